@@ -1,0 +1,68 @@
+// Resource files: maps, graphics and audio, and whole-file helpers.
+#pragma once
+
+#include <cstdint>
+
+#include "cursor.h"
+
+#include "talvorn.h"
+
+constexpr int NUMMAPS = 60;
+constexpr int MAPPLANES = 2;
+
+struct maptype {
+    int32_t planestart[3];
+    uint16_t planelength[3];
+    uint16_t width, height;
+    char name[16];
+};
+
+extern uint16_t RLEWtag;
+extern maptype *mapheaderseg[NUMMAPS];
+extern uint16_t *mapsegs[MAPPLANES];
+extern int mapon;
+
+void CA_Startup();
+void CA_Shutdown();
+void CA_CacheMap(int mapnum);
+
+// Expanders are given both lengths in bytes; they stop at whichever ends first and report
+// whether the stream was consistent (exact output, no copy from outside what was produced).
+bool CAL_NearFarExpand(const unsigned char *source, int sourcelength, unsigned short *dest,
+                       int length);
+bool CA_RLEWexpand(const unsigned short *source, int sourcelength, unsigned short *dest, int length,
+                   unsigned short rlewtag);
+
+// Encoders of the same formats, for the data-set builder; both return the output size in bytes.
+int CA_RLEWCompress(const unsigned short *source, int length, unsigned short *dest,
+                    unsigned short rlewtag);
+int CAL_NearFarCompress(const unsigned short *source, int length, unsigned char *dest);
+constexpr int RLEWCompressBound(int length) { return ((length + 1) / 2) * 6 + 6; }
+constexpr int NearFarCompressBound(int length) { return ((length + 1) / 2) * 3 + 4; }
+
+bool CA_LoadFile(const char *filename, void **ptr);
+bool CA_WriteFile(const char *filename, void *ptr, int length);
+[[noreturn]] void CA_CannotOpen(const char *name);
+
+// Graphics files.
+constexpr int NUMCHUNKS_MAX = 256;
+struct pictabletype {
+    int16_t width, height;
+};
+extern pictabletype *pictable;
+extern byte *grsegs[NUMCHUNKS_MAX];
+
+void CAL_SetupGrFile();
+void CA_CacheGrChunk(int chunk);
+void CA_UnCacheGrChunk(int chunk);
+void CA_CacheScreen(int chunk);
+
+// Audio files.
+void CAL_SetupAudioFile();
+
+// Descriptors of the data files kept open while the game runs; -1 while closed.
+extern int maphandle, grhandle, audiohandle;
+
+// Release what the graphics and audio files hold (called from CA_Shutdown).
+void CAL_ShutdownGrFile();
+void CAL_ShutdownAudioFile();

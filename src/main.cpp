@@ -1,0 +1,500 @@
+// Program shell: options, start-up order, the title loop, and the one way out (Quit).
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "ca.h"
+#include "clock.h"
+#include "game.h"
+#include "in.h"
+#include "menu.h"
+#include "numbers.h"
+#include "pm.h"
+#include "sd.h"
+#include "talvorn.h"
+#include "us.h"
+#include "vh.h"
+#include "vl.h"
+
+// ---------------------------------------------------------------------------------------------
+// Options
+// ---------------------------------------------------------------------------------------------
+
+bool param_debugmode;
+bool param_nowait;
+int32_t param_difficulty;
+int32_t param_startlevel;
+bool fullscreen;
+uint32_t screenWidth, screenHeight;
+int32_t screenBits;
+int32_t param_joystickindex;
+int32_t param_joystickhat;
+int32_t param_samplerate;
+int32_t param_audiobuffer;
+int32_t param_mission;
+bool param_ignorenumchunks;
+
+char extension[5];
+char graphext[5];
+char audioext[5];
+char configname[13];
+char SaveName[13];
+char demoname[13];
+char endfilename[13];
+int32_t numEpisodesMissing;
+int32_t EpisodeSelect[6];
+
+uint16_t horizwall[64];
+uint16_t vertwall[64];
+
+bool startgame, loadedgame;
+int32_t playstate;
+
+void (*QuitHook)(const char *message);
+
+static constexpr int defaultSampleRate = 44100;
+static constexpr int defaultAudioBuffer = 2048;
+
+// The buffer size that goes with a sample rate; a rate above 44100 or a bad one keeps 2048.
+static int32_t AudioBufferFor(int32_t rate) {
+    if (rate <= 0 || defaultSampleRate / rate == 0) return defaultAudioBuffer;
+    return defaultAudioBuffer / (defaultSampleRate / rate);
+}
+
+void ResetParameters() {
+    param_debugmode = false;
+    param_nowait = false;
+    param_difficulty = 1;
+    param_startlevel = -1;
+    fullscreen = true;
+    screenWidth = 320;
+    screenHeight = 240;
+    screenBits = 16;
+    param_joystickindex = 0;
+    param_joystickhat = -1;
+    param_samplerate = defaultSampleRate;
+    param_audiobuffer = AudioBufferFor(defaultSampleRate);
+    param_mission = 1;
+    param_ignorenumchunks = false;
+
+    extension[0] = graphext[0] = audioext[0] = 0;
+    std::strcpy(configname, "config.");
+    std::strcpy(SaveName, "savegam?.");
+    std::strcpy(demoname, "DEMO?.");
+    std::strcpy(endfilename, "ENDART1.");
+    numEpisodesMissing = 0;
+    static const int32_t episodes[6] = {1, 0, 0, 0, 0, 0};
+    std::memcpy(EpisodeSelect, episodes, sizeof EpisodeSelect);
+    startgame = loadedgame = false;
+    playstate = exit_playing;
+}
+
+namespace {
+struct ParameterDefaults {
+    ParameterDefaults() { ResetParameters(); }
+} parameterDefaults;
+}  // namespace
+
+static void PrintUsage(int defaultRate) {
+    printf(
+        "Talvorn v1.0 (release build 1)\n"
+        "A ray-cast action engine of our own, written from scratch\n"
+        "Built on SDL and SDL_mixer\n"
+        "\n"
+        "Usage: Talvorn [options]\n"
+        "Options:\n"
+        " --help                 This help page\n"
+        " --startlevel <level>   Starts the game in the given level\n"
+        " --baby                 Sets the difficulty to baby for startlevel\n"
+        " --easy                 Sets the difficulty to easy for startlevel\n"
+        " --normal               Sets the difficulty to normal for startlevel\n"
+        " --hard                 Sets the difficulty to hard for startlevel\n"
+        " --nowait               Skips intro screens\n"
+        " --windowed             Starts the game in a window\n"
+        " --res <width> <height> Sets the screen resolution\n"
+        "                        (must be multiple of 320x200 or 320x240)\n"
+        " --resf <w> <h>         Sets any screen resolution >= 320x200\n"
+        "                        (which may result in graphic errors)\n"
+        " --bits <b>             Sets the screen color depth\n"
+        "                        (use this when you have palette/fading problems\n"
+        "                        allowed: 8, 16, 24, 32, default: \"best\" depth)\n"
+        " --joystick <index>     Use the index-th joystick if available\n"
+        "                        (-1 to disable joystick, default: 0)\n"
+        " --joystickhat <index>  Enables movement with the given coolie hat\n"
+        " --samplerate <rate>    Sets the sound sample rate (given in Hz, default: %i)\n"
+        " --audiobuffer <size>   Sets the size of the audio buffer (-> sound latency)\n"
+        "                        (given in bytes, default: 2048 / (44100 / samplerate))\n"
+        " --ignorenumchunks      Ignores the number of chunks in VGAHEAD.*\n"
+        "                        (may be useful for some broken mods)\n",
+        defaultRate);
+    if (BUILD_B) printf(" --mission <mission>    Mission number to play (1-3)\n");
+}
+
+// True for a level whose map slot this build plays, or -1 for none.
+static bool StartLevelValid(int32_t level) {
+    return level == -1 || (level >= 0 && level <= variant::highestStartLevel);
+}
+
+void CheckParameters(int argc, char *argv[]) {
+    const int defaultRate = param_samplerate;
+    bool hasError = false, showHelp = false, sampleRateGiven = false, audioBufferGiven = false;
+    if (argc < 2) return;
+
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        auto is = [arg](const char *name) { return std::strcmp(arg, name) == 0; };
+        auto complain = [&hasError](const char *message) {
+            puts(message);
+            hasError = true;
+        };
+        auto have = [&](int n) { return i + n < argc; };
+
+        if (is(variant::debugOption)) {
+            param_debugmode = true;
+        } else if (is("--baby")) {
+            param_difficulty = 0;
+        } else if (is("--easy")) {
+            param_difficulty = 1;
+        } else if (is("--normal")) {
+            param_difficulty = 2;
+        } else if (is("--hard")) {
+            param_difficulty = 3;
+        } else if (is("--nowait")) {
+            param_nowait = true;
+        } else if (is("--startlevel")) {
+            if (!have(1)) {
+                complain("The startlevel option is missing the level argument!");
+            } else {
+                param_startlevel = atoi(argv[++i]);
+                if (!StartLevelValid(param_startlevel))
+                    complain(BUILD_A ? "The start level must be -1 or between 0 and 59!"
+                                     : "The start level must be -1 or between 0 and 20!");
+            }
+        } else if (is("--windowed")) {
+            fullscreen = false;
+        } else if (is("--res")) {
+            if (!have(2)) {
+                complain("The res option needs the width and/or the height argument!");
+            } else {
+                screenWidth = atoi(argv[++i]);
+                screenHeight = atoi(argv[++i]);
+                unsigned factor = screenWidth / 320;
+                // A width below 320 would make the scale factor 0 and divide by it later.
+                if (screenWidth < 320 || screenWidth % 320 ||
+                    (screenHeight != factor * 200 && screenHeight != factor * 240))
+                    complain("Screen size must be a multiple of 320x200 or 320x240!");
+            }
+        } else if (is("--resf")) {
+            if (!have(2)) {
+                complain("The resf option needs the width and/or the height argument!");
+            } else {
+                screenWidth = atoi(argv[++i]);
+                screenHeight = atoi(argv[++i]);
+                if (screenWidth < 320) complain("Screen width must be at least 320!");
+                if (screenHeight < 200) complain("Screen height must be at least 200!");
+            }
+        } else if (is("--bits")) {
+            if (!have(1)) {
+                complain("The bits option is missing the color depth argument!");
+            } else {
+                screenBits = atoi(argv[++i]);
+                if (screenBits != 8 && screenBits != 16 && screenBits != 24 && screenBits != 32)
+                    complain("Screen color depth must be 8, 16, 24, or 32!");
+            }
+        } else if (is("--joystick")) {
+            if (!have(1))
+                complain("The joystick option is missing the index argument!");
+            else
+                param_joystickindex = atoi(argv[++i]);
+        } else if (is("--joystickhat")) {
+            if (!have(1))
+                complain("The joystickhat option is missing the index argument!");
+            else
+                param_joystickhat = atoi(argv[++i]);
+        } else if (is("--samplerate")) {
+            sampleRateGiven = true;
+            if (!have(1)) {
+                complain("The samplerate option is missing the rate argument!");
+            } else {
+                param_samplerate = atoi(argv[++i]);
+                // Music is stepped once per 1/700 s of output: the rate must be a real one.
+                if (param_samplerate <= 0) complain("The sample rate must be a positive number!");
+            }
+        } else if (is("--audiobuffer")) {
+            audioBufferGiven = true;
+            if (!have(1)) {
+                complain("The audiobuffer option is missing the size argument!");
+            } else {
+                param_audiobuffer = atoi(argv[++i]);
+                if (param_audiobuffer <= 0)
+                    complain("The audio buffer size must be a positive number!");
+            }
+        } else if (is("--mission")) {
+            if (!have(1))
+                complain("The mission option is missing the mission argument!");
+            else
+                param_mission = atoi(argv[++i]);
+        } else if (is("--ignorenumchunks")) {
+            param_ignorenumchunks = true;
+        } else if (is("--help")) {
+            showHelp = true;
+        } else {
+            hasError = true;
+        }
+    }
+
+    if (hasError) {
+        printf("\n");
+        PrintUsage(defaultRate);
+        exit(1);
+    }
+    if (showHelp) {
+        PrintUsage(defaultRate);
+        exit(1);
+    }
+    if (sampleRateGiven && !audioBufferGiven) param_audiobuffer = AudioBufferFor(param_samplerate);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walls
+// ---------------------------------------------------------------------------------------------
+
+void SetupWalls() {
+    horizwall[0] = vertwall[0] = 0;
+    for (int t = 1; t < 64; t++) {
+        horizwall[t] = uint16_t(2 * (t - 1));
+        vertwall[t] = uint16_t(2 * (t - 1) + 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sign-on
+// ---------------------------------------------------------------------------------------------
+
+void SignonScreen() {
+    VL_SetVGAPlaneMode();
+    static byte picture[320 * 200];
+    std::memcpy(picture, signon, sizeof picture);
+    VL_MungePic(picture, 320, 200);
+    VL_MemToScreenScaledCoord(picture, 320, 200, 0, 0);
+}
+
+void FinishSignon() {
+    if (BUILD_A) {
+        const int colour = VL_GetPixel(0, 0);
+        VL_BarScaledCoord(0, 189 * scaleFactor, 300 * scaleFactor, 11 * scaleFactor, colour);
+        WindowX = 0;
+        WindowW = 320;
+        PrintY = 190;
+        fontcolor = 14;
+        backcolor = 4;
+        US_CPrint("Press a key");
+        VH_UpdateScreen();
+        if (!param_nowait) IN_Ack();
+        VL_BarScaledCoord(0, 189 * scaleFactor, 300 * scaleFactor, 11 * scaleFactor, colour);
+        PrintY = 190;
+        backcolor = 4;
+        fontcolor = 10;
+        US_CPrint("Working...");
+        VH_UpdateScreen();
+        backcolor = 15;
+        fontcolor = 0;
+    } else {
+        VH_UpdateScreen();
+        if (!param_nowait) CLK_Delay(1680);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quit and shutdown
+// ---------------------------------------------------------------------------------------------
+
+void ShutdownAll() {
+    US_Shutdown();
+    SD_Shutdown();
+    PM_Shutdown();
+    IN_Shutdown();
+    VL_Shutdown();
+    CA_Shutdown();
+}
+
+void Quit(const char *error, ...) {
+    char message[512] = "";
+    if (error) {
+        va_list ap;
+        va_start(ap, error);
+        vsnprintf(message, sizeof message, error, ap);
+        va_end(ap);
+    }
+    if (QuitHook) QuitHook(message);
+
+    if (!pictable) {
+        ShutdownAll();
+        if (message[0]) {
+            puts(message);
+            fflush(stdout);
+            CLK_Delay(800);
+        }
+        exit(1);
+    }
+    if (!message[0]) {
+        WriteConfig();
+        ShutdownAll();
+        exit(0);
+    }
+    ShutdownAll();
+    puts(message);
+    fflush(stdout);
+    CLK_Delay(1600);
+    exit(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Title loop
+// ---------------------------------------------------------------------------------------------
+
+static void FadeOut() { VL_FadeOut(0, 255, 0, 0, 0, 30); }
+static void FadeIn(SDL_Color *palette) { VL_FadeIn(0, 255, palette, 30); }
+
+// Shows the title picture; true if the player pressed something while it stood.
+static bool ShowTitle() {
+    if (BUILD_A) {
+        CA_CacheScreen(87);
+        VH_UpdateScreen();
+        FadeIn(gamepal);
+    } else {
+        SDL_Color palette[256];
+        CA_CacheGrChunk(153);
+        VL_ConvertPalette(grsegs[153], palette, 256);
+        CA_CacheGrChunk(79);
+        VWB_DrawPic(0, 0, 79);
+        CA_UnCacheGrChunk(79);
+        CA_CacheGrChunk(80);
+        VWB_DrawPic(0, 80, 80);
+        CA_UnCacheGrChunk(80);
+        VH_UpdateScreen();
+        FadeIn(palette);
+        CA_UnCacheGrChunk(153);
+    }
+    return IN_UserInput(1050);
+}
+
+// The attract sequence and the control panel, around and around; the panel's quit entry ends it.
+void DemoLoop() {
+    int demo = 0;
+    StartCPMusic(TITLEMUS);
+    if (!param_nowait) RatingNotice();
+
+    for (;;) {
+        bool pressed = false;
+        while (!param_nowait && !pressed) {
+            if (ShowTitle()) break;
+            FadeOut();
+            CA_CacheScreen(BUILD_A ? 89 : 92);
+            VH_UpdateScreen();
+            FadeIn(gamepal);
+            if (IN_UserInput(700)) break;
+            FadeOut();
+            DrawHighScores();
+            VH_UpdateScreen();
+            FadeIn(gamepal);
+            if (IN_UserInput(700)) break;
+            PlayDemo(demo++ % 4);
+            if (playstate == exit_abort) break;
+            FadeOut();
+            if (screenHeight % 200 != 0) VL_ClearScreen(0);
+            StartCPMusic(TITLEMUS);
+        }
+
+        for (;;) {
+            FadeOut();
+            if (Keyboard[SDLK_TAB] && param_debugmode)
+                RecordDemo();
+            else
+                US_ControlPanel(0);
+            if (!startgame && !loadedgame) break;
+            GameLoop();
+            if (param_nowait) continue;
+            FadeOut();
+            StartCPMusic(TITLEMUS);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+// ---------------------------------------------------------------------------------------------
+
+int GameMain(int argc, char *argv[]) {
+    CheckParameters(argc, argv);
+    CheckForEpisodes();
+
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        printf("Unable to init SDL: %s\n", SDL_GetError());
+        exit(1);
+    }
+    atexit(SDL_Quit);
+
+    const int joysticks = SDL_NumJoysticks();
+    if (param_joystickindex && (param_joystickindex < -1 || param_joystickindex >= joysticks)) {
+        if (joysticks > 0)
+            printf("The joystick index must be between -1 and %i!\n", joysticks - 1);
+        else
+            printf("No joysticks are available to SDL!\n");
+        exit(1);
+    }
+
+    SignonScreen();
+
+    VH_Startup();
+    IN_Startup();
+    PM_Startup();
+    SD_Startup();
+    CA_Startup();
+    US_Startup();
+    InitDigiMap();
+    ReadConfig();
+    SetupSaveGames();
+
+    IN_ProcessEvents();
+    const bool jukebox = Keyboard[SDLK_j] != 0;
+    if (jukebox)
+        DoJukebox();
+    else
+        IntroScreen();
+
+    CA_CacheGrChunk(1);
+    CA_CacheGrChunk(variant::statusBarPic);
+    LoadLatchMem();
+
+    BuildTables();
+    SetupWalls();
+
+    NewViewSize(viewsize);
+    InitRedShifts();
+
+    if (!jukebox) FinishSignon();
+
+    if (param_startlevel != -1) {
+        param_nowait = true;
+        EnableEndGameMenuItem();
+        NewGame(param_difficulty, 0);
+        if (BUILD_A) {
+            gamestate.episode = int16_t(param_startlevel / 10);
+            gamestate.levelon = int16_t(param_startlevel % 10);
+        } else {
+            gamestate.levelon = int16_t(param_startlevel);
+            gamestate.episode = 0;
+        }
+        GameLoop();
+        Quit(nullptr);
+    }
+
+    DemoLoop();
+    Quit("Title loop returned!");
+}

@@ -1,0 +1,61 @@
+// Data-set detection and the intro screen.
+
+#include "menu.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "in.h"
+#include "sd.h"
+#include "vh.h"
+
+// The installed data set fixes the extension of every data file and of what the game writes.
+void CheckForEpisodes() {
+    struct stat st;
+    if (BUILD_A) {
+        static const struct {
+            const char *file, *ext;
+            int missing;
+        } sets[] = {{"vswap.qv6", "qv6", 0}, {"vswap.qv3", "qv3", 3}, {"vswap.qv1", "qv1", 5}};
+        bool found = false;
+        for (const auto &set : sets) {
+            if (stat(set.file, &st) != 0) continue;
+            std::strcpy(extension, set.ext);
+            numEpisodesMissing = set.missing;
+            for (int e = 1; e < 6 - set.missing; e++) EpisodeSelect[e] = 1;
+            EpisodeMenuActivate(6 - set.missing);
+            found = true;
+            break;
+        }
+        if (!found) Quit("NO DRELKAST 3D DATA FILES WERE FOUND!");
+        std::strcpy(graphext, extension);
+        std::strcpy(audioext, extension);
+        std::strcat(endfilename, extension);
+    } else {
+        static const char *const missions[] = {"avl", "av2", "av3"};
+        if (param_mission < 1 || param_mission > 3) Quit("UNSUPPORTED MISSION!");
+        char file[16];
+        std::strcpy(file, "vswap.");
+        std::strcat(file, missions[param_mission - 1]);
+        if (stat(file, &st) != 0) Quit("NO ASHVEIL DATA FILES TO BE FOUND!");
+        std::strcpy(extension, missions[param_mission - 1]);
+        std::strcpy(graphext, "avl");
+        std::strcpy(audioext, "avl");
+    }
+    std::strcat(configname, extension);
+    std::strcat(SaveName, extension);
+    std::strcat(demoname, extension);
+}
+
+// Gauges and marks of the present devices, drawn over the sign-on picture.
+void IntroScreen() {
+    for (int gauge = 0; gauge < 3; gauge++) {
+        const int x = 49 + 40 * gauge;
+        for (int i = 0; i < 10; i++) VWB_Bar(x, 163 - 8 * i, 6, 5, variant::introGaugeColour - i);
+    }
+    if (MousePresent) VWB_Bar(164, 82, 12, 2, 14);
+    if (IN_JoyPresent()) VWB_Bar(164, 105, 12, 2, 14);
+    if (AdLibPresent && !SoundBlasterPresent) VWB_Bar(164, 128, 12, 2, 14);
+    if (SoundBlasterPresent) VWB_Bar(164, 151, 12, 2, 14);
+}

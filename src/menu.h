@@ -1,0 +1,13 @@
+// Menus, the control panel and the intro screen.
+#pragma once
+
+#include "talvorn.h"
+
+void IntroScreen();
+void DoJukebox();
+void US_ControlPanel(int key);
+void StartCPMusic(int song);
+void EnableEndGameMenuItem();
+
+// Marks the episode-menu rows of the first `episodes` episodes selectable.
+void EpisodeMenuActivate(int episodes);

@@ -1,0 +1,7 @@
+// Page file: wall, sprite and digitized-sound pages.
+#pragma once
+
+#include "talvorn.h"
+
+void PM_Startup();
+void PM_Shutdown();

@@ -1,0 +1,24 @@
+// Stand-ins for the game flow that later modules build: a game ends at once.
+
+#include "game.h"
+
+void GameLoop() {}
+void NewGame(int difficulty, int episode) {
+    gamestate = gametype{};
+    gamestate.difficulty = int16_t(difficulty);
+    gamestate.episode = int16_t(episode);
+}
+void PlayDemo(int) { playstate = exit_abort; }
+void RecordDemo() {}
+void InitRedShifts() {}
+
+int viewsize = 19;
+void BuildTables() {}
+void NewViewSize(int width) { viewsize = width; }
+
+void RatingNotice() {}
+void DrawHighScores() {}
+
+void ReadConfig() {}
+void WriteConfig() {}
+void SetupSaveGames() {}
