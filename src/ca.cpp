@@ -234,7 +234,7 @@ int CA_RLEWCompress(const unsigned short *source, int length, unsigned short *de
 // Map files
 // ---------------------------------------------------------------------------------------------
 
-static void CAL_SetupMapFile() {
+void CAL_SetupMapFile() {
     char name[32];
     snprintf(name, sizeof name, "maphead.%s", extension);
     int handle = open(name, O_RDONLY);
@@ -271,7 +271,7 @@ static void CAL_SetupMapFile() {
     for (auto &plane : mapsegs) plane = static_cast<uint16_t *>(CA_ALLOC(PLANEWORDS * 2));
 }
 
-static void CAL_ShutdownMapFile() {
+void CAL_ShutdownMapFile() {
     if (maphandle != -1) close(maphandle);
     maphandle = -1;
     for (auto &map : mapheaderseg) {
@@ -344,7 +344,9 @@ bool CA_LoadFile(const char *filename, void **ptr) {
     *ptr = nullptr;
     int handle = open(filename, O_RDONLY);
     if (handle < 0) return false;
-    const off_t size = lseek(handle, 0, SEEK_END);
+    // Only a regular file has a length to read (a directory reports a meaningless one).
+    struct stat st;
+    const off_t size = fstat(handle, &st) == 0 && S_ISREG(st.st_mode) ? lseek(handle, 0, SEEK_END) : -1;
     if (size <= 0 || lseek(handle, 0, SEEK_SET) != 0) {
         close(handle);
         return false;

@@ -25,6 +25,8 @@ extern int mapon;
 void CA_Startup();
 void CA_Shutdown();
 void CA_CacheMap(int mapnum);
+void CAL_SetupMapFile();     // opens the map files of `extension`
+void CAL_ShutdownMapFile();  // closes them and frees the map records and planes
 
 // Expanders are given both lengths in bytes; they stop at whichever ends first and report
 // whether the stream was consistent (exact output, no copy from outside what was produced).
