@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "cursor.h"
+#include "numbers_a.h"
+#include "numbers_b.h"
 
 #include "talvorn.h"
 
@@ -59,8 +61,33 @@ void CA_CacheGrChunk(int chunk);
 void CA_UnCacheGrChunk(int chunk);
 void CA_CacheScreen(int chunk);
 
-// Audio files.
+// Audio files: one chunk per effect in each of three blocks (PC speaker, AdLib, digitized),
+// then the songs.
+constexpr int SOUNDCOUNT = BUILD_A ? int(numbers_a::NUMSOUNDS) : int(numbers_b::NUMSOUNDS);
+constexpr int ADLIBBASE = SOUNDCOUNT;
+constexpr int DIGIBASE = 2 * SOUNDCOUNT;
+constexpr int MUSICBASE = 3 * SOUNDCOUNT;
+constexpr int MUSICCOUNT = BUILD_A ? int(numbers_a::NUMMUSIC) : int(numbers_b::NUMMUSIC);
+constexpr int AUDIOCHUNKS = MUSICBASE + MUSICCOUNT;
+constexpr int ADLIBHEADERSIZE = 23;  // length, priority, instrument, block
+
+extern uint32_t *audiostarts;       // AUDIOCHUNKS + 1 checked positions into the chunk file
+extern byte *audiosegs[AUDIOCHUNKS];  // loaded chunks, null while not loaded
+extern int oldsoundmode;            // the effect mode the effect chunks were last loaded for
+
+// Loads the header and opens the chunk file; a header that does not describe the chunk file
+// ends the program.
 void CAL_SetupAudioFile();
+// Loads a chunk raw (PC-speaker effects, music); returns its length in bytes.
+int32_t CA_CacheAudioChunk(int chunk);
+// Loads an AdLib effect: at least its 23-byte header, the note count clamped to the chunk.
+void CA_CacheAdlibSoundChunk(int chunk);
+// Frees a loaded chunk and sets its entry back to null; the sound manager lets go of it first.
+void CA_UnCacheAudioChunk(int chunk);
+// Makes the loaded effect chunks match the current sound mode.
+void CA_LoadAllSounds();
+// The length of a chunk in bytes, from the header.
+int32_t CA_AudioChunkLength(int chunk);
 
 // Descriptors of the data files kept open while the game runs; -1 while closed.
 extern int maphandle, grhandle, audiohandle;

@@ -3,7 +3,9 @@
 #include "sd.h"
 
 bool AdLibPresent, SoundBlasterPresent;
+SDMode SoundMode;
 
 void SD_Startup() {}
 void SD_Shutdown() {}
 void InitDigiMap() {}
+void SD_ChunkReleased(const byte *, int32_t) {}

@@ -1,0 +1,181 @@
+// Audio files: the header of chunk positions, kept for the whole run, and the chunk file, from
+// which effects and songs are read on demand.
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ca.h"
+#include "cursor.h"
+#include "sd.h"
+
+uint32_t *audiostarts;
+byte *audiosegs[AUDIOCHUNKS];
+int oldsoundmode;
+
+static char audioheadname[32];
+static char audiochunkname[32];
+
+static void *AudioAlloc(size_t size, int line) {
+    void *p = calloc(size ? size : 1, 1);
+    if (!p) Quit("Out of memory at %s:%i", "ca_audio.cpp", line);
+    return p;
+}
+
+// Reads what the file holds at `position`, up to `length` bytes; the rest stays as it was.
+static void ReadAudioBytes(off_t position, byte *dest, size_t length) {
+    if (audiohandle < 0 || lseek(audiohandle, position, SEEK_SET) != position) return;
+    while (length) {
+        const ssize_t got = read(audiohandle, dest, length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        dest += got;
+        length -= size_t(got);
+    }
+}
+
+static bool ReadWholeFile(const char *name, byte **data, size_t *size) {
+    const int handle = open(name, O_RDONLY);
+    if (handle < 0) return false;
+    struct stat st;
+    if (fstat(handle, &st) != 0 || st.st_size < 0) {
+        close(handle);
+        return false;
+    }
+    *size = size_t(st.st_size);
+    *data = static_cast<byte *>(AudioAlloc(*size, __LINE__));
+    size_t have = 0;
+    while (have < *size) {
+        const ssize_t got = read(handle, *data + have, *size - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += size_t(got);
+    }
+    close(handle);
+    if (have != *size) {
+        free(*data);
+        *data = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CAL_SetupAudioFile() {
+    snprintf(audioheadname, sizeof audioheadname, "audiohed.%s", audioext);
+    snprintf(audiochunkname, sizeof audiochunkname, "audiot.%s", audioext);
+
+    byte *header = nullptr;
+    size_t headersize = 0;
+    if (!ReadWholeFile(audioheadname, &header, &headersize)) CA_CannotOpen(audioheadname);
+
+    audiohandle = open(audiochunkname, O_RDONLY);
+    if (audiohandle == -1) {
+        free(header);
+        CA_CannotOpen(audiochunkname);
+    }
+    struct stat st;
+    const uint64_t filesize = fstat(audiohandle, &st) == 0 ? uint64_t(st.st_size) : 0;
+
+    // Every chunk the game can ask for must lie inside the chunk file, in order, so that no
+    // length is negative and no read leaves the file.
+    bool valid = headersize / 4 >= size_t(AUDIOCHUNKS) + 1;
+    audiostarts = static_cast<uint32_t *>(AudioAlloc(sizeof(uint32_t) * (AUDIOCHUNKS + 1), __LINE__));
+    ByteCursor in(header, headersize);
+    for (int i = 0; valid && i <= AUDIOCHUNKS; i++) {
+        audiostarts[i] = in.u32();
+        if ((i > 0 && audiostarts[i] < audiostarts[i - 1]) || audiostarts[i] > filesize)
+            valid = false;
+    }
+    free(header);
+    if (!valid) {
+        free(audiostarts);
+        audiostarts = nullptr;
+        Quit("The audio header %s does not fit the audio file!", audioheadname);
+    }
+}
+
+void CAL_ShutdownAudioFile() {
+    for (int i = 0; i < AUDIOCHUNKS; i++)
+        if (audiosegs[i]) CA_UnCacheAudioChunk(i);
+    free(audiostarts);
+    audiostarts = nullptr;
+    oldsoundmode = SFX_OFF;
+    if (audiohandle != -1) close(audiohandle);
+    audiohandle = -1;
+}
+
+int32_t CA_AudioChunkLength(int chunk) {
+    assert(chunk >= 0 && chunk < AUDIOCHUNKS && audiostarts);
+    return int32_t(audiostarts[chunk + 1] - audiostarts[chunk]);
+}
+
+int32_t CA_CacheAudioChunk(int chunk) {
+    const int32_t length = CA_AudioChunkLength(chunk);
+    if (audiosegs[chunk]) return length;
+    byte *block = static_cast<byte *>(AudioAlloc(size_t(length), __LINE__));
+    ReadAudioBytes(off_t(audiostarts[chunk]), block, size_t(length));
+    audiosegs[chunk] = block;
+    return length;
+}
+
+void CA_CacheAdlibSoundChunk(int chunk) {
+    const int32_t length = CA_AudioChunkLength(chunk);
+    if (audiosegs[chunk]) return;
+
+    // The block always holds a whole header; a chunk too short for one reads as a silent effect
+    // of no notes, and the note count never claims more bytes than the chunk holds.
+    byte header[ADLIBHEADERSIZE] = {};
+    const size_t headerbytes = size_t(length < ADLIBHEADERSIZE ? length : ADLIBHEADERSIZE);
+    ReadAudioBytes(off_t(audiostarts[chunk]), header, headerbytes);
+    const uint32_t notebytes = uint32_t(length) - uint32_t(headerbytes);
+
+    ByteCursor in(header, sizeof header);
+    uint32_t notes = in.u32();
+    if (notes > notebytes) notes = notebytes;
+
+    byte *block = static_cast<byte *>(AudioAlloc(ADLIBHEADERSIZE + size_t(notebytes), __LINE__));
+    PutU32(block, notes);
+    for (int i = 4; i < ADLIBHEADERSIZE; i++) block[i] = header[i];
+    if (notebytes)
+        ReadAudioBytes(off_t(audiostarts[chunk]) + ADLIBHEADERSIZE, block + ADLIBHEADERSIZE,
+                       notebytes);
+    audiosegs[chunk] = block;
+}
+
+void CA_UnCacheAudioChunk(int chunk) {
+    assert(chunk >= 0 && chunk < AUDIOCHUNKS);
+    byte *block = audiosegs[chunk];
+    if (!block) return;
+    SDL_LockAudio();
+    SD_ChunkReleased(block, chunk >= ADLIBBASE && chunk < DIGIBASE
+                                ? ADLIBHEADERSIZE + CA_AudioChunkLength(chunk)
+                                : CA_AudioChunkLength(chunk));
+    audiosegs[chunk] = nullptr;
+    SDL_UnlockAudio();
+    free(block);
+}
+
+void CA_LoadAllSounds() {
+    int start = -1;
+    if (oldsoundmode == SFX_PC)
+        start = 0;
+    else if (oldsoundmode == SFX_ADLIB)
+        start = ADLIBBASE;
+    if (start >= 0)
+        for (int i = 0; i < SOUNDCOUNT; i++) CA_UnCacheAudioChunk(start + i);
+
+    oldsoundmode = SoundMode;
+
+    if (SoundMode == SFX_PC) {
+        for (int i = 0; i < SOUNDCOUNT; i++) CA_CacheAudioChunk(i);
+    } else {
+        for (int i = 0; i < SOUNDCOUNT; i++) CA_CacheAdlibSoundChunk(ADLIBBASE + i);
+    }
+}
