@@ -9,6 +9,12 @@ void PlayDemo(int demonumber);
 void RecordDemo();
 void InitRedShifts();
 
+// Demos: while one is recorded or played back, frames are 4 tics and the game is deterministic.
+extern bool demorecord, demoplayback;
+extern byte *demobuffer;   // the recording buffer
+extern byte *demoptr;      // next byte to read or write
+extern byte *lastdemoptr;  // end of the demo (playback) or of the buffer (recording)
+
 // Renderer tables and the view window.
 extern int viewsize;
 void BuildTables();

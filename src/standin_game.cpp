@@ -12,6 +12,9 @@ void PlayDemo(int) { playstate = exit_abort; }
 void RecordDemo() {}
 void InitRedShifts() {}
 
+bool demorecord, demoplayback;
+byte *demobuffer, *demoptr, *lastdemoptr;
+
 int viewsize = 19;
 void BuildTables() {}
 void NewViewSize(int width) { viewsize = width; }

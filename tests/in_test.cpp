@@ -6,6 +6,7 @@
 
 #include "clock.h"
 #include "in.h"
+#include "testutil.h"
 
 namespace {
 
@@ -408,17 +409,11 @@ TEST_F(Input, JoystickDeltaAddsTheHatAndClamps) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(Input, StartupRejectsAHatTheJoystickLacks) {
+    QuitHook = nullptr;
     for (int hat : {1, -2}) {
-        IN_Reset();
-        param_joystickhat = hat;
-        try {
-            Start(&withJoystick);  // one hat: only -1 and 0 are allowed
-            FAIL() << hat;
-        } catch (const QuitCalled &q) {
-            EXPECT_EQ(q.message, "The joystickhat param must be between 0 and 0!");
-        }
+        param_joystickhat = hat;  // one hat: only -1 and 0 are allowed
+        EXPECT_QUIT(Start(&withJoystick), "The joystickhat param must be between 0 and 0!\n");
     }
-    IN_Reset();
     param_joystickhat = 0;
     Start(&withJoystick);
     EXPECT_TRUE(IN_Started);
