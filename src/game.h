@@ -3,6 +3,7 @@
 
 #include "talvorn.h"
 
+void SetupGameLevel();  // builds the current level's world from its two map planes
 void GameLoop();
 void NewGame(int difficulty, int episode);
 void PlayDemo(int demonumber);

@@ -9,3 +9,6 @@ void SD_Startup() {}
 void SD_Shutdown() {}
 void InitDigiMap() {}
 void SD_ChunkReleased(const byte *, int32_t) {}
+int SD_PlaySound(int) { return 0; }
+void PlaySoundLocGlobal(int, fixed, fixed) {}
+void PlaySoundLocTile(int, int, int) {}

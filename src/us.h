@@ -3,6 +3,14 @@
 
 #include "talvorn.h"
 
+// The one random source of the game logic: a walk over a fixed table of 256 bytes.
+extern const byte rndtable[256];
+extern int32_t rndindex;  // entry returned last, 0..255
+extern bool US_Started;
+
+void US_InitRndT(int randomize);  // 0: start from entry 0 (demos); otherwise from the clock
+int US_RndT();                    // the next entry, 0..255
+
 extern int WindowX, WindowY, WindowW, WindowH;
 extern int PrintX, PrintY;
 extern int fontcolor, backcolor;
@@ -10,8 +18,3 @@ extern int fontcolor, backcolor;
 void US_Startup();
 void US_Shutdown();
 void US_CPrint(const char *s);
-
-// The game's one random source: the next entry of a fixed 256-byte table.
-int US_RndT();
-// Starts the walk at entry 0, or at a time-derived entry when `randomize` is set.
-void US_InitRndT(int randomize);

@@ -1,0 +1,41 @@
+// Stand-in for the enemies: each spawner only counts what the level holds, creating no actor.
+// Replaced by the real module.
+
+#include "act2.h"
+
+static void CountKill() {
+    if (!loadedgame) gamestate.killsmax++;
+}
+
+void SpawnStand(enemy_t which, int, int, int) {
+    // Dogs have no standing form.
+    if (which == enemy_guard || which == enemy_officer || which == enemy_trooper ||
+        which == enemy_mutant)
+        CountKill();
+}
+void SpawnPatrol(enemy_t, int, int, int) { CountKill(); }
+void SpawnDeadGuard(int, int) {}
+
+#if BUILD_A
+void SpawnBoss(int, int) { CountKill(); }
+void SpawnOndrith(int, int) { CountKill(); }
+void SpawnMorlune(int, int) { CountKill(); }
+void SpawnVenom(int, int) { CountKill(); }
+void SpawnBulk(int, int) { CountKill(); }
+void SpawnDecoyVargoth(int, int) { CountKill(); }
+void SpawnVargoth(int, int) { CountKill(); }
+void SpawnGhosts(int, int, int) {
+    // A ghost counts as killed from the start.
+    if (!loadedgame) {
+        gamestate.killsmax++;
+        gamestate.kills++;
+    }
+}
+#else
+void SpawnSpectre(int, int) { CountKill(); }
+void SpawnHerald(int, int) { CountKill(); }
+void SpawnDovar(int, int) { CountKill(); }
+void SpawnBrute(int, int) { CountKill(); }
+void SpawnKrell(int, int) { CountKill(); }
+void SpawnReaver(int, int) { CountKill(); }
+#endif
