@@ -8,6 +8,7 @@ void SpawnPatrol(enemy_t which, int tx, int ty, int dir);
 void SpawnDeadGuard(int tx, int ty);
 
 #if BUILD_A
+extern statestruct s_deathcam;  // the player watching the final boss fall
 void SpawnBoss(int tx, int ty);
 void SpawnOndrith(int tx, int ty);
 void SpawnMorlune(int tx, int ty);

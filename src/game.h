@@ -17,9 +17,15 @@ extern byte *demoptr;      // next byte to read or write
 extern byte *lastdemoptr;  // end of the demo (playback) or of the buffer (recording)
 
 // Renderer tables and the view window.
-extern int viewsize;
-void BuildTables();
-void NewViewSize(int width);
+#include "draw.h"
+
+// The screen frame around the view.
+extern byte bordercol;
+void DrawPlayBorder();
+void ShowActStatus();
+
+// Play loop clock: tic count at which the current frame started.
+extern int32_t lasttimecount;
 
 // Intermission screens.
 void RatingNotice();

@@ -5,3 +5,6 @@
 
 void PM_Startup();
 void PM_Shutdown();
+
+extern int ChunksInFile, PMSpriteStart, PMSoundStart;
+byte *PM_GetPage(int page);

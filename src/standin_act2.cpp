@@ -39,3 +39,7 @@ void SpawnBrute(int, int) { CountKill(); }
 void SpawnKrell(int, int) { CountKill(); }
 void SpawnReaver(int, int) { CountKill(); }
 #endif
+
+#if BUILD_A
+statestruct s_deathcam;
+#endif

@@ -15,9 +15,11 @@ void InitRedShifts() {}
 bool demorecord, demoplayback;
 byte *demobuffer, *demoptr, *lastdemoptr;
 
-int viewsize = 19;
-void BuildTables() {}
-void NewViewSize(int width) { viewsize = width; }
+byte bordercol = 127;
+void DrawPlayBorder() {}
+void ShowActStatus() {}
+
+int32_t lasttimecount;
 
 void RatingNotice() {}
 void DrawHighScores() {}

@@ -4,3 +4,6 @@
 
 void PM_Startup() {}
 void PM_Shutdown() {}
+
+int ChunksInFile, PMSpriteStart, PMSoundStart;
+byte *PM_GetPage(int page) { Quit("PM_GetPage: Tried to access illegal page: %i", page); }

@@ -5,5 +5,8 @@
 int WindowX, WindowY, WindowW = 320, WindowH = 200;
 int PrintX, PrintY;
 int fontcolor = 15, backcolor;
+int fontnumber;
 
 void US_CPrint(const char *) {}
+void US_Print(const char *) {}
+void US_PrintSigned(int) {}

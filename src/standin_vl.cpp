@@ -1,11 +1,16 @@
 // Stand-in for the low-level video manager: an 8-bit window with a grey palette, just enough for
 // the sign-on picture and the start-up order. The real manager replaces this file.
 
+#include <cstdlib>
 #include <cstring>
 
 #include "vl.h"
 
 SDL_Surface *screen;
+SDL_Surface *screenBuffer;
+unsigned bufferPitch;
+int16_t *pixelangle;
+int32_t *wallheight;
 unsigned scaleFactor = 1;
 SDL_Color gamepal[256];
 
@@ -20,9 +25,26 @@ void VL_SetVGAPlaneMode() {
     if (!scaleFactor) scaleFactor = 1;
     for (int i = 0; i < 256; i++) gamepal[i] = SDL_Color{byte(i), byte(i), byte(i), 0};
     SDL_SetColors(screen, gamepal, 0, 256);
+    screenBuffer = SDL_CreateRGBSurface(SDL_SWSURFACE, int(screenWidth), int(screenHeight), 8, 0, 0,
+                                        0, 0);
+    if (!screenBuffer) Quit("Unable to create screen buffer surface: %s", SDL_GetError());
+    SDL_SetColors(screenBuffer, gamepal, 0, 256);
+    bufferPitch = screenBuffer->pitch;
+    pixelangle = static_cast<int16_t *>(malloc(screenWidth * sizeof *pixelangle));
+    wallheight = static_cast<int32_t *>(malloc(screenWidth * sizeof *wallheight));
+    if (!pixelangle || !wallheight) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
 }
 
 void VL_Shutdown() { screen = nullptr; }
+
+void *VL_LockSurface(SDL_Surface *surface) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0) return nullptr;
+    return surface->pixels;
+}
+
+void VL_UnlockSurface(SDL_Surface *surface) {
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
 
 void VL_ConvertPalette(unsigned char *srcpal, SDL_Color *destpal, int numColors) {
     for (int i = 0; i < numColors; i++)
@@ -47,9 +69,9 @@ void VL_MungePic(unsigned char *source, unsigned width, unsigned height) {
 }
 
 void VL_MemToScreenScaledCoord(unsigned char *source, int width, int height, int destx, int desty) {
-    if (!screen) return;
-    SDL_LockSurface(screen);
-    byte *pixels = static_cast<byte *>(screen->pixels);
+    if (!screenBuffer) return;
+    SDL_LockSurface(screenBuffer);
+    byte *pixels = static_cast<byte *>(screenBuffer->pixels);
     const int planesize = width / 4 * height;
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
@@ -58,23 +80,23 @@ void VL_MemToScreenScaledCoord(unsigned char *source, int width, int height, int
                 for (unsigned j = 0; j < scaleFactor; j++) {
                     const int px = destx + x * int(scaleFactor) + int(j);
                     const int py = desty + y * int(scaleFactor) + int(i);
-                    if (px < screen->w && py < screen->h) pixels[py * screen->pitch + px] = colour;
+                    if (px < screenBuffer->w && py < screenBuffer->h) pixels[py * screenBuffer->pitch + px] = colour;
                 }
         }
-    SDL_UnlockSurface(screen);
+    SDL_UnlockSurface(screenBuffer);
 }
 
 void VL_BarScaledCoord(int scx, int scy, int scwidth, int scheight, int color) {
-    if (!screen) return;
+    if (!screenBuffer) return;
     SDL_Rect rect{Sint16(scx), Sint16(scy), Uint16(scwidth), Uint16(scheight)};
-    SDL_FillRect(screen, &rect, Uint32(color));
+    SDL_FillRect(screenBuffer, &rect, Uint32(color));
 }
 
 byte VL_GetPixel(int x, int y) {
-    if (!screen || x >= screen->w || y >= screen->h) return 0;
-    return static_cast<byte *>(screen->pixels)[y * screen->pitch + x];
+    if (!screenBuffer || x >= screenBuffer->w || y >= screenBuffer->h) return 0;
+    return static_cast<byte *>(screenBuffer->pixels)[y * screenBuffer->pitch + x];
 }
 
 void VL_ClearScreen(int color) {
-    if (screen) SDL_FillRect(screen, nullptr, Uint32(color));
+    if (screenBuffer) SDL_FillRect(screenBuffer, nullptr, Uint32(color));
 }

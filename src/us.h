@@ -14,7 +14,10 @@ int US_RndT();                    // the next entry, 0..255
 extern int WindowX, WindowY, WindowW, WindowH;
 extern int PrintX, PrintY;
 extern int fontcolor, backcolor;
+extern int fontnumber;
 
 void US_Startup();
 void US_Shutdown();
 void US_CPrint(const char *s);
+void US_Print(const char *s);
+void US_PrintSigned(int n);

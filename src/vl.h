@@ -6,11 +6,17 @@
 #include "talvorn.h"
 
 extern SDL_Surface *screen;
+extern SDL_Surface *screenBuffer;  // the 8-bit surface all drawing goes into
+extern unsigned bufferPitch;
+extern int16_t *pixelangle;  // per physical column, for the renderer
+extern int32_t *wallheight;
 extern unsigned scaleFactor;
 extern SDL_Color gamepal[256];
 
 void VL_SetVGAPlaneMode();
 void VL_Shutdown();
+void *VL_LockSurface(SDL_Surface *surface);
+void VL_UnlockSurface(SDL_Surface *surface);
 void VL_ConvertPalette(unsigned char *srcpal, SDL_Color *destpal, int numColors);
 void VL_FadeOut(int start, int end, int red, int green, int blue, int steps);
 void VL_FadeIn(int start, int end, SDL_Color *palette, int steps);

@@ -1,0 +1,410 @@
+// Sprites, the player's weapon and the composition of a frame; the view columns and their copy
+// into the screen buffer.
+
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "act2.h"
+#include "clock.h"
+#include "draw.h"
+#include "game.h"
+#include "in.h"
+#include "pm.h"
+#include "us.h"
+#include "vh.h"
+#include "vl.h"
+
+// ---------------------------------------------------------------------------------------------
+// Page access
+// ---------------------------------------------------------------------------------------------
+
+static const byte *PageFilePage(int page) { return reinterpret_cast<const byte *>(PM_GetPage(page)); }
+static int PageFileSpriteStart() { return PMSpriteStart; }
+
+const byte *(*DrawGetPage)(int page) = PageFilePage;
+int (*DrawSpriteStart)() = PageFileSpriteStart;
+
+void DrawUsePageFile() {
+    DrawGetPage = PageFilePage;
+    DrawSpriteStart = PageFileSpriteStart;
+}
+
+void (*DrawPickupHook)(statstruct *check);
+
+// ---------------------------------------------------------------------------------------------
+// The view columns
+// ---------------------------------------------------------------------------------------------
+
+byte *vbuf;
+int vbufPitch;
+static byte *viewcolumns;
+static size_t viewcolumnsize;
+
+void DrawSizeView() {
+    vbufPitch = (viewheight + 15) & ~15;
+    const size_t need = size_t(vbufPitch) * size_t(viewwidth < 16 ? 16 : viewwidth);
+    if (need > viewcolumnsize) {
+        byte *grown = static_cast<byte *>(std::realloc(viewcolumns, need));
+        if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+        viewcolumns = grown;
+        viewcolumnsize = need;
+    }
+    vbuf = viewcolumns;
+}
+
+void DrawShutdown() {
+    std::free(viewcolumns);
+    viewcolumns = vbuf = nullptr;
+    viewcolumnsize = 0;
+    vbufPitch = 0;
+}
+
+// Copies a block of 16 columns by 16 rows, turning columns into rows.
+static inline void Transpose16(const byte *src, int srcpitch, byte *dest, int destpitch, int rows) {
+#if defined(__SSE2__)
+    __m128i r[16];
+    for (int i = 0; i < 16; i++)
+        r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i * srcpitch));
+    // Four rounds of interleaving turn 16 columns of 16 bytes into 16 rows.
+    __m128i t[16];
+    for (int i = 0; i < 8; i++) {
+        t[i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+        t[i + 8] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+    }
+    for (int i = 0; i < 4; i++) {
+        r[i] = _mm_unpacklo_epi16(t[2 * i], t[2 * i + 1]);
+        r[i + 4] = _mm_unpackhi_epi16(t[2 * i], t[2 * i + 1]);
+        r[i + 8] = _mm_unpacklo_epi16(t[8 + 2 * i], t[8 + 2 * i + 1]);
+        r[i + 12] = _mm_unpackhi_epi16(t[8 + 2 * i], t[8 + 2 * i + 1]);
+    }
+    for (int i = 0; i < 2; i++)
+        for (int g = 0; g < 4; g++) {
+            t[g * 4 + i] = _mm_unpacklo_epi32(r[g * 4 + 2 * i], r[g * 4 + 2 * i + 1]);
+            t[g * 4 + i + 2] = _mm_unpackhi_epi32(r[g * 4 + 2 * i], r[g * 4 + 2 * i + 1]);
+        }
+    for (int g = 0; g < 4; g++) {
+        r[g * 4 + 0] = _mm_unpacklo_epi64(t[g * 4 + 0], t[g * 4 + 1]);
+        r[g * 4 + 1] = _mm_unpackhi_epi64(t[g * 4 + 0], t[g * 4 + 1]);
+        r[g * 4 + 2] = _mm_unpacklo_epi64(t[g * 4 + 2], t[g * 4 + 3]);
+        r[g * 4 + 3] = _mm_unpackhi_epi64(t[g * 4 + 2], t[g * 4 + 3]);
+    }
+    // r[k] now holds row order[k]: the interleavings leave the rows in bit-permuted order.
+    static const int order[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+    for (int k = 0; k < 16; k++)
+        if (order[k] < rows) _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + order[k] * destpitch), r[k]);
+#else
+    for (int y = 0; y < rows; y++)
+        for (int x = 0; x < 16; x++) dest[y * destpitch + x] = src[x * srcpitch + y];
+#endif
+}
+
+void DrawPresentView(byte *dest, int pitch) {
+    dest += viewscreeny * pitch + viewscreenx;
+    for (int y = 0; y < viewheight; y += 16) {
+        const int rows = viewheight - y < 16 ? viewheight - y : 16;
+        for (int x = 0; x < viewwidth; x += 16)
+            Transpose16(vbuf + x * vbufPitch + y, vbufPitch, dest + y * pitch + x, pitch, rows);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Projection of actors and statics
+// ---------------------------------------------------------------------------------------------
+
+const int weaponscale[4] = {
+#if BUILD_A
+    416, 421, 426, 431
+#else
+    401, 406, 411, 416
+#endif
+};
+
+bool fpscounter;
+int32_t fps, fps_frames, fps_time;
+bool fizzlein;
+
+struct visobj_t {
+    int16_t viewx;
+    int16_t viewheight;
+    int16_t shapenum;
+    int16_t flags;
+};
+
+static visobj_t vislist[MAXVISABLE];
+
+// The screen column of a view-space point; the product is taken in 64 bits, since far sprites
+// near the edge of a wide view overflow 32.
+static inline int16_t ProjectX(fixed nx, fixed ny) {
+    return int16_t(centerx + int32_t(int64_t(ny) * scale / nx));
+}
+
+void TransformActor(objstruct *ob) {
+    const fixed gx = ob->x - viewx;
+    const fixed gy = ob->y - viewy;
+    const fixed nx = FixedMul(gx, viewcos) - FixedMul(gy, viewsin) - 0x4000;
+    const fixed ny = FixedMul(gy, viewcos) + FixedMul(gx, viewsin);
+    ob->camx = nx;
+    ob->camy = ny;
+    if (nx < MINDIST) {
+        ob->screenheight = 0;
+        return;
+    }
+    ob->screenx = ProjectX(nx, ny);
+    ob->screenheight = uint16_t(heightnumerator / (nx >> 8));
+}
+
+bool TransformTile(int tx, int ty, int16_t *dispx, int16_t *dispheight) {
+    const fixed gx = TileCentre(tx) - viewx;
+    const fixed gy = TileCentre(ty) - viewy;
+    const fixed nx = FixedMul(gx, viewcos) - FixedMul(gy, viewsin) - 0x2000;
+    const fixed ny = FixedMul(gy, viewcos) + FixedMul(gx, viewsin);
+    if (nx < MINDIST) {
+        *dispheight = 0;
+    } else {
+        *dispx = ProjectX(nx, ny);
+        *dispheight = int16_t(heightnumerator / (nx >> 8));
+    }
+    return nx < TILEUNIT && ny > -TILEHALF && ny < TILEHALF;
+}
+
+int CalcRotate(objstruct *ob) {
+    const int viewangle = player->angle + (centerx - ob->screenx) / 8;
+    int angle;
+    if (ob->objclass == cl_rocket || ob->objclass == cl_hrocket)
+        angle = viewangle - ob->angle - 180;
+    else
+        angle = viewangle - dirangle[ob->dir] - 180;
+    angle += ANGLES / 16;
+    while (angle >= ANGLES) angle -= ANGLES;
+    while (angle < 0) angle += ANGLES;
+    if (ob->state->rotates == 2) return 0;
+    return angle / (ANGLES / 8);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scaled shapes
+// ---------------------------------------------------------------------------------------------
+
+static inline unsigned ShapeWord(const byte *p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+
+// Fills rows [top, bottom) of one view column.
+static inline void FillSlice(byte *column, int top, int bottom, byte colour) {
+    const int count = bottom - top;
+    if (count >= 16)
+        std::memset(column + top, colour, size_t(count));
+    else
+        for (byte *p = column + top, *end = column + bottom; p < end; p++) *p = colour;
+}
+
+// Draws the posts of one sprite column into one view column.
+static void DrawShapePosts(const byte *shape, const byte *posts, byte *column, int pixheight,
+                           int upperedge) {
+    for (const byte *cmd = posts;; cmd += 6) {
+        const unsigned endword = ShapeWord(cmd);
+        if (!endword) break;
+        const int end = int(endword / 2);
+        const int texelbase = int16_t(ShapeWord(cmd + 2));
+        int j = int(ShapeWord(cmd + 4) / 2);
+        int ycnt = j * pixheight;
+        int bottom = (ycnt >> 6) + upperedge;
+        while (j < end) {
+            int top = bottom;
+            ycnt += pixheight;
+            bottom = (ycnt >> 6) + upperedge;
+            if (top != bottom && bottom > 0) {
+                const byte colour = shape[texelbase + j];
+                if (top < 0) top = 0;
+                if (bottom > viewheight) {
+                    FillSlice(column, top, viewheight, colour);
+                    break;
+                }
+                FillSlice(column, top, bottom, colour);
+            }
+            j++;
+        }
+    }
+}
+
+// The drawing shared by both scalers; `clipheight` < 0 draws without the wall test.
+static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight) {
+    if (!scalevalue) return;
+    const byte *shape = DrawGetPage(DrawSpriteStart() + shapenum);
+    const int pixheight = scalevalue * 2;
+    const int actx = xcenter - scalevalue;
+    const int upperedge = viewheight / 2 - scalevalue;
+    const int leftcol = int(ShapeWord(shape)), rightcol = int(ShapeWord(shape + 2));
+    const byte *offsets = shape + 4;
+
+    int pixcnt = leftcol * pixheight;
+    for (int i = leftcol; i <= rightcol; i++) {
+        int lpix = actx + (pixcnt >> 6);
+        if (lpix >= viewwidth) break;
+        pixcnt += pixheight;
+        int rpix = actx + (pixcnt >> 6);
+        if (lpix == rpix || rpix <= 0) continue;
+        bool last = false;
+        if (lpix < 0) lpix = 0;
+        if (rpix > viewwidth) {
+            rpix = viewwidth;
+            last = true;
+        }
+        const byte *posts = shape + ShapeWord(offsets + 2 * (i - leftcol));
+        for (int x = lpix; x < rpix; x++) {
+            if (clipheight >= 0 && wallheight[x] > clipheight) continue;
+            DrawShapePosts(shape, posts, vbuf + x * vbufPitch, pixheight, upperedge);
+        }
+        if (last) break;
+    }
+}
+
+void ScaleShape(int xcenter, int shapenum, unsigned height, unsigned flags) {
+    (void)flags;
+    DrawShape(xcenter, shapenum, int(height >> 3), int(height));
+}
+
+void SimpleScaleShape(int xcenter, int shapenum, unsigned height) {
+    DrawShape(xcenter, shapenum, int(height >> 1), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collecting and drawing the visible objects
+// ---------------------------------------------------------------------------------------------
+
+// True when the actor's tile, or an open neighbouring tile, was seen by a ray this frame.
+// Neighbours outside the grid are skipped.
+static bool ActorSeen(const objstruct *ob) {
+    const int x = ob->tx, y = ob->ty;
+    if (spotvis[x][y]) return true;
+    static const int8_t around[8][2] = {{0, -1}, {0, 1}, {-1, -1}, {-1, 0},
+                                        {-1, 1}, {1, 1}, {1, 0},   {1, -1}};
+    for (const auto &d : around) {
+        const int nx = x + d[0], ny = y + d[1];
+        if (TileInGrid(nx, ny) && !tilemap[nx][ny] && spotvis[nx][ny]) return true;
+    }
+    return false;
+}
+
+void DrawScaleds() {
+    visobj_t *visptr = vislist;
+    visobj_t *const lastkept = &vislist[MAXVISABLE - 1];
+
+    for (statstruct *statptr = statobjlist; statptr != laststatobj; statptr++) {
+        visptr->shapenum = statptr->shape;
+        if (visptr->shapenum == -1 || !*statptr->spotmark) continue;
+        const bool grab = TransformTile(statptr->tx, statptr->ty, &visptr->viewx, &visptr->viewheight);
+        if (grab && (statptr->flags & FL_PICKUP)) {
+            if (DrawPickupHook) DrawPickupHook(statptr);
+            if (statptr->shape == -1) continue;
+        }
+        if (!visptr->viewheight) continue;
+        if (visptr < lastkept) {
+            visptr->flags = int16_t(statptr->flags);
+            visptr++;
+        }
+    }
+
+    for (objstruct *obj = player->next; obj; obj = obj->next) {
+        visptr->shapenum = obj->state->shape;
+        if (!visptr->shapenum) continue;
+        if (!ActorSeen(obj)) {
+            obj->flags &= ~FL_INVIEW;
+            continue;
+        }
+        obj->active = 1;
+        TransformActor(obj);
+        if (!obj->screenheight) continue;
+        visptr->viewx = obj->screenx;
+        visptr->viewheight = int16_t(obj->screenheight);
+        if (visptr->shapenum == -1) visptr->shapenum = obj->aux1;
+        if (obj->state->rotates) visptr->shapenum = int16_t(visptr->shapenum + CalcRotate(obj));
+        if (visptr < lastkept) {
+            visptr->flags = int16_t(obj->flags);
+            visptr++;
+        }
+        obj->flags |= FL_INVIEW;
+    }
+
+    // Far to near: the smallest remaining height first, the earliest entry among equals.
+    const int numvisable = int(visptr - vislist);
+    for (int i = 0; i < numvisable; i++) {
+        int least = 32000;
+        visobj_t *farthest = nullptr;
+        for (visobj_t *v = vislist; v != visptr; v++)
+            if (v->viewheight < least) {
+                least = v->viewheight;
+                farthest = v;
+            }
+        if (!farthest) break;  // every height left is beyond the sort's range
+        ScaleShape(farthest->viewx, farthest->shapenum, unsigned(farthest->viewheight),
+                   unsigned(uint16_t(farthest->flags)));
+        farthest->viewheight = 32000;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Weapon and frame
+// ---------------------------------------------------------------------------------------------
+
+void DrawPlayerWeapon() {
+#if BUILD_A
+    if (gamestate.victory) {
+        if (player->state == &s_deathcam && ((CLK_GetTicks() * 7 / 100) & 0x20))
+            SimpleScaleShape(viewwidth / 2, 1, unsigned(viewheight + 1));
+        return;
+    }
+#endif
+    if (gamestate.weapon != -1)
+        SimpleScaleShape(viewwidth / 2, weaponscale[gamestate.weapon] + gamestate.gunframe,
+                         unsigned(viewheight + 1));
+    if (demorecord || demoplayback) SimpleScaleShape(viewwidth / 2, 0, unsigned(viewheight + 1));
+}
+
+void ThreeDRefresh() {
+    std::memset(spotvis, 0, sizeof spotvis);
+    spotvis[player->tx][player->ty] = 1;
+
+    byte *pixels = static_cast<byte *>(VL_LockSurface(screenBuffer));
+    if (pixels) {
+        CalcViewVariables();
+        VGAClearScreen();
+        WallRefresh();
+        DrawScaleds();
+        DrawPlayerWeapon();
+        DrawPresentView(pixels, int(bufferPitch));
+        VL_UnlockSurface(screenBuffer);
+
+        if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1) ShowActStatus();
+    }
+
+    if (fizzlein) {
+        FizzleFade(screenBuffer, screen, 0, 0, screenWidth, screenHeight, 20, false);
+        fizzlein = false;
+        lasttimecount = int32_t(CLK_GetTicks() * 7 / 100);
+    } else {
+        if (fpscounter) {
+            VWB_Bar(0, 0, 50, 10, bordercol);
+            fontnumber = 0;
+            fontcolor = 7;
+            backcolor = 127;
+            PrintX = 4;
+            PrintY = 1;
+            US_PrintSigned(fps);
+            US_Print(" fps");
+        }
+        VH_UpdateScreen();
+    }
+
+    if (fpscounter) {
+        fps_frames++;
+        fps_time += tics;
+        if (fps_time > 35) {
+            fps_time -= 35;
+            fps = fps_frames << 1;
+            fps_frames = 0;
+        }
+    }
+}

@@ -1,0 +1,550 @@
+// Wall casting: one integer ray per view column across the tile grid, doors, jambs and the
+// moving push wall, drawn as scaled texture posts into the view columns.
+
+#include <cstring>
+
+#include "ca.h"
+#include "draw.h"
+
+int16_t viewangle;
+uint16_t midangle;
+int32_t viewsin, viewcos;
+fixed viewx, viewy;
+int16_t focaltx, focalty, viewtx, viewty;
+int32_t xpartialdown, ypartialdown, xpartialup, ypartialup;
+
+const byte vgaCeiling[] = {
+#if BUILD_A
+    29,  29,  29,  29,  29,  29,  29,  29,  29,  191,  // episode 0
+    78,  78,  78,  29,  141, 78,  29,  45,  29,  141,  // episode 1
+    29,  29,  29,  29,  29,  45,  221, 29,  29,  152,  // episode 2
+    29,  157, 45,  221, 221, 157, 45,  77,  29,  221,  // episode 3
+    125, 29,  45,  45,  221, 215, 29,  29,  29,  45,   // episode 4
+    29,  29,  29,  29,  221, 221, 125, 221, 221, 221,  // episode 5
+#else
+    111, 79, 29, 222, 223, 46, 127, 158, 174, 127, 29,
+    222, 223, 222, 223, 222, 225, 220, 46,  29,  220,
+#endif
+};
+
+// The ray of the current column, as the hit routines see it.
+static int pixx;
+static int xtile, ytile, xtilestep, ytilestep;
+static fixed xintercept, yintercept;
+static unsigned tilehit;
+static int32_t texdelta;
+
+// The post being drawn and the memory that merges equal columns.
+static int postx;
+static const byte *postsource;
+static int lastside;  // -1 nothing pending, 0 horizontal wall, 1 vertical wall, 2 door
+static int lastintercept;
+static unsigned lasttilehit;
+static int lasttexture;
+
+constexpr unsigned NOTILE = 0xFFFF;  // no tile code: nothing merges with it
+
+void CalcViewVariables() {
+    viewangle = player->angle;
+    midangle = uint16_t(viewangle * (FINEANGLES / ANGLES));
+    viewsin = sintable[viewangle];
+    viewcos = costable[viewangle];
+    viewx = player->x - FixedMul(focallength, viewcos);
+    viewy = player->y + FixedMul(focallength, viewsin);
+    focaltx = int16_t(viewx >> TILESHIFT);
+    focalty = int16_t(viewy >> TILESHIFT);
+    viewtx = int16_t(player->x >> TILESHIFT);
+    viewty = int16_t(player->y >> TILESHIFT);
+}
+
+void VGAClearScreen() {
+    const byte ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
+    const int half = viewheight / 2;
+    for (int x = 0; x < viewwidth; x++) {
+        byte *column = vbuf + x * vbufPitch;
+        std::memset(column, ceiling, size_t(half));
+        std::memset(column + half, FLOORCOLOUR, size_t(viewheight - half));
+    }
+}
+
+int CalcHeight() {
+    fixed depth = FixedMul(xintercept - viewx, viewcos) - FixedMul(yintercept - viewy, viewsin);
+    if (depth < MINDIST) depth = MINDIST;
+    return heightnumerator / (depth >> 8);
+}
+
+// Fills `count` rows of a view column with one colour.
+static inline void FillRun(byte *dest, byte colour, int count) {
+    if (count >= 16)
+        std::memset(dest, colour, size_t(count));
+    else
+        while (count-- > 0) *dest++ = colour;
+}
+
+// Draws column postx from the post's bottom row upwards: a Bresenham walk over the 64 texels
+// with an error of H per texel and 32 per row, so each texel covers H / 32 rows. Runs of equal
+// texels are filled at once; the run length of the texel at error e is ((e - 1) >> 5) + 1.
+void ScalePostAt(int x, const byte *source) {
+    postx = x;
+    postsource = source;
+    ScalePost();
+}
+
+void ScalePost() {
+    const int half = viewheight / 2;
+    const int h = wallheight[postx] >> 3;
+    const int d = h < 1 ? 100 : h;
+    int e = h;
+    int j = 63;
+    int y = half - 1 + h;
+    const int top = half - h < 0 ? 0 : half - h;
+    if (y < top) return;
+
+    if (y >= viewheight) {
+        // Rows below the view are walked over without drawing: k rows take the error down by
+        // 32 k, and each texel given up adds d back until it is positive again.
+        const int skipped = y - (viewheight - 1);
+        const int64_t need = int64_t(32) * skipped + 1 - e;
+        const int64_t given = need > 0 ? (need + d - 1) / d : 0;
+        e = int(e - int64_t(32) * skipped + given * d);
+        j -= int(given);
+        if (j < 0) return;
+        y = viewheight - 1;
+    }
+
+    byte *column = vbuf + postx * vbufPitch;
+    const byte *source = postsource;
+    for (;;) {
+        const int run = ((e - 1) >> 5) + 1;
+        const int left = y - top + 1;
+        if (run >= left) {
+            FillRun(column + top, source[j], left);
+            return;
+        }
+        FillRun(column + y - run + 1, source[j], run);
+        y -= run;
+        e -= 32 * run;
+        do {
+            e += d;
+            j--;
+        } while (e < 1);
+        if (j < 0) return;
+    }
+}
+
+static inline const byte *WallPage(int page) { return DrawGetPage(page); }
+
+// The merging shared by walls and doors once the hit is known to continue the last run.
+static void ContinuePost(int texture) {
+    if ((pixx & 3) && texture == lasttexture) {
+        ScalePost();
+        postx = pixx;
+        wallheight[pixx] = wallheight[pixx - 1];
+        return;
+    }
+    ScalePost();
+    wallheight[pixx] = CalcHeight();
+    postsource += texture - lasttexture;
+    postx = pixx;
+    lasttexture = texture;
+}
+
+// The tile a ray came from before meeting a wall face; tiles outside the grid hold nothing.
+static inline byte CameFrom(int x, int y) { return TileInGrid(x, y) ? tilemap[x][y] : 0; }
+
+static void HitWall(int side, int texture, int intercept, int jambpage, const uint16_t *pages,
+                    int fromx, int fromy) {
+    if (lastside == side && intercept == lastintercept && tilehit == lasttilehit &&
+        !(tilehit & JAMBBIT)) {
+        ContinuePost(texture);
+        return;
+    }
+    if (lastside != -1) ScalePost();
+    lastside = side;
+    lastintercept = intercept;
+    lasttilehit = tilehit;
+    lasttexture = texture;
+    wallheight[pixx] = CalcHeight();
+    postx = pixx;
+
+    int page;
+    if (tilehit & JAMBBIT) {
+        if (CameFrom(fromx, fromy) & DOORBIT)
+            page = DrawSpriteStart() - jambpage;
+        else
+            page = pages[tilehit & ~JAMBBIT];
+    } else {
+        page = pages[tilehit];
+    }
+    postsource = WallPage(page) + texture;
+}
+
+static void HitVertWall() {
+    int texture = ((yintercept + texdelta) >> 4) & 0xFC0;
+    if (xtilestep == -1) {
+        texture = 4032 - texture;
+        xintercept += 0x10000;
+    }
+    HitWall(1, texture, xtile, 5, vertwall, xtile - xtilestep, yintercept >> TILESHIFT);
+}
+
+static void HitHorizWall() {
+    int texture = ((xintercept + texdelta) >> 4) & 0xFC0;
+    if (ytilestep == -1)
+        yintercept += 0x10000;
+    else
+        texture = 4032 - texture;
+    HitWall(0, texture, ytile, 6, horizwall, xintercept >> TILESHIFT, ytile - ytilestep);
+}
+
+// Door pages counted back from the first sprite page: horizontal face, vertical face.
+static int DoorPage(int lock, bool vertical) {
+    int back;
+    if (lock >= 1 && lock <= 4)
+        back = 2;
+    else if (lock == 5)
+        back = 4;
+    else
+        back = 8;  // a normal door, and any lock kind the level data never produces
+    return DrawSpriteStart() - back + (vertical ? 1 : 0);
+}
+
+static void HitDoor(fixed along, bool vertical) {
+    const int door = tilehit & 0x7F;
+    const int texture = ((along - doorposition[door]) >> 4) & 0xFC0;
+    if (tilehit == lasttilehit) {
+        ContinuePost(texture);
+        return;
+    }
+    if (lastside != -1) ScalePost();
+    lastside = 2;
+    lasttilehit = tilehit;
+    lasttexture = texture;
+    wallheight[pixx] = CalcHeight();
+    postx = pixx;
+    postsource = WallPage(DoorPage(doorobjlist[door].lock, vertical)) + texture;
+}
+
+static void HitVertDoor() { HitDoor(yintercept, true); }
+static void HitHorizDoor() { HitDoor(xintercept, false); }
+
+// The moved fraction of a tile step, P or Q 64ths of a step; the product is taken in 64 bits so
+// that steep rays cannot wrap it.
+static inline int64_t StepPart(int parts, int32_t step) { return (int64_t(parts) * step) >> 6; }
+
+enum { PW_NORTH, PW_EAST, PW_SOUTH, PW_WEST };
+
+void AsmRefresh() {
+    const bool viewinpwall =
+        TileInGrid(focaltx, focalty) && tilemap[focaltx][focalty] == PWALLMARK;
+    const int P = pwallpos, Q = 64 - pwallpos;
+
+    for (pixx = 0; pixx < viewwidth; pixx++) {
+        int angle = int16_t(pixelangle[pixx] + midangle);
+        if (angle < 0) angle += FINEANGLES;
+        if (angle > FINEANGLES - 1) angle -= FINEANGLES;
+
+        int32_t xstep, ystep, xpartial, ypartial;
+        if (angle < 900) {
+            xtilestep = 1;
+            ytilestep = -1;
+            xstep = finetangent[899 - angle];
+            ystep = -finetangent[angle];
+            xpartial = xpartialup;
+            ypartial = ypartialdown;
+        } else if (angle < 1800) {
+            xtilestep = -1;
+            ytilestep = -1;
+            xstep = -finetangent[angle - 900];
+            ystep = -finetangent[1799 - angle];
+            xpartial = xpartialdown;
+            ypartial = ypartialdown;
+        } else if (angle < 2700) {
+            xtilestep = -1;
+            ytilestep = 1;
+            xstep = -finetangent[2699 - angle];
+            ystep = finetangent[angle - 1800];
+            xpartial = xpartialdown;
+            ypartial = ypartialup;
+        } else {
+            xtilestep = 1;
+            ytilestep = 1;
+            xstep = finetangent[angle - 2700];
+            ystep = finetangent[3599 - angle];
+            xpartial = xpartialup;
+            ypartial = ypartialup;
+        }
+
+        xtile = focaltx + xtilestep;
+        ytile = focalty + ytilestep;
+        yintercept = viewy + FixedMul(ystep, xpartial);
+        xintercept = viewx + FixedMul(xstep, ypartial);
+        texdelta = 0;
+
+        if (viewinpwall) {
+            if ((pwalldir == PW_EAST && xtilestep == 1) || (pwalldir == PW_WEST && xtilestep == -1)) {
+                const int64_t y = yintercept - StepPart(Q, ystep);
+                if ((y >> TILESHIFT) == focalty) {
+                    xintercept = pwalldir == PW_EAST ? (fixed(focaltx) << TILESHIFT) + (P << 10)
+                                                     : (fixed(focaltx) << TILESHIFT) - 0x10000 + (Q << 10);
+                    yintercept = fixed(y);
+                    tilehit = pwalltile;
+                    HitVertWall();
+                    continue;
+                }
+            } else if ((pwalldir == PW_SOUTH && ytilestep == 1) ||
+                       (pwalldir == PW_NORTH && ytilestep == -1)) {
+                const int64_t x = xintercept - StepPart(Q, xstep);
+                if ((x >> TILESHIFT) == focaltx) {
+                    xintercept = fixed(x);
+                    yintercept = pwalldir == PW_SOUTH ? (fixed(focalty) << TILESHIFT) + (P << 10)
+                                                      : (fixed(focalty) << TILESHIFT) - 0x10000 + (Q << 10);
+                    tilehit = pwalltile;
+                    HitHorizWall();
+                    continue;
+                }
+            }
+        }
+
+        // Locals for the stepping loop: the spotvis stores would otherwise force every global
+        // to be reloaded after them.
+        int xt = xtile, yt = ytile;
+        fixed xi = xintercept, yi = yintercept;
+        const int xts = xtilestep, yts = ytilestep;
+        unsigned xspot = unsigned(xt * 64 + (uint32_t(yi) >> TILESHIFT)) & 0xFFFF;
+        unsigned yspot = unsigned((uint32_t(xi) >> TILESHIFT) * 64 + unsigned(yt)) & 0xFFFF;
+        byte *const seen = &spotvis[0][0];
+        const byte *const tiles = &tilemap[0][0];
+
+        auto commit = [&] {
+            xtile = xt;
+            ytile = yt;
+            xintercept = xi;
+            yintercept = yi;
+        };
+
+        bool horizontal =
+            (yts == -1 && (yi >> TILESHIFT) <= yt) || (yts == 1 && (yi >> TILESHIFT) >= yt);
+        for (;;) {
+            if (!horizontal) {
+                // Vertical check: the ray crosses into tile (xt, yi >> 16).
+                if (uint32_t(yi) > 0x3FFFFF || uint16_t(xt) > 63) {
+                    if (xt < 0)
+                        xi = 0;
+                    else if (xt > 63)
+                        xi = 0x400000;
+                    if (yi < 0)
+                        yi = 0;
+                    else if (yi > 0x400000)
+                        yi = 0x400000;
+                    commit();
+                    tilehit = 0;
+                    HitHorizWall();
+                    break;
+                }
+                if (xspot > 4095) break;
+                tilehit = tiles[xspot];
+                if (tilehit) {
+                    if (tilehit & DOORBIT) {
+                        const fixed y = yi + (ystep >> 1);
+                        if ((y >> TILESHIFT) == (yi >> TILESHIFT) &&
+                            (y & 0xFFFF) >= doorposition[tilehit & 0x7F]) {
+                            yi = y;
+                            xi = (fixed(xt) << TILESHIFT) + 0x8000;
+                            commit();
+                            HitVertDoor();
+                            break;
+                        }
+                    } else if (tilehit != PWALLMARK) {
+                        xi = fixed(xt) << TILESHIFT;
+                        commit();
+                        HitVertWall();
+                        break;
+                    } else {
+                        const int row = yi >> TILESHIFT;
+                        const bool current = xt == pwallx && row == pwally;
+                        const int f = yi & 0xFFFF;
+                        bool hit = false, vert = true;
+                        if (pwalldir == PW_EAST || pwalldir == PW_WEST) {
+                            const int64_t y = yi + StepPart(current ? P : Q, ystep);
+                            if ((y >> TILESHIFT) == row) {
+                                hit = true;
+                                yi = fixed(y);
+                                const fixed base = fixed(xt) << TILESHIFT;
+                                if (pwalldir == PW_EAST)
+                                    xi = current ? base + 0x10000 - (Q << 10) : base - (Q << 10);
+                                else
+                                    xi = current ? base - (P << 10) : base + 0x10000 - (P << 10);
+                            }
+                        } else {
+                            const bool south = pwalldir == PW_SOUTH;
+                            const int edge = south ? P << 10 : Q << 10;
+                            const bool covered = south ? (current ? f >= edge : f < edge)
+                                                       : (current ? f <= edge : f > edge);
+                            const fixed rowbase = fixed(row) << TILESHIFT;
+                            if (covered) {
+                                hit = true;
+                                texdelta = -edge;
+                                xi = fixed(xt) << TILESHIFT;
+                            } else if (south && current) {
+                                if (ystep + f >= edge) {
+                                    hit = true, vert = false;
+                                    yi = rowbase + edge;
+                                    xi = fixed(xi - StepPart(Q, xstep));
+                                }
+                            } else if (south) {
+                                if (ystep + f <= edge) {
+                                    hit = true, vert = false;
+                                    yi = rowbase - (Q << 10);
+                                    xi = fixed(xi - StepPart(P, xstep));
+                                }
+                            } else if (current) {
+                                if (ystep + f <= edge) {
+                                    hit = true, vert = false;
+                                    yi = rowbase + edge - 0x10000;
+                                    xi = fixed(xi - StepPart(Q, xstep));
+                                }
+                            } else {
+                                if (ystep + f >= edge) {
+                                    hit = true, vert = false;
+                                    yi = rowbase + edge;
+                                    xi = fixed(xi - StepPart(P, xstep));
+                                }
+                            }
+                        }
+                        if (hit) {
+                            commit();
+                            tilehit = pwalltile;
+                            if (vert)
+                                HitVertWall();
+                            else
+                                HitHorizWall();
+                            break;
+                        }
+                    }
+                }
+                seen[xspot] = 1;
+                xt += xts;
+                yi += ystep;
+                xspot = unsigned(xt * 64 + (uint32_t(yi) >> TILESHIFT)) & 0xFFFF;
+                horizontal = (yts == -1 && (yi >> TILESHIFT) <= yt) ||
+                             (yts == 1 && (yi >> TILESHIFT) >= yt);
+            } else {
+                // Horizontal check: the ray crosses into tile (xi >> 16, yt).
+                if (uint32_t(xi) > 0x3FFFFF || uint16_t(yt) > 63) {
+                    if (yt < 0)
+                        yi = 0;
+                    else if (yt > 63)
+                        yi = 0x400000;
+                    if (xi < 0)
+                        xi = 0;
+                    else if (xi > 0x400000)
+                        xi = 0x400000;
+                    commit();
+                    tilehit = 0;
+                    HitVertWall();
+                    break;
+                }
+                if (yspot > 4095) break;
+                tilehit = tiles[yspot];
+                if (tilehit) {
+                    if (tilehit & DOORBIT) {
+                        const fixed x = xi + (xstep >> 1);
+                        if ((x >> TILESHIFT) == (xi >> TILESHIFT) &&
+                            (x & 0xFFFF) >= doorposition[tilehit & 0x7F]) {
+                            xi = x;
+                            yi = (fixed(yt) << TILESHIFT) + 0x8000;
+                            commit();
+                            HitHorizDoor();
+                            break;
+                        }
+                    } else if (tilehit != PWALLMARK) {
+                        yi = fixed(yt) << TILESHIFT;
+                        commit();
+                        HitHorizWall();
+                        break;
+                    } else {
+                        const int col = xi >> TILESHIFT;
+                        const bool current = col == pwallx && yt == pwally;
+                        const int f = xi & 0xFFFF;
+                        bool hit = false, horiz = true;
+                        if (pwalldir == PW_SOUTH || pwalldir == PW_NORTH) {
+                            const int64_t x = xi + StepPart(current ? P : Q, xstep);
+                            if ((x >> TILESHIFT) == col) {
+                                hit = true;
+                                xi = fixed(x);
+                                const fixed base = fixed(yt) << TILESHIFT;
+                                if (pwalldir == PW_SOUTH)
+                                    yi = current ? base + (P << 10) : base - (Q << 10);
+                                else
+                                    yi = current ? base - (P << 10) : base + 0x10000 - (P << 10);
+                            }
+                        } else {
+                            const bool east = pwalldir == PW_EAST;
+                            const int edge = east ? P << 10 : Q << 10;
+                            const bool covered = east ? (current ? f >= edge : f < edge)
+                                                      : (current ? f <= edge : f > edge);
+                            const fixed colbase = fixed(col) << TILESHIFT;
+                            if (covered) {
+                                hit = true;
+                                texdelta = -edge;
+                                yi = fixed(yt) << TILESHIFT;
+                            } else if (east && current) {
+                                if (xstep + f >= edge) {
+                                    hit = true, horiz = false;
+                                    xi = colbase + edge;
+                                    yi = fixed(yi - StepPart(Q, ystep));
+                                }
+                            } else if (east) {
+                                if (xstep + f <= edge) {
+                                    hit = true, horiz = false;
+                                    xi = colbase - (Q << 10);
+                                    yi = fixed(yi - StepPart(P, ystep));
+                                }
+                            } else if (current) {
+                                if (xstep + f <= edge) {
+                                    hit = true, horiz = false;
+                                    xi = colbase + edge - 0x10000;
+                                    yi = fixed(yi - StepPart(Q, ystep));
+                                }
+                            } else {
+                                if (xstep + f >= edge) {
+                                    hit = true, horiz = false;
+                                    xi = colbase + edge;
+                                    yi = fixed(yi - StepPart(P, ystep));
+                                }
+                            }
+                        }
+                        if (hit) {
+                            commit();
+                            tilehit = pwalltile;
+                            if (horiz)
+                                HitHorizWall();
+                            else
+                                HitVertWall();
+                            break;
+                        }
+                    }
+                }
+                seen[yspot] = 1;
+                yt += yts;
+                xi += xstep;
+                yspot = unsigned((uint32_t(xi) >> TILESHIFT) * 64 + unsigned(yt)) & 0xFFFF;
+                horizontal = !((xts == -1 && (xi >> TILESHIFT) <= xt) ||
+                               (xts == 1 && (xi >> TILESHIFT) >= xt));
+            }
+        }
+    }
+}
+
+void WallRefresh() {
+    xpartialdown = viewx & (TILEUNIT - 1);
+    xpartialup = TILEUNIT - xpartialdown;
+    ypartialdown = viewy & (TILEUNIT - 1);
+    ypartialup = TILEUNIT - ypartialdown;
+
+    lastside = -1;
+    lasttilehit = NOTILE;  // a run never continues from the last frame
+    AsmRefresh();
+    if (lastside != -1) ScalePost();
+}
