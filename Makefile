@@ -1,10 +1,13 @@
-# Front door: make play | make test | make data | make bench | make clean
+# Front door: make play | make test | make data | make bench | make fuzz | make clean
 JOBS ?= $(shell nproc)
 BUILD := build
 TESTBUILD := build-asan
 GAME_ARGS ?= --windowed --nowait
 
-.PHONY: all deps build play test data bench clean
+FUZZBUILD := build-fuzz
+FUZZ_SECONDS ?= 180
+
+.PHONY: all deps build play test data bench fuzz-build fuzz clean
 
 all: build
 
@@ -31,6 +34,18 @@ test: deps
 
 bench: build
 	scripts/run-bench $(BUILD)
+
+# Fuzz targets of every data-set reader: clang, libFuzzer, AddressSanitizer and UBSan.
+fuzz-build: deps
+	cmake -S fuzz -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZBUILD) -j $(JOBS)
+
+# Runs every target for FUZZ_SECONDS (as many at once as there are cores), seeded from the
+# generated data sets.
+fuzz: fuzz-build build
+	fuzz/make-seeds.sh $(FUZZBUILD) $(BUILD)/talvorn-mkdata
+	fuzz/run.sh $(FUZZBUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(TESTBUILD) build-fuzz

@@ -1,0 +1,202 @@
+// Entries of the fuzz targets: each feeds one input to a reader of the data set through the
+// engine's own routines, then shuts the managers down again whatever the outcome, so nothing is
+// carried from one input to the next. The libFuzzer targets (fuzz_<reader>.cpp) and the
+// regression test (tests/fuzz_regressions_test.cpp) run the same entries.
+//
+// Inputs of readers of several files are split into those files: each file but the last is
+// preceded by its length as a little-endian 16-bit word (cut short where the input ends), the
+// last takes the rest. The files are written to the working directory under their data-set
+// names, since the loaders open files by name.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ca.h"
+#include "pm.h"
+#include "talvorn.h"
+
+namespace fuzzentry {
+
+using Bytes = std::span<const uint8_t>;
+
+// What one input did: whether it ended through Quit, and with which message; and whether the
+// shutdown left anything behind (a descriptor, a cached buffer), which is a fault of its own.
+struct Outcome {
+    bool quit = false;
+    std::string message;
+    std::string leftover;
+};
+
+// Quit, turned into an exception while an input runs: a fatal message ends that input only.
+struct QuitCalled {
+    std::string message;
+};
+[[noreturn]] inline void ThrowQuit(const char *message) { throw QuitCalled{message}; }
+
+inline std::vector<Bytes> SplitFiles(const uint8_t *data, size_t size, int count) {
+    std::vector<Bytes> files;
+    size_t at = 0;
+    for (int i = 0; i < count - 1; i++) {
+        size_t length = 0;
+        if (size - at >= 2) {
+            length = size_t(data[at] | (data[at + 1] << 8));
+            at += 2;
+        } else {
+            at = size;
+        }
+        if (length > size - at) length = size - at;
+        files.push_back(Bytes(data + at, length));
+        at += length;
+    }
+    files.push_back(Bytes(data + at, size - at));
+    return files;
+}
+
+inline void WriteDataFile(const char *prefix, const char *ext, Bytes bytes) {
+    std::string name = std::string(prefix) + ext;
+    int handle = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (handle < 0) abort();
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(handle, bytes.data() + done, bytes.size() - done);
+        if (put <= 0) abort();
+        done += size_t(put);
+    }
+    close(handle);
+}
+
+// The lowest descriptor number not in use: it grows when a reader leaves a file open.
+inline int LowestFreeDescriptor() {
+    int probe = dup(0);
+    if (probe >= 0) close(probe);
+    return probe;
+}
+
+// Names what a shutdown failed to release, or gives the empty string.
+inline std::string Leftovers() {
+    if (maphandle != -1 || grhandle != -1 || audiohandle != -1) return "a data file left open";
+    for (auto *map : mapheaderseg)
+        if (map) return "a map header record";
+    for (auto *plane : mapsegs)
+        if (plane) return "a map plane";
+    if (pictable) return "the picture-size table";
+    for (auto *chunk : grsegs)
+        if (chunk) return "a graphics chunk";
+    return {};
+}
+
+inline void ShutdownManagers() {
+    CA_Shutdown();
+    PM_Shutdown();
+}
+
+// Puts the globals the readers depend on back to a fresh start: the data-set names and options.
+inline void ResetDataSet() {
+    const char *ext = BUILD_A ? "qv6" : "avl";
+    std::strcpy(extension, ext);
+    std::strcpy(graphext, ext);
+    std::strcpy(audioext, ext);
+    param_ignorenumchunks = false;
+    numEpisodesMissing = 0;
+}
+
+template <class Body>
+Outcome Run(Body body) {
+    Outcome outcome;
+    const int descriptors = LowestFreeDescriptor();
+    QuitHook = ThrowQuit;
+    try {
+        body();
+    } catch (const QuitCalled &q) {
+        outcome.quit = true;
+        outcome.message = q.message;
+    }
+    try {
+        ShutdownManagers();
+    } catch (const QuitCalled &q) {
+        outcome.leftover = "Quit during shutdown: " + q.message;
+    }
+    QuitHook = nullptr;
+    if (outcome.leftover.empty()) outcome.leftover = Leftovers();
+    if (outcome.leftover.empty() && LowestFreeDescriptor() != descriptors)
+        outcome.leftover = "a file descriptor";
+    ResetDataSet();
+    return outcome;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The readers
+// ---------------------------------------------------------------------------------------------
+
+// Map files: the header and the map data; every map slot the header names is loaded in turn.
+// Files: maphead, gamemaps.
+inline Outcome FuzzMaps(const uint8_t *data, size_t size) {
+    ResetDataSet();
+    const auto files = SplitFiles(data, size, 2);
+    WriteDataFile("maphead.", extension, files[0]);
+    WriteDataFile("gamemaps.", extension, files[1]);
+    return Run([] {
+        CAL_SetupMapFile();
+        for (int i = 0; i < NUMMAPS; i++)
+            if (mapheaderseg[i]) CA_CacheMap(i);
+    });
+}
+
+// The two map codecs on their own, with arbitrary lengths, and the round trip of their encoders.
+// Input: marker word, near/far source length, output length, then the stream. A broken round
+// trip aborts: the encoders must give back exactly what they were fed.
+inline Outcome FuzzMapCodec(const uint8_t *data, size_t size) {
+    ResetDataSet();
+    return Run([&] {
+        if (size < 8) return;
+        const uint16_t tag = uint16_t(data[0] | (data[1] << 8));
+        const int sourcelength = data[2] | (data[3] << 8);
+        const int length = (data[4] | (data[5] << 8)) & 0x3FFF;
+        const Bytes stream(data + 6, size - 6);
+        const int given = sourcelength < int(stream.size()) ? sourcelength : int(stream.size());
+
+        std::vector<unsigned short> nearfar(size_t(length / 2) + 1, 0);
+        CAL_NearFarExpand(stream.data(), given, nearfar.data(), length);
+        std::vector<unsigned short> words(stream.size() / 2);
+        std::memcpy(words.data(), stream.data(), words.size() * 2);
+        std::vector<unsigned short> rlew(size_t(length / 2) + 1, 0);
+        CA_RLEWexpand(words.data(), int(words.size() * 2), rlew.data(), length, tag);
+
+        // Round trips: RLEW, then near/far, of the stream taken as words.
+        const int bytes = int(words.size() * 2);
+        std::vector<unsigned short> packed(size_t(RLEWCompressBound(bytes)) / 2 + 1);
+        const int packedbytes = CA_RLEWCompress(words.data(), bytes, packed.data(), tag);
+        std::vector<unsigned short> back(words.size() + 1, 0);
+        if (!CA_RLEWexpand(packed.data(), packedbytes, back.data(), bytes, tag) ||
+            std::memcmp(back.data(), words.data(), size_t(bytes)) != 0)
+            abort();
+        std::vector<unsigned char> near(size_t(NearFarCompressBound(bytes)));
+        const int nearbytes = CAL_NearFarCompress(words.data(), bytes, near.data());
+        if (nearbytes < 0) return;
+        std::fill(back.begin(), back.end(), 0);
+        if (!CAL_NearFarExpand(near.data(), nearbytes, back.data(), bytes) ||
+            std::memcmp(back.data(), words.data(), size_t(bytes)) != 0)
+            abort();
+    });
+}
+
+struct Reader {
+    const char *name;  // fuzz_<name>, regressions under fuzz/regressions/<name>/
+    Outcome (*run)(const uint8_t *data, size_t size);
+    bool bothBuilds;   // the format differs between the builds: also fuzz_<name>_b
+};
+
+inline constexpr Reader readers[] = {
+    {"maps", FuzzMaps, false},
+    {"mapcodec", FuzzMapCodec, false},
+};
+
+}  // namespace fuzzentry

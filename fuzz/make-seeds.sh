@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Seed corpora of the fuzz targets, one folder a reader under BUILD/seeds/: hand-made seeds from
+# the format encoders, and, once the data-set builder is built, every generated data set cut into
+# small per-target seeds.
+#   fuzz/make-seeds.sh BUILD_DIR [MKDATA]
+set -eu
+build=$(cd "$1" && pwd)
+mkdata=${2:-$build/talvorn-mkdata}
+seeds=$build/seeds
+rm -rf "$seeds"
+"$build/fuzz-seeds" handmade "$seeds"
+if [ -x "$mkdata" ]; then
+  sets=$build/sets
+  rm -rf "$sets"
+  for set in qv1 qv3 qv6 avl av2 av3; do
+    mkdir -p "$sets/$set"
+    "$mkdata" generate --set "$set" --out "$sets/$set" >/dev/null
+    "$build/fuzz-seeds" split "$sets/$set" "$set" "$seeds"
+  done
+else
+  echo "make-seeds: no data-set builder at $mkdata; hand-made seeds only"
+fi
+for d in "$seeds"/*/; do
+  echo "seeds: $(basename "$d"): $(ls "$d" | wc -l) files"
+done

@@ -1,0 +1,261 @@
+// The seed tool of the fuzz targets.
+//   fuzz-seeds handmade OUT        small seeds made with the format encoders, one folder a target
+//   fuzz-seeds split SETDIR EXT OUT  a generated data set cut into small per-target seeds
+//   fuzz-seeds outcome READER FILE...  how each input ends (for the .expect of a regression)
+// Seeds use the input layout of fuzz_entries.h: a 16-bit length before each file but the last.
+
+#include <sys/stat.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ca.h"
+#include "cursor.h"
+#include "fuzz_entries.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes &out, unsigned v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void Put32(Bytes &out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+Bytes Pack(const std::vector<Bytes> &files, const Bytes &prefix = {}) {
+    Bytes out = prefix;
+    for (size_t i = 0; i < files.size(); i++) {
+        if (i + 1 < files.size()) {
+            if (files[i].size() > 0xFFFF) {
+                fprintf(stderr, "fuzz-seeds: file %zu too long for a seed\n", i);
+                exit(1);
+            }
+            Put16(out, unsigned(files[i].size()));
+        }
+        out.insert(out.end(), files[i].begin(), files[i].end());
+    }
+    return out;
+}
+
+void MakeDir(const std::string &dir) {
+    std::string path;
+    for (size_t i = 0; i <= dir.size(); i++) {
+        if (i == dir.size() || dir[i] == '/') {
+            if (!path.empty()) mkdir(path.c_str(), 0755);
+        }
+        if (i < dir.size()) path += dir[i];
+    }
+}
+
+void WriteSeed(const std::string &dir, const std::string &name, const Bytes &bytes) {
+    MakeDir(dir);
+    const std::string path = dir + "/" + name;
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f || (bytes.size() && fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())) {
+        fprintf(stderr, "fuzz-seeds: cannot write %s\n", path.c_str());
+        exit(1);
+    }
+    fclose(f);
+}
+
+bool ReadWhole(const std::string &path, Bytes &out) {
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    uint8_t buf[65536];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + got);
+    fclose(f);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Maps
+// ---------------------------------------------------------------------------------------------
+
+using Plane = std::vector<uint16_t>;
+
+// A plane stored as the map files hold it: near/far around RLEW, with both length words.
+Bytes CompressPlane(const Plane &plane, uint16_t tag) {
+    std::vector<uint16_t> rlew(size_t(RLEWCompressBound(int(plane.size() * 2))) / 2 + 1);
+    rlew[0] = uint16_t(plane.size() * 2);
+    const int rlewBytes = CA_RLEWCompress(plane.data(), int(plane.size() * 2), rlew.data() + 1, tag);
+    const int expanded = rlewBytes + 2;
+    Bytes out(2 + size_t(NearFarCompressBound(expanded)));
+    const int packed = CAL_NearFarCompress(rlew.data(), expanded, out.data() + 2);
+    out[0] = uint8_t(expanded);
+    out[1] = uint8_t(expanded >> 8);
+    out.resize(2 + size_t(packed));
+    return out;
+}
+
+struct MapPlanes {
+    Bytes plane[3];
+    const char *name;
+};
+
+// Map header file and map data file holding the given maps in slots 0, 1, ...
+std::vector<Bytes> MapFiles(const std::vector<MapPlanes> &maps, uint16_t tag) {
+    Bytes head;
+    Put16(head, tag);
+    Bytes data = {'T', 'E', 'D', '5', 'v', '1', '.', '0'};
+    std::vector<int32_t> positions(NUMMAPS, -1);
+    for (size_t m = 0; m < maps.size(); m++) {
+        uint32_t planepos[3];
+        for (int p = 0; p < 3; p++) {
+            planepos[p] = uint32_t(data.size());
+            data.insert(data.end(), maps[m].plane[p].begin(), maps[m].plane[p].end());
+        }
+        positions[m] = int32_t(data.size());
+        for (uint32_t p : planepos) Put32(data, p);
+        for (int p = 0; p < 3; p++) Put16(data, unsigned(maps[m].plane[p].size()));
+        Put16(data, 64);
+        Put16(data, 64);
+        char name[16] = {};
+        std::strncpy(name, maps[m].name, sizeof name - 1);
+        data.insert(data.end(), name, name + 16);
+    }
+    for (int32_t p : positions) Put32(head, uint32_t(p));
+    return {head, data};
+}
+
+// A walled room with a door and a few objects; `seed` varies the inside.
+MapPlanes RoomMap(unsigned seed, uint16_t tag, const char *name) {
+    std::mt19937 rng(seed);
+    Plane walls(MAPAREA, 1), objects(MAPAREA, 0);
+    for (int y = 1; y < 63; y++)
+        for (int x = 1; x < 63; x++) walls[size_t(y * 64 + x)] = uint16_t(108 + (x / 16));
+    for (int x = 10; x < 50; x++) walls[size_t(20 * 64 + x)] = uint16_t(2 + rng() % 6);
+    walls[20 * 64 + 30] = 90;  // a door in the wall across the room
+    walls[21 * 64 + 30] = tag;  // the marker itself as plain data
+    objects[40 * 64 + 32] = 19;  // the player's start
+    for (int i = 0; i < 20; i++) objects[size_t((30 + rng() % 30) * 64 + 5 + rng() % 50)] = uint16_t(23 + rng() % 50);
+    objects[1] = 0xA700 | 5;  // words that look like near/far tags
+    objects[2] = 0xA800;
+    return {{CompressPlane(walls, tag), CompressPlane(objects, tag), CompressPlane(Plane(MAPAREA, 0), tag)},
+            name};
+}
+
+// A plane of noise, whose compressed form exceeds the 4096-byte read buffer.
+MapPlanes NoiseMap(unsigned seed, uint16_t tag) {
+    std::mt19937 rng(seed);
+    Plane noise(MAPAREA), objects(MAPAREA);
+    for (auto &w : noise) w = uint16_t(rng());
+    for (auto &w : objects) w = uint16_t(rng() % 3);
+    return {{CompressPlane(noise, tag), CompressPlane(objects, tag), {}}, "noise"};
+}
+
+void HandmadeMaps(const std::string &out) {
+    const std::string dir = out + "/maps";
+    WriteSeed(dir, "room", Pack(MapFiles({RoomMap(1, 0xABCD, "room")}, 0xABCD)));
+    WriteSeed(dir, "two-rooms", Pack(MapFiles({RoomMap(2, 0xABCD, "first"), RoomMap(3, 0xABCD, "second")}, 0xABCD)));
+    WriteSeed(dir, "tag-a700", Pack(MapFiles({RoomMap(4, 0xA700, "tagged")}, 0xA700)));
+    WriteSeed(dir, "noise", Pack(MapFiles({NoiseMap(5, 0xABCD)}, 0xABCD)));
+    WriteSeed(dir, "no-maps", Pack(MapFiles({}, 0xABCD)));
+
+    // The codecs alone: marker, source length, output length, stream.
+    const std::string codec = out + "/mapcodec";
+    int n = 0;
+    for (const Bytes &plane : {RoomMap(6, 0xABCD, "").plane[0], RoomMap(7, 0xABCD, "").plane[1]}) {
+        Bytes seed;
+        Put16(seed, 0xABCD);
+        Put16(seed, unsigned(plane.size() - 2));
+        Put16(seed, plane[0] | (plane[1] << 8));
+        seed.insert(seed.end(), plane.begin() + 2, plane.end());
+        WriteSeed(codec, "plane" + std::to_string(n++), seed);
+    }
+    Bytes rlew;
+    Put16(rlew, 0xFEFE);
+    Put16(rlew, 64);
+    Put16(rlew, 64);
+    for (unsigned w : {1u, 2u, 0xFEFEu, 3u, 7u, 0xFEFEu, 0u, 9u, 4u, 0xA705u, 0xA800u, 0x1234u}) Put16(rlew, w);
+    WriteSeed(codec, "rlew", rlew);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splitting a generated data set
+// ---------------------------------------------------------------------------------------------
+
+// One seed per map of the set: a header naming only that map, and the map's record and planes.
+int SplitMaps(const std::string &set, const std::string &ext, const std::string &out) {
+    Bytes head, data;
+    if (!ReadWhole(set + "/maphead." + ext, head) || !ReadWhole(set + "/gamemaps." + ext, data))
+        return 0;
+    if (head.size() < 2 + 4 * NUMMAPS) return 0;
+    ByteCursor cur(head.data(), head.size());
+    const uint16_t tag = cur.u16();
+    int made = 0;
+    for (int slot = 0; slot < NUMMAPS; slot++) {
+        const int32_t pos = cur.s32();
+        if (pos < 0 || size_t(pos) + 38 > data.size()) continue;
+        ByteCursor rec(data.data() + pos, 38);
+        MapPlanes map;
+        bool fits = true;
+        int32_t starts[3];
+        for (int32_t &s : starts) s = rec.s32();
+        for (int p = 0; p < 3; p++) {
+            const uint16_t length = rec.u16();
+            if (starts[p] < 0 || size_t(starts[p]) + length > data.size()) {
+                fits = false;
+                break;
+            }
+            map.plane[p].assign(data.begin() + starts[p], data.begin() + starts[p] + length);
+        }
+        if (!fits) continue;
+        char name[17] = {};
+        std::memcpy(name, data.data() + pos + 22, 16);
+        map.name = name;
+        WriteSeed(out + "/maps", ext + "-map" + std::to_string(slot), Pack(MapFiles({map}, tag)));
+        made++;
+    }
+    return made;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "handmade") == 0) {
+        HandmadeMaps(argv[2]);
+        return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "split") == 0) {
+        const int maps = SplitMaps(argv[2], argv[3], argv[4]);
+        printf("%s: %d map seeds\n", argv[2], maps);
+        return 0;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "outcome") == 0) {
+        for (const auto &reader : fuzzentry::readers) {
+            if (std::strcmp(reader.name, argv[2]) != 0) continue;
+            // The entries write the data files into the working directory.
+            char scratch[] = "/tmp/talvorn-outcome-XXXXXX";
+            if (!mkdtemp(scratch)) return 1;
+            for (int i = 3; i < argc; i++) {
+                Bytes input;
+                if (!ReadWhole(argv[i], input)) continue;
+                char here[4096];
+                if (!getcwd(here, sizeof here) || chdir(scratch) != 0) return 1;
+                const auto outcome = reader.run(input.data(), input.size());
+                if (chdir(here) != 0) return 1;
+                printf("%s\t%s\t%s%s\n", argv[i], outcome.quit ? "quit" : "ok", outcome.message.c_str(),
+                       outcome.leftover.empty() ? "" : ("\tLEFT BEHIND: " + outcome.leftover).c_str());
+            }
+            std::filesystem::remove_all(scratch);
+            return 0;
+        }
+        fprintf(stderr, "fuzz-seeds: no reader %s\n", argv[2]);
+        return 2;
+    }
+    fprintf(stderr, "usage: fuzz-seeds handmade OUT | split SETDIR EXT OUT | outcome READER FILE...\n");
+    return 2;
+}
