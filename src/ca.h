@@ -48,18 +48,39 @@ bool CA_LoadFile(const char *filename, void **ptr);
 bool CA_WriteFile(const char *filename, void *ptr, int length);
 [[noreturn]] void CA_CannotOpen(const char *name);
 
-// Graphics files.
-constexpr int NUMCHUNKS_MAX = 256;
+// Graphics files: a Huffman dictionary, 3-byte chunk positions and the coded chunks.
+constexpr int NUMCHUNKS_MAX = 256;  // at least the chunk count of either build
+constexpr int MAXGRCHUNKSIZE = 1 << 20;  // no chunk expands beyond this
+
+struct huffnode {
+    uint16_t child0, child1;  // below 256 a byte value (leaf), otherwise node (value - 256)
+};
 struct pictabletype {
     int16_t width, height;
 };
-extern pictabletype *pictable;
-extern byte *grsegs[NUMCHUNKS_MAX];
+extern pictabletype *pictable;          // size of picture n at entry n - STARTPICS
+extern byte *grsegs[NUMCHUNKS_MAX];      // cached chunks, null while not cached
+extern int32_t grsegsize[NUMCHUNKS_MAX]; // expanded bytes held by each cached chunk
+extern int32_t grstarts[NUMCHUNKS_MAX + 1];  // chunk positions, -1 for a sparse chunk
+extern huffnode grhuffman[255];
+extern int32_t chunkcomplen, chunkexplen;
 
 void CAL_SetupGrFile();
+int32_t GRFILEPOS(size_t idx);
+void CAL_GetGrChunkLength(int chunk);
+// Decodes at most `length` bytes from at most `sourcelength` bytes of coded data; returns the
+// number of bytes written (fewer when the source ends first).
+int32_t CAL_HuffExpand(const byte *source, int32_t sourcelength, byte *dest, int32_t length,
+                       const huffnode *hufftable);
+void CAL_ExpandGrChunk(int chunk, const byte *source, int32_t sourcelength);
 void CA_CacheGrChunk(int chunk);
 void CA_UnCacheGrChunk(int chunk);
 void CA_CacheScreen(int chunk);
+// True when chunk `chunk` is cached and holds at least `bytes` expanded bytes.
+bool CA_GrChunkHolds(int chunk, int32_t bytes);
+// The cached picture `chunk` with its size checked against the chunk: width a positive multiple
+// of 4, height positive, width x height bytes present. Null (and 0 by 0) otherwise.
+const byte *CA_GetPicture(int chunk, int *width, int *height);
 
 // Audio files: one chunk per effect in each of three blocks (PC speaker, AdLib, digitized),
 // then the songs.

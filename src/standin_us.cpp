@@ -4,8 +4,6 @@
 
 int WindowX, WindowY, WindowW = 320, WindowH = 200;
 int PrintX, PrintY;
-int fontcolor = 15, backcolor;
-int fontnumber;
 
 void US_CPrint(const char *) {}
 void US_Print(const char *) {}

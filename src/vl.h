@@ -1,27 +1,61 @@
-// Low-level video: the screen, its buffer, the palette and fades, pixel primitives.
+// Low-level video: the screen, its 8-bit drawing buffer, the palette and fades, and the pixel
+// primitives with integer up-scaling. Coordinates are physical pixels unless a name says otherwise.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
+
 #include "talvorn.h"
 
-extern SDL_Surface *screen;
-extern SDL_Surface *screenBuffer;  // the 8-bit surface all drawing goes into
-extern unsigned bufferPitch;
-extern int16_t *pixelangle;  // per physical column, for the renderer
+extern SDL_Surface *screen;        // the video surface
+extern SDL_Surface *screenBuffer;  // 8-bit surface every screen is drawn into
+extern SDL_Surface *curSurface;    // the surface the primitives draw on
+extern unsigned screenPitch, bufferPitch, curPitch;
+extern unsigned scaleFactor;       // logical 320 by 200 pixel -> physical square side
+
+extern SDL_Color gamepal[256];     // the game palette (compiled in)
+extern SDL_Color curpal[256];      // the palette last set
+extern bool screenfaded;
+
+extern int16_t *pixelangle;        // one entry per physical column (renderer tables)
 extern int32_t *wallheight;
-extern unsigned scaleFactor;
-extern SDL_Color gamepal[256];
+
+// The scale factor of a physical screen size: the smaller of width / 320 and height / 200.
+unsigned VL_ScaleFactorFor(unsigned width, unsigned height);
 
 void VL_SetVGAPlaneMode();
-void VL_Shutdown();
-void *VL_LockSurface(SDL_Surface *surface);
+void VL_Shutdown();  // frees the buffer surfaces and the column tables; the screen stays SDL's
+
+byte *VL_LockSurface(SDL_Surface *surface);  // null if the lock failed
 void VL_UnlockSurface(SDL_Surface *surface);
-void VL_ConvertPalette(unsigned char *srcpal, SDL_Color *destpal, int numColors);
+void VL_ScreenToScreen(SDL_Surface *source, SDL_Surface *dest);
+
+void VL_ConvertPalette(const unsigned char *srcpal, SDL_Color *destpal, int numColors);
+void VL_SetPalette(const SDL_Color *palette);
+void VL_GetPalette(SDL_Color *palette);
+void VL_SetColor(int color, int red, int green, int blue);
+void VL_GetColor(int color, int *red, int *green, int *blue);
+void VL_FillPalette(int red, int green, int blue);
 void VL_FadeOut(int start, int end, int red, int green, int blue, int steps);
-void VL_FadeIn(int start, int end, SDL_Color *palette, int steps);
-void VL_MungePic(unsigned char *source, unsigned width, unsigned height);
-void VL_MemToScreenScaledCoord(unsigned char *source, int width, int height, int destx, int desty);
-void VL_BarScaledCoord(int scx, int scy, int scwidth, int scheight, int color);
+void VL_FadeIn(int start, int end, const SDL_Color *palette, int steps);
+
+void VL_Plot(int x, int y, int color);
 byte VL_GetPixel(int x, int y);
-void VL_ClearScreen(int color);
+void VL_Hlin(unsigned x, unsigned y, unsigned width, int color);
+void VL_Vlin(int x, int y, int height, int color);
+void VL_BarScaledCoord(int scx, int scy, int scwidth, int scheight, int color);
+void VL_ClearScreen(int color);  // fills the whole of curSurface
+
+void VL_MemToScreenScaledCoord(const unsigned char *source, int width, int height, int destx,
+                               int desty);
+void VL_MemToScreenScaledCoord(const unsigned char *source, int origwidth, int origheight,
+                               int srcx, int srcy, int destx, int desty, int width, int height);
+void VL_LatchToScreenScaledCoord(SDL_Surface *source, int xsrc, int ysrc, int width, int height,
+                                 int scxdest, int scydest);
+inline void VL_LatchToScreen(SDL_Surface *source, int scxdest, int scydest) {
+    VL_LatchToScreenScaledCoord(source, 0, 0, source->w, source->h, scxdest, scydest);
+}
+void VL_MemToLatch(const unsigned char *source, int width, int height, SDL_Surface *destSurface,
+                   int x, int y);
+void VL_MungePic(unsigned char *source, unsigned width, unsigned height);

@@ -1,0 +1,309 @@
+// Pictures, proportional fonts, latch surfaces and buffered drawing in logical coordinates,
+// the screen update and the fizzle fade.
+
+#include "vh.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "ca.h"
+#include "clock.h"
+#include "in.h"
+#include "numbers.h"
+#include "vl.h"
+
+int32_t fontnumber;
+int fontcolor = 15, backcolor;
+int32_t px, py;
+SDL_Surface *latchpics[MAXLATCHPICS];
+int32_t rndbits_y;
+int32_t rndmask;
+
+static int32_t rndbits_total;
+static int32_t fizzleLeftOut;  // the one value of the pixel order that the sequence never visits
+
+// Latch pictures: the run of pictures just before the tile chunk.
+static constexpr int LATCHPICS_LUMP_START = STARTLATCHPICS;
+static constexpr int LATCHPICS_LUMP_END = STARTTILE8 - 1;
+static_assert(2 + LATCHPICS_LUMP_END - LATCHPICS_LUMP_START < MAXLATCHPICS);
+
+// Feedback masks of the pixel order, by total bits 17..25.
+static constexpr int32_t rndmasks[] = {0x12000, 0x20400, 0x40023, 0x90000, 0x140000,
+                                       0x300000, 0x420000, 0xE10000, 0x1200000};
+
+static int32_t BitsFor(uint32_t n) {
+    int32_t b = 0;
+    while (b < 32 && (uint64_t(1) << b) < n) b++;
+    return b;
+}
+
+void VH_Startup() {
+    rndbits_y = BitsFor(screenHeight);
+    int32_t total = BitsFor(screenWidth) + rndbits_y;
+    if (total < 17) total = 17;
+    if (total > 25) total = 25;
+    rndbits_total = total;
+    rndmask = rndmasks[total - 17];
+    // The value that maps onto itself, r = (r >> 1) ^ mask, lies outside the cycle through 0.
+    fizzleLeftOut = 0;
+    for (int32_t m = rndmask; m; m >>= 1) fizzleLeftOut ^= m;
+}
+
+void VH_Shutdown() {
+    for (SDL_Surface *&surface : latchpics) {
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+}
+
+void VH_UpdateScreen() {
+    if (!screen || !screenBuffer) return;
+    SDL_UpperBlit(screenBuffer, nullptr, screen, nullptr);
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Latches
+// ---------------------------------------------------------------------------------------------
+
+static SDL_Surface *VH_CreateLatch(int width, int height, const char *failure) {
+    SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
+    if (!surface) Quit("%s", failure);
+    SDL_SetColors(surface, gamepal, 0, 256);
+    return surface;
+}
+
+void LoadLatchMem() {
+    VH_Shutdown();
+    SDL_Surface *tiles = VH_CreateLatch(64, 72, "Unable to create surface for tiles!");
+    latchpics[0] = tiles;
+    CA_CacheGrChunk(STARTTILE8);
+    if (grsegs[STARTTILE8]) {
+        for (int t = 0; t < NUMTILE8 && CA_GrChunkHolds(STARTTILE8, (t + 1) * 64); t++)
+            VL_MemToLatch(grsegs[STARTTILE8] + t * 64, 8, 8, tiles, (t % 8) * 8, (t / 8) * 8);
+        CA_UnCacheGrChunk(STARTTILE8);
+    }
+
+    for (int n = LATCHPICS_LUMP_START; n <= LATCHPICS_LUMP_END; n++) {
+        CA_CacheGrChunk(n);
+        int width, height;
+        const byte *picture = CA_GetPicture(n, &width, &height);
+        if (picture) {  // a picture whose size does not fit its chunk has no latch
+            SDL_Surface *surface = VH_CreateLatch(width, height, "Unable to create surface for picture!");
+            VL_MemToLatch(picture, width, height, surface, 0, 0);
+            latchpics[2 + n - LATCHPICS_LUMP_START] = surface;
+        }
+        CA_UnCacheGrChunk(n);
+    }
+}
+
+static SDL_Surface *VH_Latch(unsigned picnum) {
+    if (picnum < unsigned(LATCHPICS_LUMP_START) || picnum > unsigned(LATCHPICS_LUMP_END)) {
+        assert(!"LatchDrawPic: not a latch picture");
+        return nullptr;
+    }
+    return latchpics[2 + picnum - LATCHPICS_LUMP_START];
+}
+
+void LatchDrawPicScaledCoord(unsigned scx, unsigned scy, unsigned picnum) {
+    SDL_Surface *surface = VH_Latch(picnum);
+    if (surface) VL_LatchToScreenScaledCoord(surface, 0, 0, surface->w, surface->h, int(scx * 8), int(scy));
+}
+
+void LatchDrawPic(unsigned x, unsigned y, unsigned picnum) {
+    LatchDrawPicScaledCoord(x * scaleFactor, y * scaleFactor, picnum);
+}
+
+void VWB_DrawTile8(int x, int y, int tile) {
+    if (tile < 0 || tile >= NUMTILE8 || !latchpics[0]) return;
+    const int s = int(scaleFactor);
+    VL_LatchToScreenScaledCoord(latchpics[0], (tile % 8) * 8, (tile / 8) * 8, 8, 8, x * s, y * s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures and lines
+// ---------------------------------------------------------------------------------------------
+
+void VWB_DrawPicScaledCoord(int scx, int scy, int chunk) {
+    int width, height;
+    const byte *picture = CA_GetPicture(chunk, &width, &height);
+    if (picture) VL_MemToScreenScaledCoord(picture, width, height, scx, scy);
+}
+
+void VWB_DrawPic(int x, int y, int chunk) {
+    const int s = int(scaleFactor);
+    VWB_DrawPicScaledCoord((x & ~7) * s, y * s, chunk);
+}
+
+void VWB_Bar(int x, int y, int width, int height, int color) {
+    const int s = int(scaleFactor);
+    VL_BarScaledCoord(x * s, y * s, width * s, height * s, color);
+}
+
+void VWB_Hlin(int x1, int x2, int y, int color) {
+    const int s = int(scaleFactor);
+    if (s == 1)
+        VL_Hlin(unsigned(x1), unsigned(y), unsigned(x2 - x1 + 1), color);
+    else
+        VL_BarScaledCoord(x1 * s, y * s, (x2 - x1 + 1) * s, s, color);
+}
+
+void VWB_Vlin(int y1, int y2, int x, int color) {
+    const int s = int(scaleFactor);
+    if (s == 1)
+        VL_Vlin(x, y1, y2 - y1 + 1, color);
+    else
+        VL_BarScaledCoord(x * s, y1 * s, s, (y2 - y1 + 1) * s, color);
+}
+
+void VWB_Plot(int x, int y, int color) {
+    const int s = int(scaleFactor);
+    if (s == 1)
+        VL_Plot(x, y, color);
+    else
+        VL_BarScaledCoord(x * s, y * s, s, s, color);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Proportional text
+// ---------------------------------------------------------------------------------------------
+
+static const fontstruct *VH_CurrentFont() {
+    if (fontnumber < 0 || fontnumber >= NUMFONT) return nullptr;
+    const int chunk = STARTFONT + fontnumber;
+    if (!CA_GrChunkHolds(chunk, int32_t(sizeof(fontstruct)))) return nullptr;
+    return reinterpret_cast<const fontstruct *>(grsegs[chunk]);
+}
+
+void VWB_DrawPropString(const char *string) {
+    const fontstruct *font = VH_CurrentFont();
+    if (!font || !curSurface) return;
+    byte *pixels = VL_LockSurface(curSurface);
+    if (!pixels) return;
+    const int64_t s = scaleFactor, w = curSurface->w, h = curSurface->h;
+    const int pitch = curSurface->pitch;
+    const int height = font->height;
+    const byte colour = byte(fontcolor);
+    // Text may come from files: every scaled pixel is clipped to the surface.
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(string); *c; c++) {
+        const int width = font->width[*c];
+        const byte *glyph = reinterpret_cast<const byte *>(font) + font->location[*c];
+        for (int column = 0; column < width; column++, px++) {
+            int64_t x0 = int64_t(px) * s, x1 = x0 + s;
+            if (x0 < 0) x0 = 0;
+            if (x1 > w) x1 = w;
+            if (x0 >= x1) continue;
+            for (int row = 0; row < height; row++) {
+                if (!glyph[row * width + column]) continue;
+                int64_t y0 = (int64_t(py) + row) * s, y1 = y0 + s;
+                if (y0 < 0) y0 = 0;
+                if (y1 > h) y1 = h;
+                for (int64_t y = y0; y < y1; y++)
+                    std::memset(pixels + y * pitch + x0, colour, size_t(x1 - x0));
+            }
+        }
+    }
+    VL_UnlockSurface(curSurface);
+}
+
+void VWL_MeasureString(const char *string, unsigned short *width, unsigned short *height,
+                       const fontstruct *font) {
+    unsigned short w = 0;
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(string); *c; c++)
+        w = (unsigned short)(w + font->width[*c]);
+    *width = w;
+    *height = (unsigned short)font->height;
+}
+
+void VW_MeasurePropString(const char *string, unsigned short *width, unsigned short *height) {
+    const fontstruct *font = VH_CurrentFont();
+    if (!font) {
+        *width = *height = 0;
+        return;
+    }
+    VWL_MeasureString(string, width, height, font);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fizzle fade
+// ---------------------------------------------------------------------------------------------
+
+bool FizzleFade(SDL_Surface *source, SDL_Surface *dest, int x1, int y1, unsigned width,
+                unsigned height, unsigned frames, bool canabort) {
+    if (!source || !dest || source->format->BytesPerPixel != 1) return false;
+    const bool inside = x1 >= 0 && y1 >= 0 && int64_t(x1) + width <= source->w &&
+                        int64_t(y1) + height <= source->h && int64_t(x1) + width <= dest->w &&
+                        int64_t(y1) + height <= dest->h;
+    assert(inside && "FizzleFade: Destination rectangle out of bounds!");
+    if (!inside || width == 0 || height == 0) return false;
+    if (frames == 0) frames = 1;
+
+    IN_StartAck();
+    uint64_t perFrame = uint64_t(width) * height / frames;
+    if (perFrame == 0) perFrame = 1;  // a rectangle smaller than its frame count still advances
+    uint32_t frameclock = uint32_t(uint64_t(CLK_GetTicks()) * 7 / 100);
+
+    const int bpp = dest->format->BytesPerPixel;
+    Uint32 mapped[256];
+    if (bpp != 1)
+        for (int i = 0; i < 256; i++) mapped[i] = SDL_MapRGB(dest->format, curpal[i].r, curpal[i].g, curpal[i].b);
+    const uint32_t ymask = (uint32_t(1) << rndbits_y) - 1;
+    const int srcpitch = source->pitch, destpitch = dest->pitch;
+
+    auto copy = [&](byte *src, byte *dst, uint32_t value) -> bool {
+        const uint32_t x = value >> rndbits_y, y = value & ymask;
+        if (x >= width || y >= height) return false;
+        const byte index = src[size_t(y1 + y) * srcpitch + x1 + x];
+        byte *p = dst + size_t(y1 + y) * destpitch + size_t(x1 + x) * bpp;
+        switch (bpp) {
+        case 1: *p = index; break;
+        case 2: *reinterpret_cast<Uint16 *>(p) = Uint16(mapped[index]); break;
+        case 3:
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+            p[0] = byte(mapped[index]);
+            p[1] = byte(mapped[index] >> 8);
+            p[2] = byte(mapped[index] >> 16);
+#else
+            p[0] = byte(mapped[index] >> 16);
+            p[1] = byte(mapped[index] >> 8);
+            p[2] = byte(mapped[index]);
+#endif
+            break;
+        default: *reinterpret_cast<Uint32 *>(p) = mapped[index]; break;
+        }
+        return true;
+    };
+
+    byte *src = VL_LockSurface(source);
+    if (!src) return false;
+    uint32_t r = 0;
+    for (;;) {
+        if (canabort && IN_CheckAck()) {
+            VL_UnlockSurface(source);
+            VH_UpdateScreen();
+            return true;
+        }
+        byte *dst = VL_LockSurface(dest);
+        if (!dst) {
+            VL_UnlockSurface(source);
+            return false;
+        }
+        for (uint64_t copied = 0; copied < perFrame;) {
+            const uint32_t next = (r >> 1) ^ ((r & 1) ? 0 : uint32_t(rndmask));
+            if (copy(src, dst, r)) copied++;
+            if (next == 0) {
+                copy(src, dst, uint32_t(fizzleLeftOut));
+                VL_UnlockSurface(dest);
+                VL_UnlockSurface(source);
+                SDL_UpdateRect(dest, 0, 0, 0, 0);
+                return false;
+            }
+            r = next;
+        }
+        VL_UnlockSurface(dest);
+        SDL_UpdateRect(dest, 0, 0, 0, 0);
+        frameclock++;
+        const uint32_t now = uint32_t(uint64_t(CLK_GetTicks()) * 7 / 100);
+        if (int32_t(frameclock - now) > 0) CLK_Delay((frameclock - now) * 100 / 7);
+    }
+}
