@@ -5,7 +5,7 @@
 #include "cursor.h"
 #include "pagefile_writer.h"
 #include "pm.h"
-#include "video_support.h"
+#include "testutil.h"
 
 using mkdata::RawPage;
 using mkdata::RawPageFile;
@@ -17,7 +17,7 @@ class PageFile : public ::testing::Test {
     void SetUp() override { std::strcpy(extension, "tst"); }
     void TearDown() override { PM_Shutdown(); }
     void Load(const std::vector<uint8_t> &bytes) {
-        dir.Write("vswap.tst", bytes);
+        WriteBytes("vswap.tst", bytes);
         PM_Startup();
     }
     ScratchDir dir;
@@ -129,6 +129,7 @@ struct PaddingCase {
     int spriteStart, soundStart;
     bool infoPadded;
     uint32_t dataSize;
+    friend void PrintTo(const PaddingCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Padding : public PageFile, public ::testing::WithParamInterface<PaddingCase> {};
@@ -182,8 +183,8 @@ TEST_F(PageFile, PositionAtPageDataStartIsAcceptedAndAtFileSizeRejected) {
     PM_Shutdown();
 
     PutU32(&bytes[6 + 4], uint32_t(bytes.size()));
-    dir.Write("vswap.tst", bytes);
-    EXPECT_QUITS(PM_Startup(), "Illegal page offset for page 1: 22 \\(filesize: 22\\)");
+    WriteBytes("vswap.tst", bytes);
+    EXPECT_QUIT(PM_Startup(), "Illegal page offset for page 1: 22 \\(filesize: 22\\)");
 }
 
 TEST_F(PageFile, PageNumbersOutsideTheFileEndTheProgram) {
@@ -191,13 +192,13 @@ TEST_F(PageFile, PageNumbersOutsideTheFileEndTheProgram) {
     file.pages = {{Bytes(8, 1)}};
     Load(mkdata::WritePageFile(file));
     EXPECT_EQ(PM_GetPage(0)[0], 1);
-    EXPECT_QUITS(PM_GetPage(-1), "PM_GetPage: Tried to access illegal page: -1");
-    EXPECT_QUITS(PM_GetPage(1), "PM_GetPage: Tried to access illegal page: 1");
-    EXPECT_QUITS(PM_GetPageSize(1), "PM_GetPageSize: Tried to access illegal page: 1");
+    EXPECT_QUIT(PM_GetPage(-1), "PM_GetPage: Tried to access illegal page: -1");
+    EXPECT_QUIT(PM_GetPage(1), "PM_GetPage: Tried to access illegal page: 1");
+    EXPECT_QUIT(PM_GetPageSize(1), "PM_GetPageSize: Tried to access illegal page: 1");
 }
 
 TEST_F(PageFile, MissingFileIsReported) {
-    EXPECT_QUITS(PM_Startup(), "Can't open vswap.tst!");
+    EXPECT_QUIT(PM_Startup(), "Can't open vswap.tst!");
 }
 
 // Damaged files, each ending with its message instead of reading out of bounds.
@@ -205,6 +206,7 @@ struct DamageCase {
     const char *name;
     void (*damage)(std::vector<uint8_t> &bytes);
     const char *message;
+    friend void PrintTo(const DamageCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Damaged : public PageFile, public ::testing::WithParamInterface<DamageCase> {};
@@ -226,8 +228,8 @@ uint32_t PositionOf(const std::vector<uint8_t> &b, int page) {
 TEST_P(Damaged, EndsWithAMessage) {
     std::vector<uint8_t> bytes = SmallFile();
     GetParam().damage(bytes);
-    dir.Write("vswap.tst", bytes);
-    EXPECT_QUITS(PM_Startup(), GetParam().message);
+    WriteBytes("vswap.tst", bytes);
+    EXPECT_QUIT(PM_Startup(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,6 +264,7 @@ struct ShapeCase {
     const char *name;
     void (*damage)(std::vector<uint8_t> &page);
     bool valid;
+    friend void PrintTo(const ShapeCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Shapes : public ::testing::TestWithParam<ShapeCase> {};
