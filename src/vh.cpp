@@ -12,7 +12,7 @@
 #include "numbers.h"
 #include "vl.h"
 
-int32_t fontnumber;
+int fontnumber;
 int fontcolor = 15, backcolor;
 int32_t px, py;
 SDL_Surface *latchpics[MAXLATCHPICS];

@@ -17,7 +17,7 @@ struct fontstruct {
 };
 static_assert(sizeof(fontstruct) == 770, "the font record is 770 bytes");
 
-extern int32_t fontnumber;         // current font, 0 or 1
+extern int fontnumber;             // current font, 0 or 1
 extern int fontcolor, backcolor;   // glyph colour; background colour of the text windows
 extern int32_t px, py;             // logical position of the next glyph's top-left corner
 
