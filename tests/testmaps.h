@@ -154,6 +154,15 @@ private:
     std::string dir, path;
 };
 
+// An audio header of empty chunks, so that loading the effects at level setup reads nothing.
+class SilentAudio {
+public:
+    SilentAudio() { audiostarts = static_cast<uint32_t *>(calloc(AUDIOCHUNKS + 1, sizeof(uint32_t))); }
+    ~SilentAudio() { CAL_ShutdownAudioFile(); }
+    SilentAudio(const SilentAudio &) = delete;
+    SilentAudio &operator=(const SilentAudio &) = delete;
+};
+
 // For death tests: Quit's message goes to standard error and the program ends with status 1.
 [[noreturn]] inline void QuitToStderr(const char *message) {
     fputs(message, stderr);
