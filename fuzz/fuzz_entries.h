@@ -21,6 +21,7 @@
 
 #include "ca.h"
 #include "pm.h"
+#include "sd.h"
 #include "talvorn.h"
 
 namespace fuzzentry {
@@ -90,6 +91,9 @@ inline std::string Leftovers() {
     if (pictable) return "the picture-size table";
     for (auto *chunk : grsegs)
         if (chunk) return "a graphics chunk";
+    if (audiostarts) return "the audio header";
+    for (auto *chunk : audiosegs)
+        if (chunk) return "an audio chunk";
     return {};
 }
 
@@ -106,7 +110,16 @@ inline void ResetDataSet() {
     std::strcpy(audioext, ext);
     param_ignorenumchunks = false;
     numEpisodesMissing = 0;
+    SoundMode = SFX_OFF;
 }
+
+// Reads every byte of a buffer the way its user will, so the sanitizer sees any read past it.
+inline unsigned Touch(const byte *p, size_t n) {
+    unsigned sum = 0;
+    for (size_t i = 0; i < n; i++) sum += p[i];
+    return sum;
+}
+inline volatile unsigned touched;
 
 template <class Body>
 Outcome Run(Body body) {
@@ -188,6 +201,37 @@ inline Outcome FuzzMapCodec(const uint8_t *data, size_t size) {
     });
 }
 
+// Audio files: the header and the chunk file; the effect set is loaded for two sound modes in
+// turn (from the first byte), and every song. Files: a mode byte, audiohed, audiot.
+inline Outcome FuzzAudio(const uint8_t *data, size_t size) {
+    ResetDataSet();
+    const int modes = size ? data[0] : 0;
+    const auto files = SplitFiles(size ? data + 1 : data, size ? size - 1 : 0, 2);
+    WriteDataFile("audiohed.", audioext, files[0]);
+    WriteDataFile("audiot.", audioext, files[1]);
+    return Run([modes] {
+        CAL_SetupAudioFile();
+        for (int step = 0; step < 2; step++) {
+            SoundMode = SDMode((modes >> (2 * step)) % 3);
+            CA_LoadAllSounds();
+            // An AdLib effect is played for the note count its header holds.
+            for (int i = 0; i < SOUNDCOUNT; i++) {
+                const byte *fx = audiosegs[ADLIBBASE + i];
+                if (!fx) continue;
+                const uint32_t notes = uint32_t(fx[0] | (fx[1] << 8) | (fx[2] << 16) | (uint32_t(fx[3]) << 24));
+                touched = Touch(fx, ADLIBHEADERSIZE) + Touch(fx + ADLIBHEADERSIZE, notes);
+            }
+            for (int i = 0; i < SOUNDCOUNT; i++)
+                if (audiosegs[i]) touched = Touch(audiosegs[i], size_t(CA_AudioChunkLength(i)));
+        }
+        for (int m = 0; m < MUSICCOUNT; m++) {
+            const int32_t length = CA_CacheAudioChunk(MUSICBASE + m);
+            touched = Touch(audiosegs[MUSICBASE + m], size_t(length));
+            if (m % 2) CA_UnCacheAudioChunk(MUSICBASE + m);
+        }
+    });
+}
+
 struct Reader {
     const char *name;  // fuzz_<name>, regressions under fuzz/regressions/<name>/
     Outcome (*run)(const uint8_t *data, size_t size);
@@ -197,6 +241,7 @@ struct Reader {
 inline constexpr Reader readers[] = {
     {"maps", FuzzMaps, false},
     {"mapcodec", FuzzMapCodec, false},
+    {"audio", FuzzAudio, true},
 };
 
 }  // namespace fuzzentry

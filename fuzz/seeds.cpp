@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_writer.h"
 #include "ca.h"
 #include "cursor.h"
 #include "fuzz_entries.h"
@@ -184,6 +185,59 @@ void HandmadeMaps(const std::string &out) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Audio
+// ---------------------------------------------------------------------------------------------
+
+// Mode bytes: the two sound modes the effect set is loaded for, in turn (see FuzzAudio).
+constexpr uint8_t kAudioModes[] = {0x09, 0x06, 0x02, 0x01};
+
+std::vector<audiowriter::MusicCommand> Song(unsigned seed, int commands) {
+    std::mt19937 rng(seed);
+    std::vector<audiowriter::MusicCommand> song;
+    for (int i = 0; i < commands; i++)
+        song.push_back({uint8_t(0xA0 + rng() % 9), uint8_t(rng()), uint16_t(rng() % 40)});
+    return song;
+}
+
+audiowriter::AudioSet HandmadeAudioSet(const audiowriter::AudioLayout &layout, unsigned seed) {
+    std::mt19937 rng(seed);
+    audiowriter::AudioSet set;
+    set.layout = layout;
+    for (int i = 0; i < 6; i++) {
+        audiowriter::AdlibSound fx;
+        fx.priority = uint16_t(rng() % 100);
+        fx.instrument.mChar = uint8_t(rng());
+        fx.instrument.mSus = 0x77;
+        fx.instrument.cSus = 0x77;
+        fx.block = uint8_t(rng() % 8);
+        for (int n = 0; n < int(rng() % 30); n++) fx.notes.push_back(uint8_t(rng()));
+        set.adlib.push_back(fx);
+        set.pc.push_back({uint16_t(rng() % 100), std::vector<uint8_t>(rng() % 20, uint8_t(rng()))});
+    }
+    set.music.push_back(Song(seed, 12));
+    set.music.push_back(Song(seed + 1, 3));
+    return set;
+}
+
+void HandmadeAudio(const std::string &out) {
+    for (const auto &[layout, dir] : {std::pair{audiowriter::layoutA, out + "/audio"},
+                                      std::pair{audiowriter::layoutB, out + "/audio_b"}}) {
+        int n = 0;
+        for (uint8_t modes : kAudioModes) {
+            const auto files = audiowriter::WriteAudioSet(HandmadeAudioSet(layout, unsigned(n + 1)));
+            WriteSeed(dir, "set" + std::to_string(n++), Pack({files.header, files.chunks}, {modes}));
+        }
+        // A song stored without its length word, beside one with it.
+        std::vector<std::vector<uint8_t>> chunks(size_t(layout.chunks()));
+        chunks[size_t(layout.musicbase())] = audiowriter::EncodeMusicUnprefixed(Song(9, 5), 7);
+        chunks[size_t(layout.musicbase() + 1)] = audiowriter::EncodeMusic(Song(10, 5));
+        chunks[size_t(layout.adlibbase())] = std::vector<uint8_t>(10, 1);  // shorter than a header
+        const auto files = audiowriter::WriteAudioFiles(chunks);
+        WriteSeed(dir, "odd-chunks", Pack({files.header, files.chunks}, {0x02}));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Splitting a generated data set
 // ---------------------------------------------------------------------------------------------
 
@@ -227,6 +281,7 @@ int SplitMaps(const std::string &set, const std::string &ext, const std::string 
 int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "handmade") == 0) {
         HandmadeMaps(argv[2]);
+        HandmadeAudio(argv[2]);
         return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "split") == 0) {
