@@ -17,6 +17,7 @@ void SpawnBulk(int tx, int ty);
 void SpawnDecoyVargoth(int tx, int ty);
 void SpawnVargoth(int tx, int ty);
 void SpawnGhosts(int which, int tx, int ty);
+void SpawnTavoVictory();  // the runner of the victory sequence
 #else
 void SpawnSpectre(int tx, int ty);
 void SpawnHerald(int tx, int ty);

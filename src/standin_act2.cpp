@@ -42,4 +42,5 @@ void SpawnReaver(int, int) { CountKill(); }
 
 #if BUILD_A
 statestruct s_deathcam;
+void SpawnTavoVictory() {}
 #endif

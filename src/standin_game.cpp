@@ -19,8 +19,6 @@ byte bordercol = 127;
 void DrawPlayBorder() {}
 void ShowActStatus() {}
 
-int32_t lasttimecount;
-
 void RatingNotice() {}
 void DrawHighScores() {}
 

@@ -21,3 +21,4 @@ void US_Shutdown();
 void US_CPrint(const char *s);
 void US_Print(const char *s);
 void US_PrintSigned(int n);
+void US_DrawWindow(unsigned x, unsigned y, unsigned w, unsigned h);  // in units of 8 pixels

@@ -198,6 +198,7 @@ TEST_F(Actors, SpawnStartsTheTimerAtARandomPoint) {
     US_InitRndT(0);
     SpawnNewObj(3, 3, &twenty);
     EXPECT_EQ(newobj->tictimer, recorded + 1);  // the same draw, one later outside demos
+    EXPECT_EQ(recorded, rndtable[1] % 20);
 }
 
 // ---------------------------------------------------------------------------------------------

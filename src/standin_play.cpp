@@ -1,0 +1,10 @@
+// Stand-ins for the in-game keys and palette flashes; replaced by the real routines.
+
+#include "play.h"
+
+int32_t damagecount, bonuscount;
+bool palshifted;
+
+void CheckKeys() {}
+void UpdatePaletteShifts() {}
+void FinishPaletteShifts() { palshifted = false; }
