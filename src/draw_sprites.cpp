@@ -69,33 +69,18 @@ static inline void Transpose16(const byte *src, int srcpitch, byte *dest, int de
     __m128i r[16];
     for (int i = 0; i < 16; i++)
         r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i * srcpitch));
-    // Four rounds of interleaving turn 16 columns of 16 bytes into 16 rows.
-    __m128i t[16];
-    for (int i = 0; i < 8; i++) {
-        t[i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
-        t[i + 8] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
-    }
-    for (int i = 0; i < 4; i++) {
-        r[i] = _mm_unpacklo_epi16(t[2 * i], t[2 * i + 1]);
-        r[i + 4] = _mm_unpackhi_epi16(t[2 * i], t[2 * i + 1]);
-        r[i + 8] = _mm_unpacklo_epi16(t[8 + 2 * i], t[8 + 2 * i + 1]);
-        r[i + 12] = _mm_unpackhi_epi16(t[8 + 2 * i], t[8 + 2 * i + 1]);
-    }
-    for (int i = 0; i < 2; i++)
-        for (int g = 0; g < 4; g++) {
-            t[g * 4 + i] = _mm_unpacklo_epi32(r[g * 4 + 2 * i], r[g * 4 + 2 * i + 1]);
-            t[g * 4 + i + 2] = _mm_unpackhi_epi32(r[g * 4 + 2 * i], r[g * 4 + 2 * i + 1]);
+    // Interleaving rows i and i + 8 rotates the bits of every byte's (row, column) index by
+    // one; four rounds swap row and column.
+    for (int round = 0; round < 4; round++) {
+        __m128i t[16];
+        for (int i = 0; i < 8; i++) {
+            t[2 * i] = _mm_unpacklo_epi8(r[i], r[i + 8]);
+            t[2 * i + 1] = _mm_unpackhi_epi8(r[i], r[i + 8]);
         }
-    for (int g = 0; g < 4; g++) {
-        r[g * 4 + 0] = _mm_unpacklo_epi64(t[g * 4 + 0], t[g * 4 + 1]);
-        r[g * 4 + 1] = _mm_unpackhi_epi64(t[g * 4 + 0], t[g * 4 + 1]);
-        r[g * 4 + 2] = _mm_unpacklo_epi64(t[g * 4 + 2], t[g * 4 + 3]);
-        r[g * 4 + 3] = _mm_unpackhi_epi64(t[g * 4 + 2], t[g * 4 + 3]);
+        for (int i = 0; i < 16; i++) r[i] = t[i];
     }
-    // r[k] now holds row order[k]: the interleavings leave the rows in bit-permuted order.
-    static const int order[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
-    for (int k = 0; k < 16; k++)
-        if (order[k] < rows) _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + order[k] * destpitch), r[k]);
+    for (int k = 0; k < rows; k++)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + k * destpitch), r[k]);
 #else
     for (int y = 0; y < rows; y++)
         for (int x = 0; x < 16; x++) dest[y * destpitch + x] = src[x * srcpitch + y];

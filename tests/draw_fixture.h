@@ -28,9 +28,10 @@ inline std::vector<std::vector<byte>> &Pages() {
     return pages;
 }
 
+// Sprite numbers past the fixture's own repeat them, so every weapon frame has a page.
 inline const byte *FixturePage(int page) {
     EXPECT_GE(page, 0);
-    EXPECT_LT(page, int(Pages().size()));
+    if (page >= int(Pages().size()) && page >= WALLPAGES) page = WALLPAGES + (page - WALLPAGES) % SPRITES;
     return Pages().at(size_t(page)).data();
 }
 inline int FixtureSpriteStart() { return WALLPAGES; }
