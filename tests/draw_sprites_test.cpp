@@ -329,9 +329,9 @@ TEST_F(DrawSprites, WeaponAndDemoMarkerAreDrawnOverTheView) {
 TEST_F(DrawSprites, FrameCounterShowsFramesPerSecond) {
     SDL_Surface *buffer = SDL_CreateRGBSurface(SDL_SWSURFACE, int(screenWidth), int(screenHeight), 8, 0, 0, 0, 0);
     ASSERT_NE(buffer, nullptr);
-    SDL_Surface *oldbuffer = screenBuffer, *oldscreen = screen;
-    screenBuffer = buffer;
-    bufferPitch = unsigned(buffer->pitch);
+    SDL_Surface *oldbuffer = screenBuffer, *oldscreen = screen, *oldcur = curSurface;
+    screenBuffer = curSurface = buffer;
+    bufferPitch = curPitch = unsigned(buffer->pitch);
     screen = nullptr;
     fpscounter = true;
     fps = fps_frames = fps_time = 0;
@@ -354,6 +354,7 @@ TEST_F(DrawSprites, FrameCounterShowsFramesPerSecond) {
     EXPECT_TRUE(spotvis[32][32]) << "the player's own tile counts as seen";
     screenBuffer = oldbuffer;
     screen = oldscreen;
+    curSurface = oldcur;
     SDL_FreeSurface(buffer);
 }
 
