@@ -7,6 +7,7 @@
 
 #include "act1.h"
 #include "testmaps.h"
+#include "testutil.h"
 
 namespace {
 
@@ -118,12 +119,7 @@ TEST_F(DoorTest, SixtyFifthDoorEndsTheProgram) {
     Build(Level::Walled(0));
     for (int i = 0; i < DOORPOOLSIZE; i++) SpawnDoor(2 + i % 30 * 2, 2 + i / 30 * 2, 1, 0);
     EXPECT_EQ(doornum, DOORPOOLSIZE);
-    EXPECT_EXIT(
-        {
-            QuitHook = testmaps::QuitToStderr;
-            SpawnDoor(50, 50, 1, 0);
-        },
-        ::testing::ExitedWithCode(1), "^64\\+ doors on level!$");
+    EXPECT_QUIT(SpawnDoor(50, 50, 1, 0), "64\\+ doors on level!\n");
 }
 
 TEST_F(DoorTest, OpensWaitsAndClosesTicByTic) {

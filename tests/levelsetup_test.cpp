@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "act1.h"
@@ -12,6 +17,7 @@
 #include "clock.h"
 #include "game.h"
 #include "testmaps.h"
+#include "testutil.h"
 #include "us.h"
 
 namespace {
@@ -116,12 +122,7 @@ TEST_F(LevelSetupTest, PlayerStartsAtTheLastStartFacingItsCode) {
 TEST_F(LevelSetupTest, MapWithoutAPlayerStartEndsTheProgram) {
     Level l = Level::Walled(0);
     std::strcpy(l.name, "Cold Cellar");
-    EXPECT_EXIT(
-        {
-            QuitHook = testmaps::QuitToStderr;
-            Setup(l);
-        },
-        ::testing::ExitedWithCode(1), "Cold Cellar.*no player start");
+    EXPECT_QUIT(Setup(l), "Cold Cellar.*no player start");
 }
 
 TEST_F(LevelSetupTest, StaticsArePlacedInScanOrder) {
@@ -315,6 +316,56 @@ TEST_F(LevelSetupTest, MapNumberCountsTenLevelsPerEpisode) {
     SetupGameLevel();
     EXPECT_EQ(mapon, level + 1);
     EXPECT_EQ(player->tx, 20);
+}
+
+// Every map of every data set the builder generates for this build sets up without error, at
+// the easiest and the hardest difficulty.
+TEST_F(LevelSetupTest, EveryGeneratedMapSetsUp) {
+    const std::string builder = std::string(TALVORN_BINARY_DIR) + "/talvorn-mkdata";
+    if (access(builder.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no data-set builder in " << TALVORN_BINARY_DIR;
+    const std::vector<std::string> sets =
+        BUILD_A ? std::vector<std::string>{"qv6", "qv3", "qv1"}
+                : std::vector<std::string>{"avl", "av2", "av3"};
+    char savedextension[sizeof extension];
+    std::memcpy(savedextension, extension, sizeof extension);
+    QuitHook = [](const char *message) { throw std::runtime_error(message); };
+
+    for (const std::string &set : sets) {
+        SCOPED_TRACE(set);
+        ScratchDir dir;
+        const std::string command =
+            builder + " generate --set " + set + " --out " + dir.path() + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::strcpy(extension, set.c_str());
+        CAL_SetupMapFile();
+        int maps = 0;
+        for (int slot = 0; slot < NUMMAPS; slot++) {
+            if (!mapheaderseg[slot]) continue;
+            maps++;
+            for (const int difficulty : {0, 3}) {
+                SCOPED_TRACE(testing::Message() << "map " << slot << " difficulty " << difficulty);
+                WorldReset();
+                gamestate.episode = int16_t(slot / variant::levelsPerEpisode);
+                gamestate.levelon = int16_t(slot % variant::levelsPerEpisode);
+                gamestate.difficulty = int16_t(difficulty);
+                try {
+                    SetupGameLevel();
+                } catch (const std::runtime_error &e) {
+                    ADD_FAILURE() << e.what();
+                    continue;
+                }
+                EXPECT_EQ(tilemap[player->tx][player->ty], 0);  // the start is on floor
+                EXPECT_TRUE(AreaValid(player->area));
+                EXPECT_LE(doornum, DOORPOOLSIZE);
+                EXPECT_LT(laststatobj, &statobjlist[STATPOOLSIZE]);
+            }
+        }
+        EXPECT_GT(maps, 0);
+        CAL_ShutdownMapFile();
+    }
+    QuitHook = nullptr;
+    std::memcpy(extension, savedextension, sizeof extension);
 }
 
 }  // namespace

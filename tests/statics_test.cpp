@@ -4,6 +4,7 @@
 
 #include "act1.h"
 #include "testmaps.h"
+#include "testutil.h"
 
 namespace {
 
@@ -109,12 +110,7 @@ TEST_F(StaticsTest, ThreeHundredNinetyNineStaticsLoad) {
 
 TEST_F(StaticsTest, FourHundredthStaticEndsTheProgram) {
     for (int i = 0; i < STATPOOLSIZE - 1; i++) SpawnStatic(1, 1, 0);
-    EXPECT_EXIT(
-        {
-            QuitHook = testmaps::QuitToStderr;
-            SpawnStatic(1, 1, 0);
-        },
-        ::testing::ExitedWithCode(1), "^Too many static objects!\n$");
+    EXPECT_QUIT(SpawnStatic(1, 1, 0), "Too many static objects!\n\n");
 }
 
 TEST_F(StaticsTest, DropGoesIntoTheFirstFreeSlot) {
@@ -172,12 +168,7 @@ TEST_F(StaticsTest, DropIntoAFullPoolDoesNothing) {
 
 TEST_F(StaticsTest, DropOfAKindWithoutARowEndsTheProgram) {
     for (const int kind : {int(st_key3), int(st_key4), 99}) {
-        EXPECT_EXIT(
-            {
-                QuitHook = testmaps::QuitToStderr;
-                PlaceItemType(kind, 1, 1);
-            },
-            ::testing::ExitedWithCode(1), "^PlaceItemType: couldn't find type!$")
+        EXPECT_QUIT(PlaceItemType(kind, 1, 1), "PlaceItemType: couldn't find type!\n")
             << kind;
     }
 }

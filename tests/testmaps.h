@@ -1,5 +1,5 @@
 // Fixture levels for tests: 64 by 64 planes built in memory, loaded straight into the map
-// manager's planes or written as map files the map manager reads.
+// manager's planes or written as map files that the map manager opens and reads.
 #pragma once
 
 #include <fcntl.h>
@@ -82,16 +82,7 @@ inline void FillGrids() {
 
 // Returns the map manager's file, headers and planes to their start-up state.
 inline void ReleaseMaps() {
-    if (maphandle != -1) close(maphandle);
-    maphandle = -1;
-    for (auto &map : mapheaderseg) {
-        free(map);
-        map = nullptr;
-    }
-    for (auto &plane : mapsegs) {
-        free(plane);
-        plane = nullptr;
-    }
+    CAL_ShutdownMapFile();
     mapon = -1;
 }
 
@@ -110,48 +101,76 @@ inline std::vector<byte> EncodePlane(const std::array<word, MAPAREA> &plane, wor
     return out;
 }
 
-// Writes the levels into a map file in a fresh temporary directory and installs them in the
-// map manager as if its start-up had read the header: each level sits in its slot.
+inline void PutWord(std::vector<byte> &out, uint32_t v) {
+    out.push_back(byte(v));
+    out.push_back(byte(v >> 8));
+}
+inline void PutLong(std::vector<byte> &out, uint32_t v) {
+    PutWord(out, v & 0xFFFF);
+    PutWord(out, v >> 16);
+}
+
+// The two map files of the levels, each level in its slot, written into a fresh temporary
+// directory (the working directory while the object lives) and opened by the map manager.
 class MapFile {
 public:
     explicit MapFile(const std::vector<std::pair<int, Level>> &levels) {
         char dirtemplate[] = "/tmp/talvorn-maps-XXXXXX";
-        dir = mkdtemp(dirtemplate);
-        path = dir + "/gamemaps.tst";
-        std::vector<byte> file = {'T', 'E', 'D', '5', 'v', '1', '.', '0'};
-        RLEWtag = 0xABCD;
+        if (!mkdtemp(dirtemplate)) std::abort();
+        dir = dirtemplate;
+        if (!getcwd(previous, sizeof previous) || chdir(dir.c_str()) != 0) std::abort();
+        std::memcpy(savedextension, extension, sizeof savedextension);
+        std::strcpy(extension, "tst");
+
+        constexpr word tag = 0xABCD;
+        std::vector<byte> head, maps = {'T', 'E', 'D', '5', 'v', '1', '.', '0'};
+        int32_t positions[NUMMAPS];
+        for (int32_t &p : positions) p = -1;
         for (const auto &[slot, level] : levels) {
-            maptype *map = static_cast<maptype *>(calloc(1, sizeof(maptype)));
-            const std::array<word, MAPAREA> *planes[2] = {&level.walls, &level.objects};
-            for (int p = 0; p < 2; p++) {
-                const std::vector<byte> data = EncodePlane(*planes[p], RLEWtag);
-                map->planestart[p] = int32_t(file.size());
-                map->planelength[p] = uint16_t(data.size());
-                file.insert(file.end(), data.begin(), data.end());
-            }
-            map->width = map->height = MAPSIZE;
-            std::memcpy(map->name, level.name, sizeof map->name);
-            free(mapheaderseg[slot]);
-            mapheaderseg[slot] = map;
+            const std::vector<byte> p0 = EncodePlane(level.walls, tag);
+            const std::vector<byte> p1 = EncodePlane(level.objects, tag);
+            const uint32_t start0 = uint32_t(maps.size());
+            maps.insert(maps.end(), p0.begin(), p0.end());
+            const uint32_t start1 = uint32_t(maps.size());
+            maps.insert(maps.end(), p1.begin(), p1.end());
+            positions[slot] = int32_t(maps.size());
+            PutLong(maps, start0);
+            PutLong(maps, start1);
+            PutLong(maps, 0);
+            PutWord(maps, uint32_t(p0.size()));
+            PutWord(maps, uint32_t(p1.size()));
+            PutWord(maps, 0);
+            PutWord(maps, MAPSIZE);
+            PutWord(maps, MAPSIZE);
+            maps.insert(maps.end(), level.name, level.name + sizeof level.name);
         }
-        FILE *f = fopen(path.c_str(), "wb");
-        fwrite(file.data(), 1, file.size(), f);
-        fclose(f);
-        if (maphandle != -1) close(maphandle);
-        maphandle = open(path.c_str(), O_RDONLY);
-        for (auto &plane : mapsegs)
-            if (!plane) plane = static_cast<uint16_t *>(malloc(MAPAREA * 2));
+        PutWord(head, tag);
+        for (const int32_t p : positions) PutLong(head, uint32_t(p));
+        Write("maphead.tst", head);
+        Write("gamemaps.tst", maps);
+        CAL_SetupMapFile();
     }
     ~MapFile() {
         ReleaseMaps();
-        unlink(path.c_str());
+        unlink("maphead.tst");
+        unlink("gamemaps.tst");
+        if (chdir(previous) != 0) std::abort();
         rmdir(dir.c_str());
+        std::memcpy(extension, savedextension, sizeof savedextension);
     }
     MapFile(const MapFile &) = delete;
     MapFile &operator=(const MapFile &) = delete;
 
 private:
-    std::string dir, path;
+    std::string dir;
+    char previous[4096];
+    char savedextension[sizeof extension];
+
+    static void Write(const char *name, const std::vector<byte> &bytes) {
+        FILE *f = fopen(name, "wb");
+        if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+        fclose(f);
+    }
 };
 
 // An audio header of empty chunks, so that loading the effects at level setup reads nothing.
@@ -162,12 +181,5 @@ public:
     SilentAudio(const SilentAudio &) = delete;
     SilentAudio &operator=(const SilentAudio &) = delete;
 };
-
-// For death tests: Quit's message goes to standard error and the program ends with status 1.
-[[noreturn]] inline void QuitToStderr(const char *message) {
-    fputs(message, stderr);
-    fflush(stderr);
-    _exit(1);
-}
 
 }  // namespace testmaps
