@@ -70,6 +70,16 @@ extern bool oplPresent;          // the emulated chip exists
 
 extern const Instrument alZeroInst;
 
+// The chip the manager drives: the emulator's calls, through which every register write and
+// every rendered run passes; tests may put a recording or failing chip in their place.
+struct SD_ChipCalls {
+    int (*init)(int chips, int clock, int rate);
+    int (*write)(int chip, int reg, int value);
+    void (*update)(int chip, short *buffer, int frames);
+    void (*shutdown)();
+};
+extern SD_ChipCalls SD_Chip;
+
 // ---------------------------------------------------------------------------------------------
 // Digitized sound
 // ---------------------------------------------------------------------------------------------
