@@ -1,0 +1,253 @@
+// The data-set builder's maps: the writer round-trips through the engine's loader, generated
+// levels pass every level rule, and each rule catches a map that breaks it.
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ca.h"
+#include "levels.h"
+#include "map_writer.h"
+#include "maprules.h"
+#include "testutil.h"
+
+namespace {
+
+using namespace mkdata;
+
+std::vector<Problem> Check(bool buildA, int slot, const MapPlanes &m) {
+    std::vector<Problem> problems;
+    CheckMap(buildA, slot, RoleOf(buildA, slot), m, problems);
+    return problems;
+}
+
+std::string Describe(const std::vector<Problem> &problems) {
+    std::string s;
+    for (const Problem &p : problems) s += FormatProblem(p) + "\n";
+    return s;
+}
+
+// A small level that passes every rule for slot 1 (an ordinary level with an exit switch):
+// two rooms joined by a gold-locked door, the key in the first room, an elevator east of the
+// second, a patrol loop, an ambush, and a secret room behind a push wall.
+MapPlanes ValidFixture() {
+    MapPlanes m;
+    for (int i = 0; i < kMapArea; i++) m.plane[0][i] = 1;
+    auto fill = [&](int x0, int y0, int x1, int y1, int code) {
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++) m.At(0, x, y) = uint16_t(code);
+    };
+    fill(1, 1, 10, 10, 108);    // room A, area 1
+    fill(12, 1, 20, 10, 109);   // room B, area 2
+    fill(1, 12, 10, 15, 108);   // secret room, area 1
+    m.At(0, 11, 5) = 92;        // gold-locked door, passage east-west
+    m.At(0, 21, 5) = 100;       // elevator door
+    fill(22, 5, 23, 5, 110);    // elevator hall, area 3
+    m.At(0, 24, 5) = 21;        // exit switch, met from the west
+    m.At(1, 5, 5) = 20;         // player start facing east
+    m.At(1, 2, 2) = 23 + 20;    // gold key
+    m.At(1, 8, 8) = 108;        // standing guard
+    m.At(0, 3, 8) = 106;        // ambush tile with a guard on it
+    m.At(1, 3, 8) = 109;
+    m.At(1, 13, 2) = 90;        // patrol loop in room B: east, south, west, north
+    m.At(1, 19, 2) = 96;
+    m.At(1, 19, 9) = 94;
+    m.At(1, 13, 9) = 92;
+    m.At(1, 15, 2) = 112;       // patrolling guard heading east
+    m.At(1, 5, 11) = 98;        // push wall into the secret room
+    m.At(1, 6, 14) = 23 + 31;   // treasure
+    return m;
+}
+
+TEST(MapRules, FixtureIsValidInBothBuilds) {
+    MapPlanes m = ValidFixture();
+    EXPECT_TRUE(Check(true, 1, m).empty()) << Describe(Check(true, 1, m));
+    EXPECT_TRUE(Check(false, 1, m).empty()) << Describe(Check(false, 1, m));
+}
+
+struct BrokenCase {
+    const char *name;
+    bool buildA;
+    int slot;
+    std::function<void(MapPlanes &)> breakIt;
+    const char *rule;
+};
+
+void Fill(MapPlanes &m, int plane, int x0, int y0, int x1, int y1, int code) {
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) m.At(plane, x, y) = uint16_t(code);
+}
+
+const BrokenCase kBroken[] = {
+    {"no start", true, 1, [](MapPlanes &m) { m.At(1, 5, 5) = 0; }, "start"},
+    {"two starts", true, 1, [](MapPlanes &m) { m.At(1, 6, 6) = 19; }, "start"},
+    {"start on a wall", true, 1, [](MapPlanes &m) { m.At(0, 5, 5) = 1; }, "start"},
+    {"hole in the ring", true, 1, [](MapPlanes &m) { m.At(0, 0, 5) = 108; }, "ring"},
+    {"door in the ring", true, 1, [](MapPlanes &m) { m.At(0, 5, 0) = 91; }, "ring"},
+    {"forbidden wall code", true, 1, [](MapPlanes &m) { m.At(0, 40, 40) = 70; }, "code"},
+    {"floor without area", true, 1, [](MapPlanes &m) { m.At(0, 7, 7) = 0; }, "code"},
+    {"standing dog", true, 1, [](MapPlanes &m) { m.At(1, 8, 9) = 134; }, "object"},
+    {"object in a wall", true, 1, [](MapPlanes &m) { m.At(1, 30, 30) = 23 + 2; }, "object"},
+    {"victory code in build B", false, 1, [](MapPlanes &m) { m.At(1, 7, 7) = 99; }, "object"},
+    {"areas meet without a door", true, 1, [](MapPlanes &m) { m.At(0, 7, 7) = 111; }, "area"},
+    {"door jamb missing", true, 1, [](MapPlanes &m) { m.At(0, 11, 4) = 108; }, "door"},
+    {"door side walled", true, 1, [](MapPlanes &m) { m.At(0, 10, 5) = 1; }, "door"},
+    {"more than 64 doors", true, 1,
+     [](MapPlanes &m) {
+         for (int row = 30; row <= 54; row += 4) {
+             Fill(m, 0, 2, row, 61, row, 112);
+             Fill(m, 0, 2, row + 2, 61, row + 2, 112);
+             for (int x = 2; x <= 60; x += 2) m.At(0, x, row + 1) = 91;
+         }
+     },
+     "doors"},
+    {"key missing", true, 1, [](MapPlanes &m) { m.At(1, 2, 2) = 0; }, "lock"},
+    {"lock no key opens", true, 1, [](MapPlanes &m) { m.At(0, 11, 5) = 96; }, "lock"},
+    {"no exit switch", true, 1, [](MapPlanes &m) { m.At(0, 24, 5) = 1; }, "exit"},
+    {"exit switch met from the north only", true, 1,
+     [](MapPlanes &m) {
+         m.At(0, 24, 5) = 1;
+         m.At(0, 23, 4) = 21;
+     },
+     "exit"},
+    {"exit behind a wall", true, 1, [](MapPlanes &m) { m.At(0, 21, 5) = 1; }, "exit"},
+    {"switch on a boss level", true, 8, [](MapPlanes &m) { m.At(1, 16, 6) = 214; }, "exit"},
+    {"area 0 where no secret exit is", true, 1, [](MapPlanes &m) { m.At(0, 22, 5) = 107; m.At(0, 23, 5) = 107; },
+     "secretexit"},
+    {"secret exit missing", true, 0, [](MapPlanes &) {}, "secretexit"},
+    {"push wall blocked behind", true, 1, [](MapPlanes &m) { m.At(1, 5, 12) = 23 + 1; }, "pushwall"},
+    {"push wall on floor", true, 1, [](MapPlanes &m) { m.At(1, 7, 3) = 98; }, "pushwall"},
+    {"ambush without floor", true, 1, [](MapPlanes &m) { m.At(0, 40, 20) = 106; }, "ambush"},
+    {"patrol facing a wall", true, 1, [](MapPlanes &m) { m.At(1, 15, 2) = 113; }, "patrol"},
+    {"patrol arrow missing", true, 1, [](MapPlanes &m) { m.At(1, 19, 2) = 0; }, "patrol"},
+    {"too many statics", true, 1,
+     [](MapPlanes &m) {
+         Fill(m, 0, 1, 30, 62, 40, 108);
+         for (int i = 0; i < 400; i++) m.At(1, 1 + i % 62, 30 + i / 62) = 23;
+     },
+     "statics"},
+    {"too many actors", true, 1,
+     [](MapPlanes &m) {
+         Fill(m, 0, 1, 30, 62, 40, 108);
+         for (int i = 0; i < 111; i++) m.At(1, 1 + i % 62, 30 + i / 62) = 108;
+     },
+     "actors"},
+    {"boss missing", true, 8, [](MapPlanes &m) { m.At(0, 24, 5) = 1; }, "boss"},
+    {"boss out of reach", true, 48,
+     [](MapPlanes &m) {
+         m.At(0, 24, 5) = 1;
+         Fill(m, 0, 40, 40, 45, 45, 112);
+         m.At(1, 42, 42) = 197;
+     },
+     "reach"},
+    {"victory tile on an ordinary level", true, 1, [](MapPlanes &m) { m.At(1, 7, 7) = 99; }, "victory"},
+    {"victory tile without the corridor", true, 8,
+     [](MapPlanes &m) {
+         m.At(0, 24, 5) = 1;
+         m.At(1, 16, 6) = 214;
+         m.At(1, 7, 3) = 99;
+     },
+     "victory"},
+    {"relic missing", false, 17, [](MapPlanes &m) { m.At(0, 24, 5) = 1; m.At(1, 16, 6) = 161; }, "relic"},
+    {"relic outside its level", false, 1, [](MapPlanes &m) { m.At(1, 7, 7) = 23 + 51; }, "relic"},
+};
+
+TEST(MapRules, EachRuleCatchesAMapThatBreaksIt) {
+    for (const BrokenCase &c : kBroken) {
+        MapPlanes m = ValidFixture();
+        c.breakIt(m);
+        std::vector<Problem> problems = Check(c.buildA, c.slot, m);
+        bool found = false;
+        for (const Problem &p : problems) found = found || p.rule == c.rule;
+        EXPECT_TRUE(found) << c.name << ": expected rule " << c.rule << ", got\n" << Describe(problems);
+    }
+}
+
+TEST(MapRules, RelicNeedsFloorOnTheFinalMap) {
+    std::vector<MapPlanes> maps(21, ValidFixture());
+    std::vector<bool> present(21, true);
+    maps[17].At(1, 7, 7) = 23 + 51;
+    std::vector<Problem> problems;
+    CheckMapSet(false, maps, present, 21, problems);
+    EXPECT_TRUE(problems.empty()) << Describe(problems);
+    maps[20].At(0, 7, 7) = 1;
+    CheckMapSet(false, maps, present, 21, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rule, "relic");
+    present[4] = false;
+    problems.clear();
+    CheckMapSet(false, maps, present, 21, problems);
+    EXPECT_EQ(problems.size(), 2u);  // the empty slot and the relic
+}
+
+TEST(GeneratedLevels, PassEveryRuleInEverySet) {
+    for (const std::string &name : AllSetNames()) {
+        SetInfo set;
+        ASSERT_TRUE(FindSet(name, set));
+        std::vector<MapPlanes> maps = GenerateMaps(set);
+        ASSERT_EQ(int(maps.size()), set.mapSlots);
+        std::vector<Problem> problems;
+        for (int s = 0; s < set.mapSlots; s++) CheckMap(set.buildA, s, RoleOf(set.buildA, s), maps[s], problems);
+        CheckMapSet(set.buildA, maps, std::vector<bool>(set.mapSlots, true), set.mapSlots, problems);
+        EXPECT_TRUE(problems.empty()) << name << "\n" << Describe(problems);
+    }
+}
+
+TEST(GeneratedLevels, FirstEpisodeIsSharedByTheBuildASets) {
+    SetInfo qv1, qv6;
+    FindSet("qv1", qv1);
+    FindSet("qv6", qv6);
+    for (int s = 0; s < 10; s++) EXPECT_EQ(GenerateLevel(qv1, s).plane, GenerateLevel(qv6, s).plane) << s;
+}
+
+class MapWriter : public ::testing::Test {
+  protected:
+    void SetUp() override { std::strcpy(extension, "tst"); }
+    void TearDown() override { CAL_ShutdownMapFile(); }
+    ScratchDir dir;
+};
+
+TEST_F(MapWriter, RoundTripsThroughTheEngineLoader) {
+    SetInfo set;
+    FindSet("avl", set);
+    std::vector<MapPlanes> maps = GenerateMaps(set);
+    MapFiles files = WriteMapFiles(maps);
+    EXPECT_EQ(files.maphead.size(), 242u);
+    WriteBytes("maphead.tst", files.maphead);
+    WriteBytes("gamemaps.tst", files.gamemaps);
+    CAL_SetupMapFile();
+    for (int s = 0; s < NUMMAPS; s++) {
+        if (s >= int(maps.size())) {
+            EXPECT_EQ(mapheaderseg[s], nullptr) << s;
+            continue;
+        }
+        ASSERT_NE(mapheaderseg[s], nullptr) << s;
+        EXPECT_EQ(std::string(mapheaderseg[s]->name), maps[s].name);
+        CA_CacheMap(s);
+        for (int p = 0; p < 2; p++)
+            EXPECT_TRUE(std::equal(maps[s].plane[p].begin(), maps[s].plane[p].end(), mapsegs[p])) << s << " " << p;
+    }
+    // The builder's own reader sees the same maps, plane 2 included.
+    std::vector<MapPlanes> back;
+    std::vector<bool> present;
+    std::string error;
+    ASSERT_TRUE(ReadMapFiles(files.maphead, files.gamemaps, back, present, error)) << error;
+    for (size_t s = 0; s < maps.size(); s++) EXPECT_EQ(back[s].plane, maps[s].plane) << s;
+    EXPECT_FALSE(present[21]);
+}
+
+TEST(MapWriterReader, DamagedFilesAreReported) {
+    MapFiles files = WriteMapFiles({ValidFixture()});
+    std::vector<MapPlanes> back;
+    std::vector<bool> present;
+    std::string error;
+    EXPECT_FALSE(ReadMapFiles(Bytes(files.maphead.begin(), files.maphead.begin() + 100), files.gamemaps, back,
+                              present, error));
+    EXPECT_NE(error.find("maphead"), std::string::npos);
+    Bytes cut(files.gamemaps.begin(), files.gamemaps.begin() + 40);
+    EXPECT_FALSE(ReadMapFiles(files.maphead, cut, back, present, error));
+    EXPECT_NE(error.find("map 0"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Whole data sets: generate, check and dump.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common.h"
+#include "maprules.h"
+
+namespace mkdata {
+
+// Writes every file of the set into dir (created if needed). Messages go to `log`.
+bool GenerateSet(const SetInfo &set, const std::string &dir, std::string &log);
+
+// Checks every data set found in dir; appends each problem.
+void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vector<std::string> &found);
+
+// Decodes every data set found in dir into files under out.
+bool DumpDir(const std::string &dir, const std::string &out, std::string &log);
+
+bool ReadFileBytes(const std::string &path, Bytes &bytes);
+bool WriteFileBytes(const std::string &path, const Bytes &bytes);
+
+}  // namespace mkdata

@@ -1,0 +1,433 @@
+#include "maprules.h"
+
+#include <array>
+#include <deque>
+#include <set>
+
+namespace mkdata {
+
+std::string FormatProblem(const Problem &p) {
+    std::string s = p.file.empty() ? std::string("?") : p.file;
+    if (p.slot >= 0) s += " map " + std::to_string(p.slot);
+    if (p.x >= 0) s += " at (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    return s + ": " + p.rule + ": " + p.text;
+}
+
+namespace {
+
+constexpr int dx4[4] = {1, 0, -1, 0};  // east north west south
+constexpr int dy4[4] = {0, -1, 0, 1};
+constexpr int dx8[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+constexpr int dy8[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+
+bool InMap(int x, int y) { return x >= 0 && y >= 0 && x < kMapSide && y < kMapSide; }
+
+struct Ctx {
+    bool buildA;
+    int slot;
+    const LevelRole &role;
+    const MapPlanes &map;
+    std::vector<Problem> &out;
+    int reported = 0;
+
+    int P0(int x, int y) const { return map.At(0, x, y); }
+    int P1(int x, int y) const { return map.At(1, x, y); }
+    ObjectInfo Obj(int x, int y) const { return ClassifyObject(buildA, P1(x, y)); }
+    void Add(int x, int y, const char *rule, const std::string &text) {
+        // A badly broken map would report thousands of tiles; a few of each kind tell enough.
+        if (++reported > 200) return;
+        Problem p;
+        p.slot = slot;
+        p.x = x;
+        p.y = y;
+        p.rule = rule;
+        p.text = text;
+        out.push_back(p);
+    }
+    bool Walkable(int x, int y) const {
+        if (!InMap(x, y)) return false;
+        int c = P0(x, y);
+        return IsFloorCode(c) || c == kAmbush;
+    }
+    bool BlockingStatic(int x, int y) const {
+        ObjectInfo o = Obj(x, y);
+        return o.cls == OC_STATIC && StaticRowKind(buildA, o.row) == SK_BLOCK;
+    }
+    bool HoldsActor(int x, int y) const {
+        ObjectInfo o = Obj(x, y);
+        return o.cls == OC_STAND || o.cls == OC_PATROL || o.cls == OC_DEADGUARD ||
+               o.cls == OC_BOSS || o.cls == OC_GHOST || o.cls == OC_STANDDOG;
+    }
+};
+
+std::string Str(int v) { return std::to_string(v); }
+
+void CheckCodes(Ctx &c) {
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            int w = c.P0(x, y);
+            bool ok = (w >= 1 && w <= kNumWallCodes) || IsDoorCode(w) || w == kAmbush || IsFloorCode(w);
+            if (!ok) c.Add(x, y, "code", "plane-0 code " + Str(w) + " is not a wall, door or floor code");
+            ObjectInfo o = c.Obj(x, y);
+            int code = c.P1(x, y);
+            if (o.cls == OC_INVALID) {
+                c.Add(x, y, "object", "object code " + Str(code) + " means nothing in this build");
+            } else if (o.cls == OC_STANDDOG) {
+                c.Add(x, y, "object", "object code " + Str(code) + " asks for a standing dog");
+            } else if (o.cls == OC_STATIC && StaticRowKind(c.buildA, o.row) == SK_END) {
+                c.Add(x, y, "object", "object code " + Str(code) + " is the end row of the statics table");
+            } else if (o.cls == OC_SECRET) {
+                if (!IsWallCode(w) || w == kExitSwitch)
+                    c.Add(x, y, "pushwall", "push-wall marker on a tile that is not a wall");
+            } else if (o.cls != OC_NONE && !c.Walkable(x, y)) {
+                c.Add(x, y, "object", "object code " + Str(code) + " stands on plane-0 code " + Str(w));
+            }
+        }
+}
+
+void CheckRing(Ctx &c) {
+    for (int i = 0; i < kMapSide; i++) {
+        const int pts[4][2] = {{i, 0}, {i, kMapSide - 1}, {0, i}, {kMapSide - 1, i}};
+        for (auto &p : pts) {
+            int w = c.P0(p[0], p[1]);
+            if (!IsWallCode(w)) c.Add(p[0], p[1], "ring", "the outer ring is not a solid wall here");
+            else if (c.P1(p[0], p[1]) == kPushWallMarker)
+                c.Add(p[0], p[1], "ring", "a push wall in the outer ring");
+        }
+    }
+}
+
+// Area of every walkable tile as level set-up leaves it (ambush tiles take a neighbour's).
+std::vector<int> ResolveAreas(Ctx &c) {
+    std::vector<int> words(c.map.plane[0].begin(), c.map.plane[0].end());
+    auto W = [&](int x, int y) { return InMap(x, y) ? int(words[y * kMapSide + x]) : 0; };
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            if (W(x, y) != kAmbush) continue;
+            const int order[4][2] = {{x - 1, y}, {x, y + 1}, {x, y - 1}, {x + 1, y}};
+            bool found = false;
+            for (auto &n : order) {
+                if (InMap(n[0], n[1]) && W(n[0], n[1]) >= kAreaBase) {
+                    words[y * kMapSide + x] = uint16_t(W(n[0], n[1]));
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) c.Add(x, y, "ambush", "ambush tile without a floor neighbour");
+        }
+    std::vector<int> area(kMapArea, -1);
+    for (int i = 0; i < kMapArea; i++)
+        if (words[i] >= kAreaBase && words[i] <= kMaxArea) area[i] = words[i] - kAreaBase;
+    return area;
+}
+
+void CheckAreas(Ctx &c, const std::vector<int> &area) {
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            int a = area[y * kMapSide + x];
+            if (a < 0) continue;
+            for (int d = 0; d < 4; d += 3) {  // east and south neighbours
+                int nx = x + dx4[d], ny = y + dy4[d];
+                if (!InMap(nx, ny)) continue;
+                int b = area[ny * kMapSide + nx];
+                if (b >= 0 && b != a)
+                    c.Add(x, y, "area", "areas " + Str(a) + " and " + Str(b) + " meet without a door");
+            }
+        }
+}
+
+void CheckDoors(Ctx &c) {
+    int doors = 0;
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            int w = c.P0(x, y);
+            if (!IsDoorCode(w)) continue;
+            doors++;
+            bool v = DoorVertical(w);
+            int jx = v ? 0 : 1, jy = v ? 1 : 0;  // jamb offsets
+            for (int s = -1; s <= 1; s += 2) {
+                int ax = x + s * jx, ay = y + s * jy;
+                if (!InMap(ax, ay) || !IsWallCode(c.P0(ax, ay)) || c.P1(ax, ay) == kPushWallMarker)
+                    c.Add(x, y, "door", "door jamb is not a fixed wall");
+                int px = x + s * jy, py = y + s * jx;
+                if (!InMap(px, py) || !IsFloorCode(c.P0(px, py)))
+                    c.Add(x, y, "door", "door passage does not open onto floor on both sides");
+            }
+            int lock = DoorLock(w);
+            if (lock == 3 || lock == 4)
+                c.Add(x, y, "lock", "door needs key " + Str(lock - 1) + ", which no item gives");
+            if (c.P1(x, y) != 0) c.Add(x, y, "object", "object on a door tile");
+        }
+    if (doors > kMaxDoors) c.Add(-1, -1, "doors", Str(doors) + " doors (at most 64)");
+}
+
+struct Reach {
+    std::vector<bool> seen;
+    bool keys[2] = {false, false};
+};
+
+// Flood fill from the start through floor, push walls and the doors whose keys were found.
+Reach Reachable(Ctx &c, int sx, int sy) {
+    Reach r;
+    for (int round = 0; round < 3; round++) {
+        r.seen.assign(kMapArea, false);
+        std::deque<std::pair<int, int>> q;
+        q.push_back({sx, sy});
+        r.seen[sy * kMapSide + sx] = true;
+        bool gotKey[2] = {false, false};
+        while (!q.empty()) {
+            auto [x, y] = q.front();
+            q.pop_front();
+            ObjectInfo o = c.Obj(x, y);
+            if (o.cls == OC_STATIC) {
+                StaticKind k = StaticRowKind(c.buildA, o.row);
+                if (k == SK_KEY1) gotKey[0] = true;
+                if (k == SK_KEY2) gotKey[1] = true;
+            }
+            if (o.cls == OC_BOSS && BossDropsKey(o.boss)) gotKey[0] = true;
+            for (int d = 0; d < 4; d++) {
+                int nx = x + dx4[d], ny = y + dy4[d];
+                if (!InMap(nx, ny) || r.seen[ny * kMapSide + nx]) continue;
+                int w = c.P0(nx, ny);
+                bool pass = false;
+                if (c.Walkable(nx, ny)) pass = !c.BlockingStatic(nx, ny);
+                else if (IsDoorCode(w)) {
+                    int lock = DoorLock(w);
+                    pass = lock == 0 || lock == 5 || (lock <= 2 && r.keys[lock - 1]);
+                } else if (IsWallCode(w) && c.P1(nx, ny) == kPushWallMarker)
+                    pass = true;
+                if (!pass) continue;
+                r.seen[ny * kMapSide + nx] = true;
+                q.push_back({nx, ny});
+            }
+        }
+        bool changed = false;
+        for (int k = 0; k < 2; k++)
+            if (gotKey[k] && !r.keys[k]) r.keys[k] = changed = true;
+        if (!changed) break;
+    }
+    return r;
+}
+
+void CheckPushWalls(Ctx &c) {
+    for (int y = 1; y < kMapSide - 1; y++)
+        for (int x = 1; x < kMapSide - 1; x++) {
+            if (c.P1(x, y) != kPushWallMarker || !IsWallCode(c.P0(x, y))) continue;
+            bool usable = false;
+            for (int d = 0; d < 4; d++) {
+                int fx = x - dx4[d], fy = y - dy4[d];  // where the player stands
+                int bx = x + dx4[d], by = y + dy4[d];  // the first tile behind
+                if (c.Walkable(fx, fy) && !c.BlockingStatic(fx, fy) && c.Walkable(bx, by) && !c.BlockingStatic(bx, by) &&
+                    !c.HoldsActor(bx, by))
+                    usable = true;
+            }
+            if (!usable) c.Add(x, y, "pushwall", "push wall with no free tile behind it");
+        }
+}
+
+void CheckPatrols(Ctx &c) {
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            ObjectInfo o = c.Obj(x, y);
+            if (o.cls != OC_PATROL) continue;
+            bool dog = o.enemy == 3;
+            auto open = [&](int tx, int ty) {
+                if (!InMap(tx, ty)) return false;
+                if (IsDoorCode(c.P0(tx, ty))) return !dog;
+                return c.Walkable(tx, ty) && !c.BlockingStatic(tx, ty);
+            };
+            int dir = o.dir * 2;
+            int px = x + dx8[dir], py = y + dy8[dir];
+            if (!open(px, py)) {
+                c.Add(x, y, "patrol", "patrol does not face open floor");
+                continue;
+            }
+            std::set<int> states;
+            for (int step = 0; step < kMapArea * 8; step++) {
+                ObjectInfo a = c.Obj(px, py);
+                if (a.cls == OC_ARROW) dir = a.dir;
+                int key = (py * kMapSide + px) * 8 + dir;
+                if (!states.insert(key).second) break;  // the route loops: fine
+                int nx = px + dx8[dir], ny = py + dy8[dir];
+                if (!open(nx, ny) || nx <= 0 || ny <= 0 || nx >= kMapSide - 1 || ny >= kMapSide - 1) {
+                    c.Add(x, y, "patrol", "patrol route runs off open floor at (" + Str(nx) + "," +
+                                              Str(ny) + ")");
+                    break;
+                }
+                px = nx;
+                py = ny;
+            }
+        }
+}
+
+}  // namespace
+
+void CheckMap(bool buildA, int slot, const LevelRole &role, const MapPlanes &map,
+              std::vector<Problem> &problems) {
+    Ctx c{buildA, slot, role, map, problems};
+    CheckCodes(c);
+    CheckRing(c);
+    std::vector<int> area = ResolveAreas(c);
+    CheckAreas(c, area);
+    CheckDoors(c);
+    CheckPushWalls(c);
+    CheckPatrols(c);
+
+    // Starts, counts and what the level must hold.
+    int starts = 0, sx = -1, sy = -1, statics = 0, actors = 0;
+    bool rocketBoss = false, hasBoss = false, hasRelic = false;
+    int victoryTiles = 0;
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            ObjectInfo o = c.Obj(x, y);
+            switch (o.cls) {
+            case OC_START:
+                starts++;
+                sx = x;
+                sy = y;
+                if (!IsFloorCode(c.P0(x, y))) c.Add(x, y, "start", "player start not on floor");
+                break;
+            case OC_STATIC:
+                statics++;
+                if (StaticRowKind(buildA, o.row) == SK_RELIC) hasRelic = true;
+                break;
+            case OC_STAND: case OC_PATROL: case OC_DEADGUARD: case OC_GHOST:
+                actors++;
+                break;
+            case OC_BOSS:
+                actors++;
+                if (BossFiresRockets(o.boss)) rocketBoss = true;
+                if (o.boss == role.boss) hasBoss = true;
+                break;
+            case OC_VICTORY:
+                victoryTiles++;
+                break;
+            default:
+                break;
+            }
+        }
+    if (starts != 1) {
+        c.Add(-1, -1, "start", Str(starts) + " player starts (exactly one wanted)");
+        if (starts == 0) return;
+    }
+    if (statics > kMaxStatics) c.Add(-1, -1, "statics", Str(statics) + " statics (at most 399)");
+    int maxActors = rocketBoss ? kMaxActorsRocketBoss : kMaxActors;
+    if (actors > maxActors)
+        c.Add(-1, -1, "actors", Str(actors) + " actors over all tiers (at most " + Str(maxActors) + ")");
+
+    Reach r = Reachable(c, sx, sy);
+    auto reached = [&](int x, int y) { return InMap(x, y) && r.seen[y * kMapSide + x]; };
+
+    // Exit switches: used from the east or west; area 0 in front makes a secret exit.
+    int normal = 0, secret = 0, switches = 0;
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            int w = c.P0(x, y);
+            if (w != kExitSwitch) continue;
+            switches++;
+            bool usable = false;
+            for (int s = -1; s <= 1; s += 2) {
+                int fx = x + s, fy = y;
+                if (!c.Walkable(fx, fy)) continue;
+                usable = true;
+                if (!reached(fx, fy)) continue;
+                if (c.P0(fx, fy) == kAreaBase) secret++;
+                else normal++;
+            }
+            if (!usable) c.Add(x, y, "exit", "exit switch has no floor east or west of it");
+        }
+    if (role.normalExit && normal == 0)
+        c.Add(-1, -1, "exit", "no reachable exit switch");
+    if (!role.normalExit && switches > 0)
+        c.Add(-1, -1, "exit", "this level ends without an exit switch, but has one");
+    if (role.secretExit && secret == 0)
+        c.Add(-1, -1, "secretexit", "no reachable secret exit (area 0 in front of a switch)");
+    if (!role.secretExit) {
+        for (int y = 0; y < kMapSide; y++)
+            for (int x = 0; x < kMapSide; x++)
+                if (c.P0(x, y) == kAreaBase)
+                    c.Add(x, y, "secretexit", "area 0 on a level without a secret exit");
+    }
+
+    // Locked doors need their key on the near side.
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            int w = c.P0(x, y);
+            if (!IsDoorCode(w)) continue;
+            int lock = DoorLock(w);
+            if (lock >= 1 && lock <= 2 && !r.keys[lock - 1])
+                c.Add(x, y, "lock", "door locked with key " + Str(lock - 1) + ", which cannot be had");
+        }
+
+    if (role.boss != BOSS_NONE && !hasBoss) c.Add(-1, -1, "boss", "the level's boss is missing");
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            ObjectInfo o = c.Obj(x, y);
+            if ((o.cls == OC_BOSS || o.cls == OC_START) && !reached(x, y))
+                c.Add(x, y, "reach", "boss cannot be reached");
+            if (o.cls == OC_STATIC && StaticRowKind(buildA, o.row) == SK_RELIC && !reached(x, y))
+                c.Add(x, y, "reach", "relic cannot be reached");
+        }
+
+    if (buildA) {
+        if (!role.victoryTile && victoryTiles > 0)
+            c.Add(-1, -1, "victory", "victory tile on a level that does not end with it");
+        if (role.victoryTile) {
+            bool good = false;
+            for (int y = 0; y < kMapSide; y++)
+                for (int x = 0; x < kMapSide; x++) {
+                    if (c.Obj(x, y).cls != OC_VICTORY) continue;
+                    bool clear = reached(x, y) && c.Walkable(x, y + 1);
+                    for (int k = 1; k <= 7 && clear; k++)
+                        clear = c.Walkable(x, y - k) && !c.BlockingStatic(x, y - k);
+                    if (clear) good = true;
+                    else c.Add(x, y, "victory", "victory tile without floor south and seven free tiles north");
+                }
+            if (!good) c.Add(-1, -1, "victory", "no usable victory tile");
+        }
+    }
+    if (role.relic && !hasRelic) c.Add(-1, -1, "relic", "the relic is missing");
+    if (!role.relic && hasRelic) c.Add(-1, -1, "relic", "a relic outside its level");
+}
+
+void CheckMapSet(bool buildA, const std::vector<MapPlanes> &maps, const std::vector<bool> &present,
+                 int slots, std::vector<Problem> &problems) {
+    for (int s = 0; s < slots; s++) {
+        if (s >= int(present.size()) || !present[s]) {
+            Problem p;
+            p.slot = s;
+            p.rule = "slots";
+            p.text = "map slot is empty";
+            problems.push_back(p);
+        }
+    }
+    for (int s = slots; s < int(present.size()); s++) {
+        if (present[s]) {
+            Problem p;
+            p.slot = s;
+            p.rule = "slots";
+            p.text = "map slot beyond the set's levels is filled";
+            problems.push_back(p);
+        }
+    }
+    if (buildA || slots < 21 || !present[17] || !present[20]) return;
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            ObjectInfo o = ClassifyObject(false, maps[17].At(1, x, y));
+            if (o.cls != OC_STATIC || StaticRowKind(false, o.row) != SK_RELIC) continue;
+            int w = maps[20].At(0, x, y);
+            ObjectInfo there = ClassifyObject(false, maps[20].At(1, x, y));
+            bool blocked = there.cls == OC_STATIC && StaticRowKind(false, there.row) == SK_BLOCK;
+            if (!IsFloorCode(w) || blocked) {
+                Problem p;
+                p.slot = 20;
+                p.x = x;
+                p.y = y;
+                p.rule = "relic";
+                p.text = "map 20 has no free floor where the relic of map 17 lies";
+                problems.push_back(p);
+            }
+        }
+}
+
+}  // namespace mkdata

@@ -1,0 +1,34 @@
+// The level rules every generated map must pass, and that `check` applies to any map.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "facts.h"
+#include "map_writer.h"
+
+namespace mkdata {
+
+struct Problem {
+    std::string file;
+    int slot = -1;
+    int x = -1, y = -1;
+    std::string rule;  // short rule name: start, ring, code, area, door, lock, exit, ...
+    std::string text;
+};
+
+std::string FormatProblem(const Problem &p);
+
+// Checks one map of a build against the level rules and the role of its slot.
+void CheckMap(bool buildA, int slot, const LevelRole &role, const MapPlanes &map,
+              std::vector<Problem> &problems);
+
+// Rules that join maps of one set (build B: the relic of map 17 leads to map 20).
+void CheckMapSet(bool buildA, const std::vector<MapPlanes> &maps, const std::vector<bool> &present,
+                 int slots, std::vector<Problem> &problems);
+
+// Limits on actors placed by a map, counting every difficulty tier.
+constexpr int kMaxActors = 110;
+constexpr int kMaxActorsRocketBoss = 80;
+
+}  // namespace mkdata

@@ -1,0 +1,61 @@
+// talvorn-mkdata: generates, checks and dumps the free data sets of both games.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dataset.h"
+
+using namespace mkdata;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: talvorn-mkdata generate --set SET --out DIR   (SET: qv1 qv3 qv6 avl av2 av3)\n"
+                 "       talvorn-mkdata check DIR\n"
+                 "       talvorn-mkdata dump DIR OUT\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) return Usage();
+    std::string cmd = argv[1];
+    if (cmd == "generate") {
+        std::string setName, out;
+        for (int i = 2; i < argc; i++) {
+            if (!std::strcmp(argv[i], "--set") && i + 1 < argc) setName = argv[++i];
+            else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+            else return Usage();
+        }
+        SetInfo set;
+        if (out.empty() || !FindSet(setName, set)) return Usage();
+        std::string log;
+        bool ok = GenerateSet(set, out, log);
+        std::fputs(log.c_str(), stdout);
+        return ok ? 0 : 1;
+    }
+    if (cmd == "check" && argc == 3) {
+        std::vector<Problem> problems;
+        std::vector<std::string> found;
+        CheckDir(argv[2], problems, found);
+        for (const Problem &p : problems) std::printf("%s\n", FormatProblem(p).c_str());
+        if (found.empty()) {
+            std::printf("%s: no data set found\n", argv[2]);
+            return 1;
+        }
+        for (const std::string &s : found)
+            std::printf("%s: checked\n", s.c_str());
+        std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+        return problems.empty() ? 0 : 1;
+    }
+    if (cmd == "dump" && argc == 4) {
+        std::string log;
+        bool ok = DumpDir(argv[2], argv[3], log);
+        std::fputs(log.c_str(), stdout);
+        return ok ? 0 : 1;
+    }
+    return Usage();
+}
