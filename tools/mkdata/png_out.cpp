@@ -2,17 +2,24 @@
 
 #include <cstdio>
 
-#if TALVORN_HAVE_PNG
+#if defined(TALVORN_HAVE_PNG) && TALVORN_HAVE_PNG
+#define MKDATA_PNG 1
+#else
+#define MKDATA_PNG 0
+#endif
+
+
+#if MKDATA_PNG
 #include <png.h>
 #endif
 
 namespace mkdata {
 
-bool PngAvailable() { return TALVORN_HAVE_PNG + 0 != 0; }
+bool PngAvailable() { return MKDATA_PNG != 0; }
 
 bool WritePalettedPng(const std::string &path, int width, int height, const std::vector<uint8_t> &pixels,
                       const uint8_t palette[768]) {
-#if TALVORN_HAVE_PNG
+#if MKDATA_PNG
     if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height)) return false;
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
