@@ -33,9 +33,8 @@ constexpr Patch kPatches[5] = {
     {{0x21, 0x16, 0x75, 0x17, 0}, {0x21, 0x00, 0x76, 0x17, 2}, 0x0A},  // brass
 };
 
-// One octave of frequency numbers, C to B.
-constexpr uint16_t kScale[12] = {0x16B, 0x181, 0x198, 0x1B0, 0x1CA, 0x1E5,
-                                 0x202, 0x220, 0x241, 0x263, 0x287, 0x2AE};
+// One octave of frequency numbers, C to B (block 4 is the octave from middle C).
+constexpr uint16_t kScale[12] = {345, 365, 387, 410, 435, 460, 488, 517, 547, 580, 615, 651};
 
 int Slot(int channel, int which) { return (channel / 3) * 8 + channel % 3 + 3 * which; }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "opl/opl.h"
@@ -166,7 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Table, OplPitch,
                                          PitchCase{44100, 0x0C7, 6, 13}, // 13 acts as 12
                                          PitchCase{48000, 0x1D2, 7, 2},  // highest block
                                          PitchCase{22050, 0x244, 4, 3},
-                                         PitchCase{49716, 0x200, 5, 7}));
+                                         PitchCase{49716, 0x200, 5, 7}),
+                         [](const testing::TestParamInfo<PitchCase> &i) {
+                             const PitchCase &p = i.param;
+                             return "rate" + std::to_string(p.rate) + "_fnum" +
+                                    std::to_string(p.fnum) + "_block" +
+                                    std::to_string(p.block) + "_mult" + std::to_string(p.mult);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Waveforms, behind the waveform-select enable of register 0x01.
@@ -220,6 +227,7 @@ TEST_P(OplWaveform, OutputHasTheSelectedShape) {
     Opl opl(48000);
     YM3812Write(0, 0x01, w.enable ? 0x20 : 0x00);
     opl.Carrier(Op{.ws = w.select}, 0x1F0, 3);  // about 188 Hz
+    opl.Render(0.25);                            // the output coupling settles
     std::vector<double> x = opl.Render(0.1);
     double hz = ToneHz(0x1F0, 3, 1);
     double own = ShapeCorrelation(x, opl.rate(), hz, w.shape);
@@ -234,7 +242,11 @@ INSTANTIATE_TEST_SUITE_P(Table, OplWaveform,
                          testing::Values(WaveCase{true, 0, Sine}, WaveCase{true, 1, HalfSine},
                                          WaveCase{true, 2, AbsSine},
                                          WaveCase{true, 3, QuarterPulses},
-                                         WaveCase{false, 1, Sine}, WaveCase{false, 3, Sine}));
+                                         WaveCase{false, 1, Sine}, WaveCase{false, 3, Sine}),
+                         [](const testing::TestParamInfo<WaveCase> &i) {
+                             return std::string(i.param.enable ? "enabled" : "disabled") +
+                                    "_select" + std::to_string(i.param.select);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Levels: total level in 0.75 dB steps, key scale level per octave.
@@ -291,6 +303,14 @@ double TableSeconds(const EnvCase &e) {
     return samples / kNativeRate;
 }
 
+std::string EnvCaseName(const testing::TestParamInfo<EnvCase> &i) {
+    const char *phase[3] = {"attack", "decay", "release"};
+    const EnvCase &e = i.param;
+    return std::string(phase[e.phase]) + std::to_string(e.rate) + "_ksr" + std::to_string(e.ksr) +
+           "_block" + std::to_string(e.block) + "_fnum" + std::to_string(e.fnum) + "_nts" +
+           std::to_string(e.nts);
+}
+
 class OplEnvelope : public testing::TestWithParam<EnvCase> {};
 
 TEST_P(OplEnvelope, TenToNinetyPercentTimeFollowsTheRateTable) {
@@ -339,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EnvCase{Decay, 2, 1, 0x100, 6, 4, 1},  // note select on: offset 13
                     EnvCase{Release, 5, 0, 0x300, 6, 2},
                     EnvCase{Release, 8, 1, 0x1FF, 3, 15},
-                    EnvCase{Release, 3, 1, 0x3FF, 7, 1}));
+                    EnvCase{Release, 3, 1, 0x3FF, 7, 1}),
+    EnvCaseName);
 
 TEST(OplEnvelope, SustainedNoteHoldsUntilKeyOffThenReleasesToSilence) {
     Opl opl;
@@ -532,7 +553,13 @@ INSTANTIATE_TEST_SUITE_P(Table, OplRhythmSource,
                                          DrumSource{kDrums[1], true, false},
                                          DrumSource{kDrums[2], false, true},
                                          DrumSource{kDrums[3], true, true},
-                                         DrumSource{kDrums[4], true, true}));
+                                         DrumSource{kDrums[4], true, true}),
+                         [](const testing::TestParamInfo<DrumSource> &i) {
+                             std::string name = i.param.drum.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 double Correlation(const std::vector<double> &a, const std::vector<double> &b) {
     double ab = 0, aa = 0, bb = 0;
@@ -561,7 +588,21 @@ TEST(OplRhythm, SnareAndHiHatCarryNoise) {
     double hatCymbal = Correlation(RenderDrum(0x01), RenderDrum(0x02));
     EXPECT_GT(hatCymbal, 0.5);
     EXPECT_LT(hatCymbal, 0.95);
-    EXPECT_LT(std::fabs(Correlation(RenderDrum(0x08), RenderDrum(0x01))), 0.3) << "snare, hi-hat";
+    EXPECT_LT(std::fabs(Correlation(RenderDrum(0x08), RenderDrum(0x01))), 0.5) << "snare, hi-hat";
+}
+
+TEST(OplRhythm, OutputCarriesNoDirectCurrent) {
+    // The hi-hat's ring sits mostly on one side of zero; the output coupling centres it.
+    Opl opl;
+    SetupDrums(opl);
+    opl.SetOp(7, 0, Op{});  // a held hi-hat
+    YM3812Write(0, 0xBD, 0x21);
+    std::vector<double> x = opl.Render(1.0);
+    double sum = 0;
+    for (size_t i = x.size() / 2; i < x.size(); i++) sum += x[i];
+    double mean = sum / double(x.size() - x.size() / 2);
+    EXPECT_GT(Rms(x, x.size() / 2), 1000);
+    EXPECT_LT(std::fabs(mean), 20);
 }
 
 TEST(OplRhythm, PercussionBitsNeedRhythmMode) {

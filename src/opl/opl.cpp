@@ -34,13 +34,14 @@ constexpr int32_t kAttackAim = 8 << kEnvFrac;
 // inside the exponent table and renders 0.
 constexpr int kSilentLog = 0x1000;
 constexpr int kExpSize = 0x2000;
+constexpr int kNegative = 0x2000;  // waveform entry flag: the upper half of the exponent table
 
 enum EnvState : uint8_t { EnvOff, EnvAttack, EnvDecay, EnvSustain, EnvRelease };
 
 struct Tables {
     bool ready = false;
-    uint16_t wave[4][1024];   // log-attenuation in 1/256 octave, bit 15 = negative
-    int16_t expo[kExpSize];   // log-attenuation -> linear amplitude (4096 = full)
+    uint16_t wave[4][1024];   // log-attenuation in 1/256 octave, plus kNegative below zero
+    int16_t expo[2 * kExpSize]; // log-attenuation -> amplitude (4096 = full), then negated
     int32_t decayInc[64];     // attenuation increase per native sample for an effective rate
     uint32_t attackAlpha[64]; // fraction (of 2^32) of the distance to the attack aim per sample
 };
@@ -93,6 +94,10 @@ struct Chip {
     uint32_t frac;
     int32_t hist[2];
     int maxFrames;
+    // Output coupling: the card's capacitor takes off the direct current that some voices
+    // carry (the hi-hat sits mostly below zero). lastIn is the previous input sample, dc the
+    // filter's output with 8 fractional bits.
+    int32_t lastIn, dc;
     int32_t native[kNativeBuf];
     int32_t tmp[kLfoChunk];
     int32_t modBuf[9][kLfoChunk];  // modulator outputs of a run
@@ -111,7 +116,7 @@ void BuildTables() {
         int q = i & 255;
         uint16_t l = logsin[(i & 256) ? 255 - q : q];
         bool neg = (i & 512) != 0;
-        tab.wave[0][i] = uint16_t(l | (neg ? 0x8000 : 0));
+        tab.wave[0][i] = uint16_t(l | (neg ? kNegative : 0));
         tab.wave[1][i] = neg ? kSilentLog : l;
         tab.wave[2][i] = l;
         tab.wave[3][i] = (i & 256) ? kSilentLog : l;
@@ -119,6 +124,7 @@ void BuildTables() {
     for (int t = 0; t < kExpSize; t++) {
         int m = int(std::lround(2048.0 * std::exp2(-(t & 255) / 256.0)));
         tab.expo[t] = int16_t((m << 1) >> (t >> 8));
+        tab.expo[kExpSize + t] = int16_t(-tab.expo[t]);
     }
     // Rate r (1..15) with key scale offset k: one attenuation unit every 2^(13 - r) samples at
     // k = 0, faster by (4 + k) / 4; rates from 60 up all run as 60. The attack covers the full
@@ -210,10 +216,7 @@ inline int OperatorAtIndex(Operator &o, uint32_t idx, int32_t am) {
     EnvelopeStep(o);
     int32_t att = (o.env >> kEnvFrac) + o.level + (am & o.amMask);
     att = std::min(att, 511);
-    uint16_t w = o.wave[idx & 1023];
-    int32_t v = tab.expo[(w & 0x1FFF) + (att << 3)];
-    int32_t s = -int32_t(w >> 15);
-    return (v ^ s) - s;
+    return tab.expo[o.wave[idx & 1023] + (att << 3)];
 }
 
 // One sample of an operator with phase modulation `pm` (in waveform index units).
@@ -352,9 +355,7 @@ struct Lane {
     inline int32_t Out(int32_t pm) {
         uint16_t w = wave[((phase >> 22) + uint32_t(pm)) & 1023];
         phase += inc;
-        int32_t v = ex[w & 0x1FFF];
-        int32_t s = -int32_t(w >> 15);
-        return (v ^ s) - s;
+        return ex[w];
     }
 };
 
@@ -661,7 +662,14 @@ void YM3812UpdateOne(int chip, short *buffer, int frames) {
             uint32_t i = uint32_t(t >> 32);
             int32_t f = int32_t((t >> 17) & 0x7FFF);
             int32_t a = nat[i], b = nat[i + 1];
-            short s = short(a + (((b - a) * f) >> 15));
+            int32_t x = a + (((b - a) * f) >> 15);
+            // One-pole high pass at about 3.5 Hz (44100 Hz output); rounding toward zero
+            // lets it settle to exact silence.
+            int32_t y = c.dc + ((x - c.lastIn) << 8);
+            y -= y >= 0 ? (y + 2047) >> 11 : -((2047 - y) >> 11);
+            c.lastIn = x;
+            c.dc = y;
+            short s = short(std::clamp(y >> 8, -32768, 32767));
             buffer[2 * j] = s;
             buffer[2 * j + 1] = s;
             t += c.step;
