@@ -23,6 +23,15 @@ bool DigiPlaying;
 int32_t LeftPosition, RightPosition;
 bool nextsoundpos;
 
+// No effect has a digitized version until the page file's list says so.
+namespace {
+struct DigiMapReset {
+    DigiMapReset() {
+        for (int i = 0; i < SOUNDCOUNT; i++) DigiMap[i] = DigiChannel[i] = -1;
+    }
+} digiMapReset;
+}  // namespace
+
 static constexpr float DIGI_RATE = 7042.0f;  // recordings are 8-bit mono at this rate
 static constexpr int ANY = -1;
 

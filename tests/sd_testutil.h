@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,9 @@ class TestPageFile {
             PutLE16(info, unsigned(s.startpage));
             PutLE16(info, s.lengthword);
         }
-        if (info.empty()) info = {0, 0, 0, 0};  // one entry that lists nothing
-        file.pages.push_back({info});
+        mkdata::RawPage infopage{info};
+        infopage.sparse = info.empty();  // an absent page has size 0
+        file.pages.push_back(infopage);
         std::strcpy(extension, "tst");
         WriteBytes("vswap.tst", mkdata::WritePageFile(file));
         PM_Startup();
@@ -140,7 +142,13 @@ inline void CloseAudioCompletely() {
 // music hook driven by the test.
 class SoundFixture : public ::testing::Test {
   protected:
+    // The page file to start with; without one the manager starts over an empty list.
+    void UsePages(const std::vector<Bytes> &pagelist, const std::vector<TestPageFile::Sound> &sounds,
+                  bool padded = false) {
+        pages = std::make_unique<TestPageFile>(pagelist, sounds, padded);
+    }
     void Start(const aw::AudioSet &set, int rate = 44100) {
+        if (!pages) UsePages({}, {});
         std::strcpy(audioext, "tst");
         const aw::AudioFiles files = aw::WriteAudioSet(set);
         WriteBytes("audiohed.tst", files.header);
@@ -156,6 +164,7 @@ class SoundFixture : public ::testing::Test {
     }
     void TearDown() override {
         SD_Shutdown();
+        pages.reset();
         CAL_ShutdownAudioFile();
         CloseAudioCompletely();
         RestoreChip();
@@ -173,7 +182,7 @@ class SoundFixture : public ::testing::Test {
     }
 
     ScratchDir dir;
-    TestPageFile pages{{}, {}};
+    std::unique_ptr<TestPageFile> pages;
 };
 
 inline aw::AudioSet EmptySet() {
