@@ -7,6 +7,7 @@
 // Movement, use and spawn
 // ---------------------------------------------------------------------------------------------
 
+constexpr int32_t RUNSPEED = 6000;  // thrust of a running player
 extern int32_t thrustspeed;  // thrust applied this frame, read by enemy fire
 extern int16_t anglefrac;    // turning input not yet turned into whole degrees
 extern uint16_t plux, pluy;  // the player's position in 8.8 units, for the sight test
@@ -39,12 +40,44 @@ struct atkinf {
 };
 extern const atkinf attackinfo[NUMWEAPONS][14];
 
-extern int32_t facecount;     // tics since the face last changed
-extern int32_t facetimes;     // status-bar face timer
+extern int32_t facecount;        // tics since the face last changed
+extern int32_t facetimes;        // during demos: frames before the face may change again
 extern objstruct *LastAttacker;  // who hurt the player last
-extern int32_t funnyticount;  // tics without activity, for the idle face
+extern int32_t funnyticount;     // tics without activity, for the idle face
+extern int32_t godmode;          // debug: 0 off, 1 no damage, 2 no damage and no red flash
+extern bool ingame;              // a level is being played
+#if BUILD_B
+extern bool ashveilflag;  // the relic was taken, and where the player stood and faced
+extern int32_t ashveilx, ashveily;
+extern int16_t ashveilangle;
+#endif
 
+void Cmd_Fire();
 void T_Attack(objstruct *ob);
+void KnifeAttack(objstruct *ob);
+void GunAttack(objstruct *ob);
 void CheckWeaponChange();
-void UpdateFace();
+void GiveWeapon(int weapon);
+void GiveAmmo(int amount);
+
+void StatusDrawPic(unsigned x, unsigned y, unsigned pic);
 void StatusDrawFace(unsigned pic);
+void LatchNumber(int x, int y, unsigned width, int32_t number);
+void DrawLevel();
+void DrawScore();
+void DrawLives();
+void DrawHealth();
+void DrawAmmo();
+void DrawKeys();
+void DrawWeapon();
+void DrawFace();
+void UpdateFace();
+void GivePoints(int32_t points);
+void GiveExtraMan();
+void HealSelf(int points);
+void GiveKey(int key);
+void TakeDamage(int points, objstruct *attacker);
+void GetBonus(statstruct *check);
+
+// Returns the weapons, face and status state to their start-up values (tests, new games).
+void CombatReset();

@@ -108,3 +108,6 @@ void FinishPaletteShifts();
 
 // Debug slowing: every pass sleeps singlestep x 8 ms (time not counted) and extravbls x 8 ms.
 extern uint32_t singlestep, extravbls;
+
+void StartBonusFlash();
+void StartDamageFlash(int damage);

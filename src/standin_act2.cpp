@@ -1,4 +1,5 @@
-// Stand-in for the enemies: each spawner only counts what the level holds, creating no actor.
+// Stand-in for the bosses and ghosts: each spawner only counts what the level holds, creating no
+// actor.
 // Replaced by the real module.
 
 #include "act2.h"
@@ -6,15 +7,6 @@
 static void CountKill() {
     if (!loadedgame) gamestate.killsmax++;
 }
-
-void SpawnStand(enemy_t which, int, int, int) {
-    // Dogs have no standing form.
-    if (which == enemy_guard || which == enemy_officer || which == enemy_trooper ||
-        which == enemy_mutant)
-        CountKill();
-}
-void SpawnPatrol(enemy_t, int, int, int) { CountKill(); }
-void SpawnDeadGuard(int, int) {}
 
 #if BUILD_A
 void SpawnBoss(int, int) { CountKill(); }

@@ -8,3 +8,6 @@ bool palshifted;
 void CheckKeys() {}
 void UpdatePaletteShifts() {}
 void FinishPaletteShifts() { palshifted = false; }
+
+void StartBonusFlash() { bonuscount = 18; }
+void StartDamageFlash(int damage) { damagecount += damage; }
