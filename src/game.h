@@ -35,3 +35,19 @@ void DrawHighScores();
 void ReadConfig();
 void WriteConfig();
 void SetupSaveGames();
+
+// Level music.
+extern int32_t lastmusicchunk;
+void StartMusic();
+void ContinueMusic(int offset);
+int StopMusic();
+
+// The game loop's screen frame and death sequence.
+extern int32_t lastgamemusicoffset;
+void Died();
+void DrawPlayScreen();
+void DrawPlayBorderSides();
+void DrawStatusBorder(unsigned char color);
+int NextLevel(int levelon, int episode, bool secret);
+void RestoreViewScoresMenuItem();
+void FinishDemoRecord();

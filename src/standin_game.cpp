@@ -2,7 +2,6 @@
 
 #include "game.h"
 
-void GameLoop() {}
 void NewGame(int difficulty, int episode) {
     gamestate = gametype{};
     gamestate.difficulty = int16_t(difficulty);
@@ -15,9 +14,6 @@ void InitRedShifts() {}
 bool demorecord, demoplayback;
 byte *demobuffer, *demoptr, *lastdemoptr;
 
-byte bordercol = 127;
-void DrawPlayBorder() {}
-void ShowActStatus() {}
 
 void RatingNotice() {}
 void DrawHighScores() {}
@@ -25,3 +21,4 @@ void DrawHighScores() {}
 void ReadConfig() {}
 void WriteConfig() {}
 void SetupSaveGames() {}
+void FinishDemoRecord() {}

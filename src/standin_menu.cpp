@@ -7,3 +7,4 @@ void US_ControlPanel(int) { Quit(nullptr); }
 void StartCPMusic(int) {}
 void EnableEndGameMenuItem() {}
 void EpisodeMenuActivate(int) {}
+void RestoreViewScoresMenuItem() {}

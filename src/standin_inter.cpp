@@ -1,0 +1,8 @@
+// Stand-ins for the intermission screens: each lets the game loop go on at once.
+
+#include "inter.h"
+
+void LevelCompleted() {}
+void Victory() {}
+void PreloadGraphics() {}
+void CheckHighScore(int32_t, uint16_t) {}
