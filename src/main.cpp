@@ -430,6 +430,12 @@ void DemoLoop() {
 // Start-up
 // ---------------------------------------------------------------------------------------------
 
+bool JukeboxRequested() {
+    // Keys pressed while the managers started are still in the queue: take them in first.
+    IN_ProcessEvents();
+    return Keyboard[SDLK_j];
+}
+
 int GameMain(int argc, char *argv[]) {
     CheckParameters(argc, argv);
     CheckForEpisodes();
@@ -461,8 +467,7 @@ int GameMain(int argc, char *argv[]) {
     ReadConfig();
     SetupSaveGames();
 
-    IN_ProcessEvents();
-    const bool jukebox = Keyboard[SDLK_j] != 0;
+    const bool jukebox = JukeboxRequested();
     if (jukebox)
         DoJukebox();
     else

@@ -371,6 +371,7 @@ void SetupWalls();
 [[noreturn]] void Quit(const char *error, ...) __attribute__((format(printf, 1, 2)));
 void ShutdownAll();
 void DemoLoop();
+bool JukeboxRequested();  // the J key is held as start-up reaches the intro screen
 int GameMain(int argc, char *argv[]);  // the program: start-up, then the title loop or a level
 
 // Returns the option globals and data-set names to their compiled-in defaults.

@@ -491,6 +491,15 @@ TEST_F(Input, UserInputIgnoresAButtonHeldFromBefore) {
     EXPECT_FALSE(IN_UserInput(7));
 }
 
+TEST_F(Input, StartupSeesAJKeyPressedWhileTheManagersStarted) {
+    Start();
+    EXPECT_FALSE(JukeboxRequested());
+    PushKey(SDLK_j, true);  // still in the queue when start-up asks
+    EXPECT_TRUE(JukeboxRequested());
+    PushKey(SDLK_j, false);
+    EXPECT_FALSE(JukeboxRequested());
+}
+
 TEST_F(Input, AckWaitsForAKey) {
     Start();
     PushKey(SDLK_ESCAPE, true);  // pressed before the wait: does not count

@@ -12,7 +12,9 @@
 #include "draw.h"
 #include "game.h"
 #include "in.h"
+#include "numbers.h"
 #include "play.h"
+#include "sd_testutil.h"
 #include "testmaps.h"
 #include "us.h"
 
@@ -484,6 +486,92 @@ TEST_F(PlayerRules, TheFireButtonStartsOneAttackPerPress) {
     player->state = &s_player;
     T_Player(player);  // still held: no new attack
     EXPECT_EQ(player->state, &s_player);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sounds
+// ---------------------------------------------------------------------------------------------
+
+class PlayerSounds : public sdtest::SoundFixture {
+protected:
+    void SetUp() override {
+        sdtest::aw::AudioSet set = sdtest::EmptySet();
+        set.adlib.resize(SOUNDCOUNT);
+        const std::vector<uint8_t> notes(40, 0x50);
+        set.adlib[WALLBUMPSND] = sdtest::TestEffect(10, notes);
+        set.adlib[NOUSESND] = sdtest::TestEffect(10, notes);
+        set.adlib[MENUMOVESND] = sdtest::TestEffect(0, notes);  // below the bump's priority
+        Start(set);
+        SD_SetSoundMode(SFX_ADLIB);
+        CA_LoadAllSounds();
+
+        WorldReset();
+        BuildTables();
+        Level l = Open(EAST).Wall(32, 30).Wall(30, 29).Door(30, 31, false);
+        l.Floor(0, 40, 1);
+        testmaps::LoadPlanes(l);
+        testmaps::FillGrids();
+        InitActorList();
+        InitDoorList();
+        SpawnDoor(30, 31, 0, 0);
+        SpawnPlayer(30, 30, EAST);
+        tics = 1;
+        std::memset(buttonstate, 0, sizeof buttonstate);
+        std::memset(buttonheld, 0, sizeof buttonheld);
+        SD_StopSound();
+    }
+    void TearDown() override {
+        testmaps::ReleaseMaps();
+        SoundFixture::TearDown();
+    }
+    static bool EffectSounding() { return alSound.load() != nullptr; }
+};
+
+TEST_F(PlayerSounds, BumpingAWallSoundsOnlyWhenNothingElseDoes) {
+    for (int i = 0; i < 3; i++) Thrust(0, 0x8000);  // up against the wall at x = 32
+    EXPECT_TRUE(EffectSounding());
+    EXPECT_EQ(SoundNumber.load(), WALLBUMPSND);
+
+    SD_StopSound();
+    Thrust(180, 0x1000);  // a free step makes no sound
+    EXPECT_FALSE(EffectSounding());
+
+    SD_PlaySound(MENUMOVESND);
+    Thrust(0, 0x8000);
+    EXPECT_EQ(SoundNumber.load(), MENUMOVESND) << "the bump would have taken the voice";
+}
+
+TEST_F(PlayerSounds, UseRefusesWallsEveryFrameAndDoorsOnceOpened) {
+    player->angle = 90;  // the plain wall north
+    buttonstate[btn_use] = true;
+    Cmd_Use();
+    EXPECT_EQ(SoundNumber.load(), NOUSESND);
+    EXPECT_FALSE(buttonheld[btn_use]) << "a refusal does not mark the key held";
+    SD_StopSound();
+    buttonheld[btn_use] = true;  // still down the next frame
+    Cmd_Use();
+    EXPECT_EQ(SoundNumber.load(), NOUSESND);
+
+    SD_StopSound();
+    player->angle = 270;  // the door south
+    buttonheld[btn_use] = false;
+    Cmd_Use();
+    EXPECT_EQ(doorobjlist[0].motion, dm_opening);
+    EXPECT_FALSE(EffectSounding());
+    EXPECT_TRUE(buttonheld[btn_use]);
+    Cmd_Use();  // held: refused, the door keeps opening
+    EXPECT_EQ(SoundNumber.load(), NOUSESND);
+    EXPECT_EQ(doorobjlist[0].motion, dm_opening);
+}
+
+TEST_F(PlayerSounds, UseTowardOutsideTheGridIsRefused) {
+    player->x = TileCentre(0);
+    player->y = TileCentre(40);
+    player->tx = 0;
+    player->ty = 40;
+    player->angle = 180;
+    Cmd_Use();
+    EXPECT_EQ(SoundNumber.load(), NOUSESND);
 }
 
 }  // namespace
