@@ -2,6 +2,12 @@
 // the player's weapon and the composition of a frame.
 #pragma once
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "talvorn.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -50,6 +56,36 @@ void ViewSizeFor(int size, unsigned *width, unsigned *height);
 // (DrawPresentView).
 extern byte *vbuf;
 extern int vbufPitch;  // bytes from one view column to the next (viewheight rounded up to 16)
+
+// Fills `count` consecutive bytes of a view column with one colour. Runs are short (a texel of a
+// post or a sprite), so they are stored inline with overlapping stores rather than a call.
+inline void DrawFill(byte *dest, byte colour, int count) {
+#if defined(__SSE2__)
+    if (count >= 16) {
+        const __m128i v = _mm_set1_epi8(char(colour));
+        byte *const last = dest + count - 16;
+        for (byte *p = dest; p < last; p += 16) _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(last), v);
+        return;
+    }
+#else
+    if (count >= 16) {
+        std::memset(dest, colour, size_t(count));
+        return;
+    }
+#endif
+    if (count >= 8) {
+        const uint64_t v = colour * 0x0101010101010101ull;
+        std::memcpy(dest, &v, 8);
+        std::memcpy(dest + count - 8, &v, 8);
+    } else if (count >= 4) {
+        const uint32_t v = colour * 0x01010101u;
+        std::memcpy(dest, &v, 4);
+        std::memcpy(dest + count - 4, &v, 4);
+    } else {
+        while (count-- > 0) *dest++ = colour;
+    }
+}
 
 // Sizes the view columns for the current view window (SetViewSize calls it; nothing is
 // allocated per frame) and points vbuf at them.

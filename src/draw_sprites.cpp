@@ -43,6 +43,8 @@ byte *vbuf;
 int vbufPitch;
 static byte *viewcolumns;
 static size_t viewcolumnsize;
+static byte *spritecolumn;  // one view column for expanding sprite columns (sized with the view)
+static size_t spritecolumnsize;
 
 void DrawSizeView() {
     vbufPitch = (viewheight + 15) & ~15;
@@ -54,12 +56,21 @@ void DrawSizeView() {
         viewcolumnsize = need;
     }
     vbuf = viewcolumns;
+    if (size_t(vbufPitch) > spritecolumnsize) {
+        byte *grown = static_cast<byte *>(std::realloc(spritecolumn, size_t(vbufPitch)));
+        if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+        spritecolumn = grown;
+        spritecolumnsize = size_t(vbufPitch);
+    }
 }
 
 void DrawShutdown() {
     std::free(viewcolumns);
     viewcolumns = vbuf = nullptr;
     viewcolumnsize = 0;
+    std::free(spritecolumn);
+    spritecolumn = nullptr;
+    spritecolumnsize = 0;
     vbufPitch = 0;
 }
 
@@ -89,10 +100,15 @@ static inline void Transpose16(const byte *src, int srcpitch, byte *dest, int de
 
 void DrawPresentView(byte *dest, int pitch) {
     dest += viewscreeny * pitch + viewscreenx;
-    for (int y = 0; y < viewheight; y += 16) {
-        const int rows = viewheight - y < 16 ? viewheight - y : 16;
+    // Bands of 64 rows: each block row of 16 columns then reads whole cache lines of the view
+    // columns, and the band's 64 destination rows stay in the first-level cache.
+    for (int band = 0; band < viewheight; band += 64) {
+        const int bandend = band + 64 < viewheight ? band + 64 : viewheight;
         for (int x = 0; x < viewwidth; x += 16)
-            Transpose16(vbuf + x * vbufPitch + y, vbufPitch, dest + y * pitch + x, pitch, rows);
+            for (int y = band; y < bandend; y += 16) {
+                const int rows = viewheight - y < 16 ? viewheight - y : 16;
+                Transpose16(vbuf + x * vbufPitch + y, vbufPitch, dest + y * pitch + x, pitch, rows);
+            }
     }
 }
 
@@ -176,18 +192,11 @@ int CalcRotate(objstruct *ob) {
 
 static inline unsigned ShapeWord(const byte *p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
 
-// Fills rows [top, bottom) of one view column.
-static inline void FillSlice(byte *column, int top, int bottom, byte colour) {
-    const int count = bottom - top;
-    if (count >= 16)
-        std::memset(column + top, colour, size_t(count));
-    else
-        for (byte *p = column + top, *end = column + bottom; p < end; p++) *p = colour;
-}
-
-// Draws the posts of one sprite column into one view column.
-static void DrawShapePosts(const byte *shape, const byte *posts, byte *column, int pixheight,
-                           int upperedge) {
+// Walks the posts of one sprite column, handing each run of rows [top, bottom) of one texel to
+// `fill` with the post it belongs to. Rows run from the post's start while j < its end, each texel pixheight / 64 rows high.
+template <typename Fill>
+static inline void WalkShapePosts(const byte *shape, const byte *posts, int pixheight, int upperedge,
+                                  Fill &&fill) {
     for (const byte *cmd = posts;; cmd += 6) {
         const unsigned endword = ShapeWord(cmd);
         if (!endword) break;
@@ -204,14 +213,49 @@ static void DrawShapePosts(const byte *shape, const byte *posts, byte *column, i
                 const byte colour = shape[texelbase + j];
                 if (top < 0) top = 0;
                 if (bottom > viewheight) {
-                    FillSlice(column, top, viewheight, colour);
+                    fill(cmd, top, viewheight, colour);
                     break;
                 }
-                FillSlice(column, top, bottom, colour);
+                fill(cmd, top, bottom, colour);
             }
             j++;
         }
     }
+}
+
+// A sprite column that covers several screen columns is expanded once into `spritecolumn`; each
+// of its posts is then a run of consecutive rows there, copied into every screen column it covers.
+struct postrange_t {
+    int top, bottom;
+};
+constexpr int MAXPOSTS = 256;
+static postrange_t postranges[MAXPOSTS];
+
+// Expands sprite column `posts` into spritecolumn; returns the number of post ranges, or -1 if
+// there are more than fit.
+static int ExpandShapeColumn(const byte *shape, const byte *posts, int pixheight, int upperedge) {
+    int count = 0;
+    bool overflow = false;
+    int top = -1, bottom = -1;
+    const byte *lastcmd = nullptr;
+    auto fill = [&](const byte *cmd, int t, int b, byte colour) {
+        if (cmd != lastcmd) {
+            if (top >= 0) {
+                if (count < MAXPOSTS) postranges[count++] = postrange_t{top, bottom};
+                else overflow = true;
+            }
+            lastcmd = cmd;
+            top = t;
+        }
+        bottom = b;
+        DrawFill(spritecolumn + t, colour, b - t);
+    };
+    WalkShapePosts(shape, posts, pixheight, upperedge, fill);
+    if (top >= 0) {
+        if (count < MAXPOSTS) postranges[count++] = postrange_t{top, bottom};
+        else overflow = true;
+    }
+    return overflow ? -1 : count;
 }
 
 // The drawing shared by both scalers; `clipheight` < 0 draws without the wall test.
@@ -238,9 +282,20 @@ static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight)
             last = true;
         }
         const byte *posts = shape + ShapeWord(offsets + 2 * (i - leftcol));
+        int ranges = -2;  // not yet expanded; -1 when the column is drawn post by post
         for (int x = lpix; x < rpix; x++) {
             if (clipheight >= 0 && wallheight[x] > clipheight) continue;
-            DrawShapePosts(shape, posts, vbuf + x * vbufPitch, pixheight, upperedge);
+            byte *column = vbuf + x * vbufPitch;
+            if (ranges == -2 && x + 1 < rpix) ranges = ExpandShapeColumn(shape, posts, pixheight, upperedge);
+            if (ranges >= 0) {
+                for (int k = 0; k < ranges; k++)
+                    std::memcpy(column + postranges[k].top, spritecolumn + postranges[k].top,
+                                size_t(postranges[k].bottom - postranges[k].top));
+            } else {
+                WalkShapePosts(shape, posts, pixheight, upperedge, [&](const byte *, int top, int bottom, byte colour) {
+                    DrawFill(column + top, colour, bottom - top);
+                });
+            }
         }
         if (last) break;
     }

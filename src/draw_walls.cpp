@@ -73,14 +73,6 @@ int CalcHeight() {
     return heightnumerator / (depth >> 8);
 }
 
-// Fills `count` rows of a view column with one colour.
-static inline void FillRun(byte *dest, byte colour, int count) {
-    if (count >= 16)
-        std::memset(dest, colour, size_t(count));
-    else
-        while (count-- > 0) *dest++ = colour;
-}
-
 // Draws column postx from the post's bottom row upwards: a Bresenham walk over the 64 texels
 // with an error of H per texel and 32 per row, so each texel covers H / 32 rows. Runs of equal
 // texels are filled at once; the run length of the texel at error e is ((e - 1) >> 5) + 1.
@@ -118,10 +110,10 @@ void ScalePost() {
         const int run = ((e - 1) >> 5) + 1;
         const int left = y - top + 1;
         if (run >= left) {
-            FillRun(column + top, source[j], left);
+            DrawFill(column + top, source[j], left);
             return;
         }
-        FillRun(column + y - run + 1, source[j], run);
+        DrawFill(column + y - run + 1, source[j], run);
         y -= run;
         e -= 32 * run;
         do {
