@@ -213,7 +213,7 @@ static inline void WalkShapePosts(const byte *shape, const byte *posts, int pixh
                 const byte colour = shape[texelbase + j];
                 if (top < 0) top = 0;
                 if (bottom > viewheight) {
-                    fill(cmd, top, viewheight, colour);
+                    if (top < viewheight) fill(cmd, top, viewheight, colour);  // else: all below
                     break;
                 }
                 fill(cmd, top, bottom, colour);

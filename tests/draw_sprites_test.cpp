@@ -377,3 +377,100 @@ TEST_F(DrawSprites, ViewColumnsArePresentedRowByRow) {
             }
     }
 }
+
+namespace {
+
+// A sprite with holes: each column has up to three posts with their own texel bases.
+std::vector<byte> HoledSprite(unsigned seed) {
+    std::vector<byte> page;
+    auto put = [&](unsigned v) {
+        page.push_back(byte(v));
+        page.push_back(byte(v >> 8));
+    };
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const int left = int(next() % 20), right = 63 - int(next() % 20);
+    put(unsigned(left));
+    put(unsigned(right));
+    const size_t offsets = page.size();
+    for (int i = left; i <= right; i++) put(0);
+    const size_t texels = page.size();
+    for (int r = 0; r < 128; r++) page.push_back(byte(next()));
+    for (int i = left; i <= right; i++) {
+        const unsigned at = unsigned(page.size());
+        page[offsets + 2 * size_t(i - left)] = byte(at);
+        page[offsets + 2 * size_t(i - left) + 1] = byte(at >> 8);
+        int row = int(next() % 10);
+        for (int p = int(next() % 4); p > 0 && row < 64; p--) {
+            const int end = std::min(64, row + 1 + int(next() % 30));
+            put(unsigned(end * 2));
+            put(unsigned(texels + next() % 64));
+            put(unsigned(row * 2));
+            row = end + int(next() % 8);
+        }
+        put(0);
+    }
+    return page;
+}
+
+// The sprite drawing as a literal walk: every screen column of every sprite column, texel by
+// texel.
+void ReferenceShape(std::vector<byte> &view, int pitch, const std::vector<byte> &shape, int xcenter,
+                    int height, const int32_t *walls) {
+    auto word = [&](size_t at) { return unsigned(shape[at]) | unsigned(shape[at + 1]) << 8; };
+    const int scale = height >> 3;
+    if (!scale) return;
+    const int pixheight = scale * 2, actx = xcenter - scale, upperedge = viewheight / 2 - scale;
+    const int left = int(word(0)), right = int(word(2));
+    int pixcnt = left * pixheight;
+    for (int i = left; i <= right; i++) {
+        int lpix = actx + (pixcnt >> 6);
+        if (lpix >= viewwidth) break;
+        pixcnt += pixheight;
+        int rpix = actx + (pixcnt >> 6);
+        if (lpix == rpix || rpix <= 0) continue;
+        bool last = false;
+        if (lpix < 0) lpix = 0;
+        if (rpix > viewwidth) rpix = viewwidth, last = true;
+        for (int x = lpix; x < rpix; x++) {
+            if (walls[x] > height) continue;
+            for (size_t cmd = word(4 + 2 * size_t(i - left)); word(cmd); cmd += 6) {
+                const int end = int(word(cmd) / 2), base = int16_t(word(cmd + 2));
+                int j = int(word(cmd + 4) / 2);
+                int ycnt = j * pixheight;
+                int bottom = (ycnt >> 6) + upperedge;
+                for (; j < end; j++) {
+                    int top = bottom;
+                    ycnt += pixheight;
+                    bottom = (ycnt >> 6) + upperedge;
+                    if (top == bottom || bottom <= 0) continue;
+                    bool lastrow = false;
+                    top = std::max(top, 0);
+                    if (bottom > viewheight) bottom = viewheight, lastrow = true;
+                    for (int y = top; y < bottom; y++) view[size_t(x * pitch + y)] = shape[size_t(base + j)];
+                    if (lastrow) break;
+                }
+            }
+        }
+        if (last) break;
+    }
+}
+
+}  // namespace
+
+TEST_F(DrawSprites, SpritesWithHolesMatchTheTexelWalk) {
+    for (unsigned seed = 1; seed <= 40; seed++) {
+        drawtest::Pages()[S + 6] = HoledSprite(seed);
+        for (int x = 0; x < viewwidth; x++) wallheight[x] = int32_t((x * 37 + int(seed) * 101) % 3000);
+        const int height = int((seed * 977) % 4000);
+        const int xcenter = int(seed * 53 % unsigned(viewwidth + 200)) - 100;
+        const size_t size = size_t(vbufPitch) * size_t(viewwidth);
+        for (size_t k = 0; k < size; k++) vbuf[k] = byte(k * 7);
+        std::vector<byte> expected(vbuf, vbuf + size);
+        ReferenceShape(expected, vbufPitch, drawtest::Pages()[S + 6], xcenter, height, wallheight);
+        ScaleShape(xcenter, 6, unsigned(height), 0);
+        for (int x = 0; x < viewwidth; x++)
+            for (int y = 0; y < viewheight; y++)
+                ASSERT_EQ(vbuf[x * vbufPitch + y], expected[size_t(x * vbufPitch + y)])
+                    << "seed " << seed << " at " << x << "," << y;
+    }
+}
