@@ -359,6 +359,17 @@ struct Lane {
     }
 };
 
+// Runs body(i) for the samples i0 .. i0 + g - 1 of a group, unrolled for whole groups.
+template <typename F>
+inline void ForGroup(int i0, int g, F &&body) {
+    if (g == kGroup) {
+#pragma GCC unroll 8
+        for (int j = 0; j < kGroup; j++) body(i0 + j);
+    } else {
+        for (int j = 0; j < g; j++) body(i0 + j);
+    }
+}
+
 // Whether an operator's envelope runs straight, without a change of phase, for n samples.
 bool Straight(const Operator &o, int n) {
     return o.state != EnvAttack && int64_t(o.env) + int64_t(o.envInc) * n < o.envLimit;
@@ -382,7 +393,7 @@ void FeedbackModulators(Chip &c, const int *chans, int n, int32_t am) {
     for (int i0 = 0; i0 < n; i0 += kGroup) {
         int g = std::min(kGroup, n - i0);
         for (int l = 0; l < L; l++) lane[l].Group(g);
-        for (int i = i0; i < i0 + g; i++) {
+        ForGroup(i0, g, [&](int i) {
 #pragma GCC unroll 4
             for (int l = 0; l < L; l++) {
                 int32_t mo = lane[l].Out((fb0[l] + fb1[l]) >> shift[l]);
@@ -390,7 +401,7 @@ void FeedbackModulators(Chip &c, const int *chans, int n, int32_t am) {
                 fb0[l] = mo;
                 dst[l][i] = mo;
             }
-        }
+        });
     }
     for (int l = 0; l < L; l++) {
         Channel &ch = c.ch[chans[l]];
@@ -407,7 +418,7 @@ void PlainModulator(Chip &c, int channel, int n, int32_t am) {
     for (int i0 = 0; i0 < n; i0 += kGroup) {
         int g = std::min(kGroup, n - i0);
         ml.Group(g);
-        for (int i = i0; i < i0 + g; i++) dst[i] = ml.Out(0);
+        ForGroup(i0, g, [&](int i) { dst[i] = ml.Out(0); });
     }
     ml.Store(c.op[channel * 2]);
 }
@@ -420,10 +431,10 @@ void Carrier(Chip &c, int channel, int32_t *__restrict out, int n, int32_t am) {
     for (int i0 = 0; i0 < n; i0 += kGroup) {
         int g = std::min(kGroup, n - i0);
         kl.Group(g);
-        for (int i = i0; i < i0 + g; i++) {
+        ForGroup(i0, g, [&](int i) {
             if (Additive) out[i] += mod[i] + kl.Out(0);
             else out[i] += kl.Out(mod[i]);
-        }
+        });
     }
     kl.Store(c.op[channel * 2 + 1]);
 }
