@@ -658,6 +658,22 @@ TEST(OplInterface, ChipsSoundIndependentlyAndStartAgainAfterShutdown) {
     YM3812Shutdown();
 }
 
+TEST(OplInterface, WritesTakeEffectWithinAFrameOrTwo) {
+    // The sound manager writes registers between blocks of a tick's length: the next block
+    // must already carry them.
+    Opl opl;
+    opl.Render(0.01);
+    std::vector<short> buf(64);
+    opl.Carrier(Op{.rr = 15}, 0x244, 4);
+    YM3812UpdateOne(0, buf.data(), 4);
+    EXPECT_GT(std::abs(buf[4]), 100) << "sounding at the third frame";
+    double on = Rms(opl.Render(0.01));
+    opl.Note(0, 0x244, 4, false);
+    std::vector<double> off = opl.Render(0.01);
+    // What is left is the output coupling's slow settling, no tone.
+    EXPECT_LT(Rms(off, 200), on * 0.03) << "released within 200 frames";
+}
+
 TEST(OplInterface, NineFullVoicesClipInsteadOfWrapping) {
     Opl opl;
     for (int ch = 0; ch < 9; ch++) {
