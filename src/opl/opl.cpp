@@ -161,6 +161,8 @@ void RefreshEnvelope(Operator &o) {
     switch (o.state) {
     case EnvAttack:
         o.alpha = tab.attackAlpha[EffectiveRate(o.ar, o.rof)];
+        o.envInc = 0;
+        o.envLimit = INT32_MAX;
         break;
     case EnvDecay:
         o.envInc = tab.decayInc[EffectiveRate(o.dr, o.rof)];
@@ -371,8 +373,10 @@ inline void ForGroup(int i0, int g, F &&body) {
 }
 
 // Whether an operator's envelope runs straight, without a change of phase, for n samples.
+// An attack at rate 0 stands still, which is straight too.
 bool Straight(const Operator &o, int n) {
-    return o.state != EnvAttack && int64_t(o.env) + int64_t(o.envInc) * n < o.envLimit;
+    if (o.state == EnvAttack && o.alpha) return false;
+    return int64_t(o.env) + int64_t(o.envInc) * n < o.envLimit;
 }
 
 // Modulators with feedback, L channels side by side: each one's output feeds its next sample,
