@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ca.h"
+#include "draw.h"
 #include "pm.h"
 #include "sd.h"
 #include "talvorn.h"
@@ -91,6 +92,7 @@ inline std::string Leftovers() {
     if (pictable) return "the picture-size table";
     for (auto *chunk : grsegs)
         if (chunk) return "a graphics chunk";
+    if (PMPages || PMPageData) return "the page file";
     if (audiostarts) return "the audio header";
     for (auto *chunk : audiosegs)
         if (chunk) return "an audio chunk";
@@ -201,6 +203,37 @@ inline Outcome FuzzMapCodec(const uint8_t *data, size_t size) {
     });
 }
 
+// The page file, then its pages as their users read them: every wall texture whole, every sprite
+// drawn by the renderer's scalers at three sizes, every sound page whole. File: vswap.
+inline Outcome FuzzPageFile(const uint8_t *data, size_t size) {
+    ResetDataSet();
+    WriteDataFile("vswap.", extension, Bytes(data, size));
+    // A small view of the renderer's own, put back afterwards.
+    const int savedwidth = viewwidth, savedheight = viewheight;
+    int32_t *const savedwallheight = wallheight;
+    static int32_t heights[96];
+    Outcome outcome = Run([] {
+        PM_Startup();
+        for (int i = 0; i < PMSpriteStart; i++) touched = Touch(PM_GetTexture(i), 4096);
+        viewwidth = 96;
+        viewheight = 64;
+        for (int32_t &h : heights) h = 0;
+        wallheight = heights;
+        DrawSizeView();
+        for (int s = 0; s < PMSoundStart - PMSpriteStart; s++) {
+            SimpleScaleShape(viewwidth / 2, s, 64);   // one texel a pixel
+            SimpleScaleShape(viewwidth / 2 - 20, s, 300);  // clipped on every side
+            ScaleShape(viewwidth / 2 + 30, s, 8 * 8, 0);     // small, behind no wall
+        }
+        for (int i = PMSoundStart; i < ChunksInFile; i++) touched = Touch(PM_GetPage(i), PM_GetPageSize(i));
+    });
+    DrawShutdown();
+    viewwidth = savedwidth;
+    viewheight = savedheight;
+    wallheight = savedwallheight;
+    return outcome;
+}
+
 // Audio files: the header and the chunk file; the effect set is loaded for two sound modes in
 // turn (from the first byte), and every song. Files: a mode byte, audiohed, audiot.
 inline Outcome FuzzAudio(const uint8_t *data, size_t size) {
@@ -241,6 +274,7 @@ struct Reader {
 inline constexpr Reader readers[] = {
     {"maps", FuzzMaps, false},
     {"mapcodec", FuzzMapCodec, false},
+    {"pagefile", FuzzPageFile, false},
     {"audio", FuzzAudio, true},
 };
 

@@ -18,6 +18,7 @@
 
 #include "audio_writer.h"
 #include "ca.h"
+#include "pagefile_writer.h"
 #include "cursor.h"
 #include "fuzz_entries.h"
 
@@ -185,6 +186,48 @@ void HandmadeMaps(const std::string &out) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Page file
+// ---------------------------------------------------------------------------------------------
+
+mkdata::SpriteImage Blob(unsigned seed, int x0, int x1) {
+    std::mt19937 rng(seed);
+    mkdata::SpriteImage sprite;
+    for (int x = x0; x <= x1; x++)
+        for (int y = 0; y < 64; y++)
+            if ((x * 7 + y * 3 + int(rng() % 5)) % 4) {
+                sprite.texel[size_t(x * 64 + y)] = uint8_t(rng());
+                sprite.opaque[size_t(x * 64 + y)] = true;
+            }
+    return sprite;
+}
+
+void HandmadePageFile(const std::string &out) {
+    const std::string dir = out + "/pagefile";
+    mkdata::PageFileContent content;
+    for (int w = 0; w < 2; w++) {
+        mkdata::WallTexture wall;
+        for (size_t i = 0; i < wall.texel.size(); i++) wall.texel[i] = uint8_t(i * (w + 3));
+        content.walls.push_back(wall);
+    }
+    content.sprites.push_back(Blob(1, 0, 63));
+    content.sprites.push_back(Blob(2, 20, 24));
+    content.sprites.push_back(mkdata::SpriteImage{});  // nothing opaque
+    content.sounds.push_back({std::vector<uint8_t>(5000, 128)});
+    content.sounds.push_back({std::vector<uint8_t>(300, 90)});
+    WriteSeed(dir, "small-set", mkdata::WritePageFile(content));
+
+    // Sparse pages, a stored length before one, odd offsets that need padding.
+    mkdata::RawPageFile raw = mkdata::BuildPageFile(content);
+    raw.pages[3].sparse = true;
+    raw.pages[2].storedLength = int(raw.pages[2].data.size());
+    raw.alignEven = true;
+    raw.pages[0].data.push_back(7);  // an odd-sized wall moves the sprites to odd offsets
+    WriteSeed(dir, "sparse-and-padded", mkdata::WritePageFile(raw));
+    raw.alignEven = false;
+    WriteSeed(dir, "unaligned", mkdata::WritePageFile(raw));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Audio
 // ---------------------------------------------------------------------------------------------
 
@@ -282,6 +325,7 @@ int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "handmade") == 0) {
         HandmadeMaps(argv[2]);
         HandmadeAudio(argv[2]);
+        HandmadePageFile(argv[2]);
         return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "split") == 0) {

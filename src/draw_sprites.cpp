@@ -22,7 +22,12 @@
 // Page access
 // ---------------------------------------------------------------------------------------------
 
-static const byte *PageFilePage(int page) { return reinterpret_cast<const byte *>(PM_GetPage(page)); }
+// Sprite pages go through the page manager's sprite accessor: a shape record that failed the
+// start-up check reads as an empty one, so it draws nothing.
+static const byte *PageFilePage(int page) {
+    if (page >= PMSpriteStart && page < PMSoundStart) return PM_GetSprite(page - PMSpriteStart);
+    return PM_GetPage(page);
+}
 static int PageFileSpriteStart() { return PMSpriteStart; }
 
 const byte *(*DrawGetPage)(int page) = PageFilePage;
