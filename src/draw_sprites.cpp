@@ -13,6 +13,7 @@
 #include "draw.h"
 #include "game.h"
 #include "in.h"
+#include "play.h"
 #include "pm.h"
 #include "us.h"
 #include "vh.h"
@@ -397,7 +398,7 @@ void DrawScaleds() {
 void DrawPlayerWeapon() {
 #if BUILD_A
     if (gamestate.victory) {
-        if (player->state == &s_deathcam && ((CLK_GetTicks() * 7 / 100) & 0x20))
+        if (player->state == &s_deathcam && (TicCount(CLK_GetTicks()) & 0x20))
             SimpleScaleShape(viewwidth / 2, 1, unsigned(viewheight + 1));
         return;
     }
@@ -428,7 +429,7 @@ void ThreeDRefresh() {
     if (fizzlein) {
         FizzleFade(screenBuffer, screen, 0, 0, screenWidth, screenHeight, 20, false);
         fizzlein = false;
-        lasttimecount = int32_t(CLK_GetTicks() * 7 / 100);
+        lasttimecount = TicCount(CLK_GetTicks());
     } else {
         if (fpscounter) {
             VWB_Bar(0, 0, 50, 10, bordercol);

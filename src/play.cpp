@@ -265,7 +265,7 @@ void PollControls() {
 uint32_t playloopFrameLimit;
 
 void CenterWindow(unsigned short w, unsigned short h) {
-    US_DrawWindow(unsigned(40 - w) / 2, unsigned(20 - h) / 2, w, h);
+    US_DrawWindow(unsigned((40 - w) / 2), unsigned((20 - h) / 2), w, h);
 }
 
 // Every actor of the live list from the player on; records added during the frame run too.
