@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "checkfiles.h"
+#include "content.h"
+#include "cursor.h"
 #include "levels.h"
+#include "numbers_a.h"
+#include "numbers_b.h"
 #include "map_writer.h"
 #include "palette.h"
 #include "png_out.h"
@@ -30,6 +35,8 @@ bool WriteFileBytes(const std::string &path, const Bytes &bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+bool DumpFiles(const SetInfo &set, const std::string &dir, const std::string &sub, std::string &log);
+
 namespace {
 
 std::string Join(const std::string &dir, const std::string &name) { return dir + "/" + name; }
@@ -39,28 +46,56 @@ bool Exists(const std::string &path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// One file of the set: its base name and its bytes.
-struct OutFile {
-    std::string base;
-    Bytes bytes;
-};
-
 void Note(std::string &log, const std::string &line) { log += line + "\n"; }
 
 }  // namespace
 
+SetContent MakeSetContent(const SetInfo &set) {
+    SetContent c;
+    c.maps = GenerateMaps(set);
+    c.pages.walls = MakeWalls();
+    c.pages.sprites = MakeSprites(set.buildA);
+    c.pages.sounds = MakeDigiSounds(set.buildA);
+    if (set.ownGraphics) {
+        c.chunks = MakeGraphicsChunks(set, c.tileChunk);
+        c.audio = MakeAudio(set.buildA);
+    }
+    return c;
+}
+
+std::vector<SetFile> EncodeSet(const SetInfo &set, const SetContent &c) {
+    std::vector<SetFile> files;
+    MapFiles mf = WriteMapFiles(c.maps);
+    files.push_back({"maphead." + set.name, mf.maphead});
+    files.push_back({"gamemaps." + set.name, mf.gamemaps});
+    files.push_back({"vswap." + set.name, WritePageFile(c.pages)});
+    if (set.ownGraphics) {
+        GraphicsFiles gf = WriteGraphicsFiles(c.chunks, c.tileChunk);
+        files.push_back({"vgadict." + set.name, gf.dict});
+        files.push_back({"vgahead." + set.name, gf.head});
+        files.push_back({"vgagraph." + set.name, gf.graph});
+        audiowriter::AudioFiles af = audiowriter::WriteAudioSet(c.audio);
+        files.push_back({"audiohed." + set.name, af.header});
+        files.push_back({"audiot." + set.name, af.chunks});
+    }
+    return files;
+}
+
 bool GenerateSet(const SetInfo &set, const std::string &dir, std::string &log) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::vector<OutFile> files;
-    std::vector<MapPlanes> maps = GenerateMaps(set);
-    MapFiles mf = WriteMapFiles(maps);
-    files.push_back({"maphead", mf.maphead});
-    files.push_back({"gamemaps", mf.gamemaps});
-    Note(log, set.name + ": " + std::to_string(maps.size()) + " maps");
-    Note(log, set.name + ": page file, graphics and audio files are not written yet");
-    for (const OutFile &f : files) {
-        std::string path = Join(dir, f.base + "." + set.name);
+    SetContent c = MakeSetContent(set);
+    std::vector<SetFile> files = EncodeSet(set, c);
+    Note(log, set.name + ": " + std::to_string(c.maps.size()) + " maps; page file of " + std::to_string(c.pages.walls.size()) +
+                  " wall pages, " + std::to_string(c.pages.sprites.size()) + " sprites, " +
+                  std::to_string(c.pages.sounds.size()) + " digitized sounds");
+    if (set.ownGraphics)
+        Note(log, set.name + ": " + std::to_string(c.chunks.size()) + " graphics chunks, " +
+                      std::to_string(c.audio.layout.chunks()) + " audio chunks");
+    else
+        Note(log, set.name + ": maps and page file only; graphics and audio come from avl");
+    for (const SetFile &f : files) {
+        std::string path = Join(dir, f.name);
         if (!WriteFileBytes(path, f.bytes)) {
             Note(log, "cannot write " + path);
             return false;
@@ -101,6 +136,39 @@ void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vecto
         for (int s = 0; s < set.mapSlots && s < int(present.size()); s++)
             if (present[s]) CheckMap(set.buildA, s, RoleOf(set.buildA, s), maps[s], problems);
         for (size_t i = before; i < problems.size(); i++) problems[i].file = "gamemaps." + name;
+        auto missing = [&](const std::string &file) {
+            Problem p;
+            p.file = file;
+            p.rule = "file";
+            p.text = "missing";
+            problems.push_back(p);
+        };
+        Bytes vswap;
+        if (ReadFileBytes(Join(dir, "vswap." + name), vswap)) CheckPageFile(vswap, set.buildA, "vswap." + name, problems);
+        else missing("vswap." + name);
+        // Build B mission packs use the graphics and audio files of avl.
+        std::string gext = set.buildA ? name : "avl";
+        SetInfo gset;
+        FindSet(gext, gset);
+        if (!set.buildA && name != "avl") continue;
+        Bytes dict, ghead, graph, ahed, aud;
+        bool haveG = ReadFileBytes(Join(dir, "vgadict." + gext), dict) && ReadFileBytes(Join(dir, "vgahead." + gext), ghead) &&
+                     ReadFileBytes(Join(dir, "vgagraph." + gext), graph);
+        if (haveG) CheckGraphics(gset, dict, ghead, graph, problems);
+        else missing("vgadict/vgahead/vgagraph." + gext);
+        if (ReadFileBytes(Join(dir, "audiohed." + gext), ahed) && ReadFileBytes(Join(dir, "audiot." + gext), aud))
+            CheckAudio(set.buildA, gext, ahed, aud, problems);
+        else missing("audiohed/audiot." + gext);
+    }
+    // A mission pack needs the avl graphics and audio beside it.
+    bool pack = false, avl = false;
+    for (const std::string &f : found) pack = pack || f == "av2" || f == "av3", avl = avl || f == "avl";
+    if (pack && !avl) {
+        Problem p;
+        p.file = "vgagraph.avl";
+        p.rule = "file";
+        p.text = "missing: the mission packs use the avl graphics and audio files";
+        problems.push_back(p);
     }
 }
 
@@ -204,9 +272,185 @@ bool DumpDir(const std::string &dir, const std::string &out, std::string &log) {
             if (PngAvailable()) WritePalettedPng(std::string(base) + ".png", 512, 512, img, pal);
         }
         Note(log, name + ": maps dumped to " + Join(sub, "maps"));
+        DumpFiles(set, dir, sub, log);
     }
     if (!any) Note(log, "no data set found in " + dir);
     return any;
+}
+
+}  // namespace mkdata
+
+namespace mkdata {
+
+namespace {
+
+void WriteWav(const std::string &path, const Bytes &samples) {
+    Bytes w;
+    auto str = [&](const char *t) { w.insert(w.end(), t, t + 4); };
+    str("RIFF");
+    Put32(w, uint32_t(36 + samples.size()));
+    str("WAVE");
+    str("fmt ");
+    Put32(w, 16);
+    Put16(w, 1);
+    Put16(w, 1);
+    Put32(w, 7042);
+    Put32(w, 7042);
+    Put16(w, 1);
+    Put16(w, 8);
+    str("data");
+    Put32(w, uint32_t(samples.size()));
+    Append(w, samples);
+    WriteFileBytes(path, w);
+}
+
+// A sprite record drawn back into a 64 by 64 cell (colour 255 marks clear texels).
+std::vector<uint8_t> DecodeSprite(const Bytes &p, std::vector<bool> &opaque) {
+    std::vector<uint8_t> img(64 * 64, 0);
+    opaque.assign(64 * 64, false);
+    ByteCursor c(p.data(), p.size());
+    int l = c.u16(), r = c.u16();
+    for (int col = l; col <= r && col < 64 && c.ok; col++) {
+        size_t off = c.u16();
+        while (off + 6 <= p.size()) {
+            int end = (p[off] | (p[off + 1] << 8)) / 2;
+            if (end == 0) break;
+            int base = int16_t(p[off + 2] | (p[off + 3] << 8));
+            int start = (p[off + 4] | (p[off + 5] << 8)) / 2;
+            for (int row = start; row < end && row < 64; row++) {
+                long at = long(base) + row;
+                if (at >= 0 && size_t(at) < p.size()) {
+                    img[row * 64 + col] = p[size_t(at)];
+                    opaque[row * 64 + col] = true;
+                }
+            }
+            off += 6;
+        }
+    }
+    return img;
+}
+
+void SheetPng(const std::string &path, const std::vector<std::vector<uint8_t>> &cells, const std::vector<std::vector<bool>> &masks,
+              int cw, int ch, int perRow, const uint8_t pal[768]) {
+    int rows = int((cells.size() + perRow - 1) / perRow);
+    int W = perRow * (cw + 2), H = rows * (ch + 2);
+    std::vector<uint8_t> img(size_t(W) * H, 0);
+    for (size_t i = 0; i < cells.size(); i++) {
+        int ox = int(i % perRow) * (cw + 2), oy = int(i / perRow) * (ch + 2);
+        for (int y = 0; y < ch; y++)
+            for (int x = 0; x < cw; x++) {
+                bool on = masks.empty() || masks[i][y * cw + x];
+                img[size_t(oy + y) * W + ox + x] = on ? cells[i][y * cw + x] : uint8_t(((x / 4 + y / 4) % 2) ? 27 : 29);
+            }
+    }
+    WritePalettedPng(path, W, H, img, pal);
+}
+
+}  // namespace
+
+bool DumpFiles(const SetInfo &set, const std::string &dir, const std::string &sub, std::string &log) {
+    std::error_code ec;
+    uint8_t pal[768];
+    PaletteRgb8(set.buildA, pal);
+    Bytes vswap;
+    if (ReadFileBytes(Join(dir, "vswap." + set.name), vswap)) {
+        PageFileView v;
+        std::string error;
+        if (ReadPageFile(vswap, v, error)) {
+            std::filesystem::create_directories(Join(sub, "walls"), ec);
+            std::filesystem::create_directories(Join(sub, "sprites"), ec);
+            std::filesystem::create_directories(Join(sub, "sounds"), ec);
+            std::vector<std::vector<uint8_t>> cells;
+            for (int i = 0; i < v.spriteStart; i++) {
+                std::vector<uint8_t> img(64 * 64);
+                for (int u = 0; u < 64; u++)
+                    for (int t = 0; t < 64; t++) img[t * 64 + u] = v.pages[i].size() == 4096 ? v.pages[i][u * 64 + t] : 0;
+                char name[64];
+                std::snprintf(name, sizeof name, "/walls/page%03d.png", i);
+                WritePalettedPng(sub + name, 64, 64, img, pal);
+                cells.push_back(img);
+            }
+            SheetPng(Join(sub, "walls/all.png"), cells, {}, 64, 64, 8, pal);
+            cells.clear();
+            std::vector<std::vector<bool>> masks;
+            for (int i = v.spriteStart; i < v.soundStart; i++) {
+                std::vector<bool> m;
+                std::vector<uint8_t> img = DecodeSprite(v.pages[i], m);
+                char name[64];
+                std::snprintf(name, sizeof name, "/sprites/sprite%03d.png", i - v.spriteStart);
+                std::vector<uint8_t> shown(img);
+                for (int k = 0; k < 64 * 64; k++)
+                    if (!m[k]) shown[k] = 255;
+                WritePalettedPng(sub + name, 64, 64, shown, pal);
+                cells.push_back(img);
+                masks.push_back(m);
+            }
+            SheetPng(Join(sub, "sprites/all.png"), cells, masks, 64, 64, 16, pal);
+            const Bytes &info = v.pages[v.chunks - 1];
+            for (size_t e = 0; e * 4 + 4 <= info.size(); e++) {
+                int start = info[e * 4] | (info[e * 4 + 1] << 8);
+                size_t length = size_t(info[e * 4 + 2] | (info[e * 4 + 3] << 8));
+                Bytes samples;
+                for (int pg = v.soundStart + start; pg < v.chunks - 1 && samples.size() < length; pg++)
+                    for (uint8_t b : v.pages[pg])
+                        if (samples.size() < length) samples.push_back(b);
+                char name[64];
+                std::snprintf(name, sizeof name, "/sounds/digi%02d.wav", int(e));
+                WriteWav(sub + name, samples);
+            }
+            Note(log, set.name + ": walls, sprites and digitized sounds dumped");
+        } else {
+            Note(log, set.name + ": vswap: " + error);
+        }
+    }
+    if (!set.buildA && set.name != "avl") return true;
+    Bytes dict, head, graph;
+    if (ReadFileBytes(Join(dir, "vgadict." + set.name), dict) && ReadFileBytes(Join(dir, "vgahead." + set.name), head) &&
+        ReadFileBytes(Join(dir, "vgagraph." + set.name), graph)) {
+        std::vector<Bytes> chunks;
+        std::vector<bool> sparse;
+        std::string error;
+        int tile = set.buildA ? int(numbers_a::STARTTILE8) : int(numbers_b::STARTTILE8);
+        int numPics = set.buildA ? int(numbers_a::NUMPICS) : int(numbers_b::NUMPICS);
+        if (ReadGraphics(dict, head, graph, tile, chunks, sparse, error) && chunks[0].size() >= size_t(numPics) * 4) {
+            std::filesystem::create_directories(Join(sub, "graphics"), ec);
+            for (int i = 0; i < numPics; i++) {
+                int w = int16_t(chunks[0][i * 4] | (chunks[0][i * 4 + 1] << 8)), h = int16_t(chunks[0][i * 4 + 2] | (chunks[0][i * 4 + 3] << 8));
+                const Bytes &planar = chunks[3 + i];
+                if (w <= 0 || h <= 0 || planar.size() < size_t(w) * h) continue;
+                std::vector<uint8_t> img(size_t(w) * h);
+                int q = w / 4;
+                for (int y = 0; y < h; y++)
+                    for (int x = 0; x < w; x++) img[size_t(y) * w + x] = planar[size_t(x % 4) * q * h + size_t(y) * q + x / 4];
+                char name[64];
+                std::snprintf(name, sizeof name, "/graphics/pic%03d.png", 3 + i);
+                WritePalettedPng(sub + name, w, h, img, pal);
+            }
+            std::string listing;
+            for (size_t i = 0; i < chunks.size(); i++) {
+                listing += "chunk " + std::to_string(i) + ": " + (sparse[i] ? std::string("sparse") : std::to_string(chunks[i].size()) + " bytes") + "\n";
+                bool text = !chunks[i].empty() && chunks[i][0] == '^';
+                if (text) WriteFileBytes(Join(sub, "graphics/article" + std::to_string(i) + ".txt"), chunks[i]);
+            }
+            WriteFileBytes(Join(sub, "graphics/chunks.txt"), Bytes(listing.begin(), listing.end()));
+            Note(log, set.name + ": pictures and chunk listing dumped");
+        } else {
+            Note(log, set.name + ": graphics: " + error);
+        }
+    }
+    Bytes ahed, aud;
+    if (ReadFileBytes(Join(dir, "audiohed." + set.name), ahed) && ReadFileBytes(Join(dir, "audiot." + set.name), aud)) {
+        std::vector<Bytes> chunks;
+        std::string error;
+        if (ReadAudio(ahed, aud, chunks, error)) {
+            std::string listing;
+            for (size_t i = 0; i < chunks.size(); i++) listing += "chunk " + std::to_string(i) + ": " + std::to_string(chunks[i].size()) + " bytes\n";
+            std::filesystem::create_directories(Join(sub, "audio"), ec);
+            WriteFileBytes(Join(sub, "audio/chunks.txt"), Bytes(listing.begin(), listing.end()));
+            Note(log, set.name + ": audio chunk listing dumped");
+        }
+    }
+    return true;
 }
 
 }  // namespace mkdata

@@ -5,9 +5,28 @@
 #include <vector>
 
 #include "common.h"
+#include "audio_writer.h"
+#include "graphics_writer.h"
+#include "map_writer.h"
 #include "maprules.h"
+#include "pagefile_writer.h"
 
 namespace mkdata {
+
+// Everything a set holds, before it is encoded into files.
+struct SetContent {
+    std::vector<MapPlanes> maps;
+    PageFileContent pages;
+    std::vector<GrChunk> chunks;  // empty for the mission packs
+    int tileChunk = -1;
+    audiowriter::AudioSet audio;
+};
+struct SetFile {
+    std::string name;  // with the set's extension
+    Bytes bytes;
+};
+SetContent MakeSetContent(const SetInfo &set);
+std::vector<SetFile> EncodeSet(const SetInfo &set, const SetContent &content);
 
 // Writes every file of the set into dir (created if needed). Messages go to `log`.
 bool GenerateSet(const SetInfo &set, const std::string &dir, std::string &log);

@@ -1,0 +1,171 @@
+// The builder's complete sets: the engine loads what it writes, `check` passes them, and each
+// file check catches content that breaks its rule.
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ca.h"
+#include "checkfiles.h"
+#include "content.h"
+#include "dataset.h"
+#include "numbers.h"
+#include "pm.h"
+#include "testutil.h"
+#include "variant.h"
+
+namespace {
+
+using namespace mkdata;
+
+// The set of the build under test, generated once for the whole suite.
+const SetInfo &TestSet() {
+    static SetInfo set;
+    static bool done = FindSet(BUILD_A ? "qv1" : "avl", set);
+    (void)done;
+    return set;
+}
+const SetContent &Content() {
+    static SetContent c = MakeSetContent(TestSet());
+    return c;
+}
+
+void WriteSet(const std::vector<SetFile> &files) {
+    for (const SetFile &f : files) WriteBytes(f.name, f.bytes);
+}
+
+std::vector<Problem> CheckHere() {
+    std::vector<Problem> problems;
+    std::vector<std::string> found;
+    CheckDir(".", problems, found);
+    return problems;
+}
+
+std::string Describe(const std::vector<Problem> &problems) {
+    std::string s;
+    for (const Problem &p : problems) s += FormatProblem(p) + "\n";
+    return s;
+}
+
+TEST(GeneratedSet, PassesCheckAndLoadsInTheEngine) {
+    ScratchDir dir;
+    WriteSet(EncodeSet(TestSet(), Content()));
+    std::vector<Problem> problems = CheckHere();
+    EXPECT_TRUE(problems.empty()) << Describe(problems);
+
+    std::strcpy(extension, TestSet().name.c_str());
+    std::strcpy(graphext, TestSet().name.c_str());
+    std::strcpy(audioext, TestSet().name.c_str());
+    numEpisodesMissing = BUILD_A ? 5 : 0;  // qv1 holds one episode of six
+    PM_Startup();
+    EXPECT_EQ(PMSpriteStart, kWallPages);
+    EXPECT_EQ(PMSoundStart - PMSpriteStart, int(NUMSPRITES));
+    int soundPages = 0;
+    for (const DigiSound &d : Content().pages.sounds) soundPages += int((d.samples.size() + 4095) / 4096);
+    EXPECT_EQ(ChunksInFile, PMSoundStart + soundPages + 1);
+    PM_Shutdown();
+
+    CAL_SetupGrFile();
+    for (int pic = STARTPICS; pic < STARTPICS + NUMPICS; pic++) {
+        CA_CacheGrChunk(pic);
+        ASSERT_NE(grsegs[pic], nullptr) << pic;
+        EXPECT_GT(pictable[pic - STARTPICS].width, 0);
+        CA_UnCacheGrChunk(pic);
+    }
+    CA_CacheGrChunk(STARTTILE8);
+    EXPECT_NE(grsegs[STARTTILE8], nullptr);
+    CA_UnCacheGrChunk(STARTTILE8);
+    CAL_ShutdownGrFile();
+
+    CAL_SetupAudioFile();
+    EXPECT_GT(CA_CacheAudioChunk(int(STARTMUSIC) + int(TITLEMUS)), 100);
+    CAL_ShutdownAudioFile();
+    numEpisodesMissing = 0;
+}
+
+TEST(GeneratedSet, SameContentEveryTime) {
+    SetContent again = MakeSetContent(TestSet());
+    std::vector<SetFile> a = EncodeSet(TestSet(), Content()), b = EncodeSet(TestSet(), again);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); i++) EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].name;
+}
+
+struct BrokenContent {
+    const char *name;
+    std::function<void(SetContent &)> breakIt;
+    const char *rule;
+};
+
+const BrokenContent kBroken[] = {
+    {"a sprite too few", [](SetContent &c) { c.pages.sprites.pop_back(); }, "count"},
+    {"a wall page too few", [](SetContent &c) { c.pages.walls.pop_back(); }, "count"},
+    {"digitized sounds missing", [](SetContent &c) { c.pages.sounds.resize(10); }, "sound"},
+    {"picture of odd width",
+     [](SetContent &c) {
+         Picture p{12, 8, std::vector<uint8_t>(96, 1)};
+         c.chunks[STARTPICS + 1].data = EncodePicture(p);
+         std::vector<uint8_t> &table = c.chunks[0].data;
+         table[4] = 12;
+         table[6] = 8;
+     },
+     "pictures"},
+    {"picture missing", [](SetContent &c) { c.chunks[STARTPICS + 2].sparse = true; }, "pictures"},
+    {"font without a cursor",
+     [](SetContent &c) {
+         c.chunks[CHUNK_FONT0].data[514 + 0x80] = 0;
+     },
+     "font"},
+    {"font too tall", [](SetContent &c) { c.chunks[CHUNK_FONT1].data[0] = 20; }, "font"},
+    {"demo of a missing map", [](SetContent &c) { c.chunks[CHUNK_DEMO0].data[0] = 40; }, "demo"},
+    {"effect with a silent instrument",
+     [](SetContent &c) {
+         c.audio.adlib[3].instrument.mSus = 0;
+         c.audio.adlib[3].instrument.cSus = 0;
+     },
+     "adlib"},
+    {"effect without notes", [](SetContent &c) { c.audio.adlib[5].notes = {}; }, "adlib"},
+    {"song on the effect voice", [](SetContent &c) { c.audio.music[2].insert(c.audio.music[2].begin(), {0xB0, 0x20, 0}); }, "music"},
+#if BUILD_A
+    {"article without an end",
+     [](SetContent &c) {
+         std::string t = "^P\nno end here\n";
+         c.chunks[CHUNK_HELPART].data.assign(t.begin(), t.end());
+     },
+     "article"},
+    {"article naming a missing picture",
+     [](SetContent &c) {
+         std::string t = "^P\n^G 10,10,400\ntext\n^E\n";
+         c.chunks[CHUNK_HELPART].data.assign(t.begin(), t.end());
+     },
+     "article"},
+#else
+    {"palette beyond 6 bits", [](SetContent &c) { c.chunks[CHUNK_TITLEPALETTE].data[7] = 64; }, "palette"},
+#endif
+};
+
+TEST(SetCheck, EachFileRuleCatchesContentThatBreaksIt) {
+    for (const BrokenContent &b : kBroken) {
+        SetContent c = Content();
+        b.breakIt(c);
+        ScratchDir dir;
+        WriteSet(EncodeSet(TestSet(), c));
+        std::vector<Problem> problems = CheckHere();
+        bool found = false;
+        for (const Problem &p : problems) found = found || p.rule == b.rule;
+        EXPECT_TRUE(found) << b.name << ": expected rule " << b.rule << ", got\n" << Describe(problems);
+    }
+}
+
+TEST(SetCheck, MissingFilesAreNamed) {
+    ScratchDir dir;
+    std::vector<SetFile> files = EncodeSet(TestSet(), Content());
+    for (const SetFile &f : files)
+        if (f.name.rfind("vswap", 0) != 0) WriteBytes(f.name, f.bytes);
+    std::vector<Problem> problems = CheckHere();
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].file, "vswap." + TestSet().name);
+    EXPECT_EQ(problems[0].rule, "file");
+}
+
+}  // namespace

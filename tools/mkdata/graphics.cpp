@@ -1,0 +1,599 @@
+// Pictures, fonts, tiles, palettes, demos and articles: the chunks of the graphics files.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "art.h"
+#include "content.h"
+#include "numbers_a.h"
+#include "numbers_b.h"
+#include "palette.h"
+
+namespace mkdata {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct Pal {
+    int bg = Rgb(20, 20, 60), panel = Rgb(40, 40, 110), light = Rgb(120, 120, 220), dark = Rgb(10, 10, 30);
+    int text = Rgb(230, 230, 240), gold = Rgb(240, 200, 50), red = Rgb(200, 30, 30), shadow = Rgb(0, 0, 0);
+};
+
+Picture ToPicture(const Canvas &c) {
+    Picture p;
+    p.width = c.w;
+    p.height = c.h;
+    p.pixels.resize(size_t(c.w) * c.h);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            int v = c.Get(x, y);
+            p.pixels[size_t(y) * c.w + x] = uint8_t(v < 0 ? 0 : v);
+        }
+    return p;
+}
+
+// A title banner: large letters with a shadow on a bar.
+Canvas Title(int w, int h, const std::string &text, int barR, int barG, int barB) {
+    Canvas c(w, h, 0);
+    c.Gradient(0, 0, w, h, barR, barG, barB, barR / 3, barG / 3, barB / 3);
+    c.Bevel(0, 0, w, h, Rgb(barR * 3 / 2, barG * 3 / 2, barB * 3 / 2), Rgb(barR / 4, barG / 4, barB / 4));
+    int scale = h >= 20 ? 2 : 1;
+    while (scale > 1 && TextWidth(text, scale) > w - 6) scale--;
+    int tw = TextWidth(text, scale);
+    c.Text((w - tw) / 2, (h - 7 * scale) / 2, text, scale, Rgb(250, 230, 120), Rgb(0, 0, 0));
+    return c;
+}
+
+Canvas Label(int w, int h, const std::string &text, int col, int bg) {
+    Canvas c(w, h, bg);
+    int tw = TextWidth(text, 1);
+    c.Text((w - tw) / 2, (h - 7) / 2, text, 1, col, bg == 0 ? -1 : Rgb(0, 0, 0));
+    return c;
+}
+
+// A face for the status bar and portraits: health band 0 (fine) .. 6 (nearly dead), glance
+// -1 left, 0 ahead, 1 right; mood: 0 normal, 1 grin, 2 dead, 3 glowing, 4 idle, 5 pained, 6 sick.
+Canvas Face(int w, int h, int band, int glance, int mood) {
+    Canvas c(w, h, Rgb(30, 30, 50));
+    double sx = w / 24.0, sy = h / 32.0;
+    int skin = mood == 2 ? Rgb(150, 150, 140) : mood == 6 ? Rgb(170, 200, 140) : Rgb(225, 175, 135);
+    c.Ellipse(12 * sx, 17 * sy, 10 * sx, 13 * sy, skin);
+    c.Ellipse(12 * sx, 7 * sy, 10 * sx, 5 * sy, Rgb(140, 90, 40));  // hair
+    int ey = int(15 * sy);
+    int ex1 = int((7 + glance * 1.5) * sx), ex2 = int((16 + glance * 1.5) * sx);
+    if (mood == 2) {
+        c.Line(ex1 - 2, ey - 2, ex1 + 2, ey + 2, 1, Rgb(0, 0, 0));
+        c.Line(ex1 - 2, ey + 2, ex1 + 2, ey - 2, 1, Rgb(0, 0, 0));
+        c.Line(ex2 - 2, ey - 2, ex2 + 2, ey + 2, 1, Rgb(0, 0, 0));
+        c.Line(ex2 - 2, ey + 2, ex2 + 2, ey - 2, 1, Rgb(0, 0, 0));
+    } else if (mood == 4) {
+        c.Line(ex1 - 2, ey, ex1 + 2, ey, 1, Rgb(40, 20, 10));
+        c.Line(ex2 - 2, ey, ex2 + 2, ey, 1, Rgb(40, 20, 10));
+    } else {
+        int white = mood == 3 ? Rgb(255, 240, 90) : Rgb(250, 250, 250);
+        c.Rect(ex1 - 2, ey - 1, 4 * sx, 3 * sy, white);
+        c.Rect(ex2 - 2, ey - 1, 4 * sx, 3 * sy, white);
+        c.Set(ex1 + glance, ey, Rgb(30, 60, 160));
+        c.Set(ex2 + glance, ey, Rgb(30, 60, 160));
+    }
+    c.Line(12 * sx, 17 * sy, 12 * sx, 21 * sy, 1, Shade(uint8_t(skin), 0.75));
+    int my = int(25 * sy);
+    if (mood == 1) c.Ellipse(12 * sx, my, 4 * sx, 2 * sy, Rgb(250, 250, 250));
+    else if (mood == 5 || band >= 5) c.Ellipse(12 * sx, my, 3 * sx, 2.5 * sy, Rgb(80, 10, 10));
+    else if (mood == 4) c.Ellipse(12 * sx, my, 2 * sx, 2 * sy, Rgb(80, 10, 10));
+    else c.Line(9 * sx, my, 15 * sx, my - (band < 2 ? 1 : 0), 1, Rgb(140, 40, 40));
+    // Wounds grow with the band.
+    Rng r(uint64_t(band) * 13 + 5);
+    for (int k = 0; k < band * 2; k++) c.Ellipse(r.Range(3, 20) * sx, r.Range(8, 29) * sy, 1.5, 1.2, Rgb(180, 0, 0));
+    return c;
+}
+
+Canvas Portrait(int w, int h, int frame, bool winner) {
+    Canvas c(w, h, Rgb(10, 10, 40));
+    c.Gradient(0, 0, w, h, 30, 30, 90, 5, 5, 25);
+    Canvas face = Face(48, 64, 0, 0, winner ? 1 : 0);
+    c.Blit(face, (w - 48) / 2, 12 + frame);
+    c.Rect(w / 2 - 26, 76 + frame, 52, h - 76, Rgb(60, 90, 160));  // shoulders
+    c.Rect(w / 2 - 4, 76 + frame, 8, 10, Rgb(225, 175, 135));
+    if (winner) c.Text(w / 2 - TextWidth("HERO", 2) / 2, h - 18, "HERO", 2, Rgb(250, 220, 60), Rgb(0, 0, 0));
+    c.Bevel(0, 0, w, h, Rgb(120, 120, 200), Rgb(0, 0, 0));
+    return c;
+}
+
+// A large letter of the level-completed screen: 16 by 16 (or 8 by 16 for punctuation).
+Canvas BigChar(char ch, int w) {
+    Canvas c(w, 16, 0);
+    const uint8_t *g = Glyph5x7(ch);
+    int x0 = w == 16 ? 3 : -1;
+    for (int r = 0; r < 7; r++)
+        for (int col = 0; col < 5; col++)
+            if (g[r] & (16 >> col)) {
+                int shade = Rgb(255, 220 - r * 15, 60 + r * 10);
+                c.Rect(x0 + col * 2 + 1, 1 + r * 2 + 1, 2, 2, Rgb(0, 0, 0));
+                c.Rect(x0 + col * 2, 1 + r * 2, 2, 2, shade);
+            }
+    return c;
+}
+
+Canvas Digit(int d, bool blank) {
+    Canvas c(8, 16, Rgb(0, 0, 0));
+    if (!blank) {
+        const uint8_t *g = Glyph5x7('0' + d);
+        for (int r = 0; r < 7; r++)
+            for (int col = 0; col < 5; col++)
+                if (g[r] & (16 >> col)) c.Rect(1 + col, 1 + r * 2, 1, 2, Rgb(240, 240, 250));
+    }
+    return c;
+}
+
+Canvas WeaponIcon(int w) {
+    Canvas c(48, 24, Rgb(0, 0, 0));
+    int metal = Rgb(160, 160, 170);
+    switch (w) {
+    case 0:
+        c.Line(6, 16, 36, 8, 3, Rgb(220, 220, 235));
+        c.Rect(36, 6, 8, 5, Rgb(120, 80, 40));
+        break;
+    case 1:
+        c.Rect(10, 8, 22, 5, metal);
+        c.Rect(26, 13, 6, 9, Rgb(110, 80, 50));
+        break;
+    case 2:
+        c.Rect(4, 9, 34, 5, metal);
+        c.Rect(34, 8, 12, 8, Rgb(130, 90, 50));
+        c.Rect(20, 14, 4, 7, metal);
+        break;
+    default:
+        for (int k = 0; k < 3; k++) c.Rect(2, 6 + k * 3, 30, 2, Shade(uint8_t(metal), 0.9 + k * 0.1));
+        c.Rect(30, 5, 14, 12, Rgb(90, 90, 100));
+        c.Rect(36, 17, 4, 6, metal);
+        break;
+    }
+    return c;
+}
+
+Canvas KeyIcon(int kind) {
+    Canvas c(8, 16, Rgb(0, 0, 0));
+    if (kind < 0) return c;
+    int col = kind == 0 ? Rgb(240, 200, 50) : Rgb(200, 200, 215);
+    c.Ellipse(4, 4, 3, 3, col);
+    c.Set(4, 4, Rgb(0, 0, 0));
+    c.Rect(3, 7, 2, 7, col);
+    c.Rect(5, 10, 2, 1, col), c.Rect(5, 13, 2, 1, col);
+    return c;
+}
+
+Canvas StatusBar() {
+    Pal p;
+    Canvas c(320, 40, Rgb(0, 40, 90));
+    c.Gradient(0, 0, 320, 40, 20, 60, 120, 0, 25, 60);
+    c.Bevel(0, 0, 320, 40, Rgb(90, 140, 220), Rgb(0, 10, 30));
+    struct Field { int x, w; const char *label; };
+    const Field fields[] = {{8, 32, "FLOOR"}, {40, 64, "SCORE"}, {104, 24, "LIVES"}, {160, 40, "HEALTH"},
+                            {208, 32, "AMMO"}};
+    for (const Field &f : fields) {
+        c.Rect(f.x, 14, f.w, 20, Rgb(0, 0, 0));
+        c.Bevel(f.x - 1, 13, f.w + 2, 22, Rgb(0, 10, 30), Rgb(90, 140, 220));
+        c.Text(f.x + (f.w - TextWidth(f.label, 1)) / 2, 4, f.label, 1, p.text);
+    }
+    c.Rect(134, 2, 28, 36, Rgb(0, 0, 0));
+    c.Bevel(133, 1, 30, 38, Rgb(0, 10, 30), Rgb(90, 140, 220));
+    c.Rect(240, 3, 8, 34, Rgb(0, 0, 0));
+    c.Rect(254, 6, 60, 28, Rgb(0, 0, 0));
+    c.Bevel(253, 5, 62, 30, Rgb(0, 10, 30), Rgb(90, 140, 220));
+    return c;
+}
+
+Canvas FullScreen(uint64_t seed, const std::string &title, const std::vector<std::string> &lines, int r0, int g0,
+                  int b0) {
+    Canvas c(320, 200, 0);
+    c.Gradient(0, 0, 320, 200, r0, g0, b0, r0 / 6, g0 / 6, b0 / 6);
+    Rng rng(seed);
+    // Stars and a ridge of towers along the bottom.
+    for (int k = 0; k < 80; k++) c.Set(rng.Below(320), rng.Below(110), Rgb(220, 220, 255));
+    int base = 150;
+    for (int x = 0; x < 320;) {
+        int w = rng.Range(14, 34), h = rng.Range(20, 60);
+        c.Rect(x, base - h, w, 200 - base + h, Rgb(15, 15, 25));
+        if (rng.Chance(60)) c.Rect(x + w / 2 - 2, base - h - 10, 4, 10, Rgb(15, 15, 25));
+        for (int k = 0; k < 3; k++)
+            if (rng.Chance(50)) c.Rect(x + rng.Range(2, w - 4), base - h + rng.Range(4, h - 4), 2, 3, Rgb(250, 210, 90));
+        x += w;
+    }
+    int scale = TextWidth(title, 5) <= 300 ? 5 : TextWidth(title, 4) <= 300 ? 4 : 3;
+    c.Text((320 - TextWidth(title, scale)) / 2, 18, title, scale, Rgb(250, 210, 70), Rgb(80, 0, 0));
+    int y = 18 + 7 * scale + 12;
+    for (const std::string &l : lines) {
+        c.Text((320 - TextWidth(l, 1)) / 2, y, l, 1, Rgb(230, 230, 240), Rgb(0, 0, 0));
+        y += 11;
+    }
+    return c;
+}
+
+Canvas Pattern(int w, int h, int r, int g, int b) {
+    Canvas c(w, h, 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            double k = 0.7 + 0.3 * Noise(77, x, y, 8) + (((x / 16) + (y / 16)) % 2 ? 0.05 : 0);
+            c.Set(x, y, Rgb(int(r * k), int(g * k), int(b * k)));
+        }
+    return c;
+}
+
+Canvas Icon(int w, int h, int kind) {
+    Canvas c(w, h, 0);
+    switch (kind) {
+    case 0:  // menu cursor: a pointing gun
+        c.Rect(2, 6, 14, 4, Rgb(170, 170, 180));
+        c.Rect(12, 10, 5, 6, Rgb(120, 80, 40));
+        c.Rect(16, 6, 4, 3, Rgb(240, 200, 50));
+        break;
+    case 1:
+        c.Rect(2, 6, 14, 4, Rgb(170, 170, 180));
+        c.Rect(12, 10, 5, 6, Rgb(120, 80, 40));
+        c.Ellipse(20, 7.5, 3.5, 3, Rgb(255, 230, 90));
+        break;
+    case 2:  // selected
+        c.Ellipse(8, 8, 6, 6, Rgb(200, 200, 210));
+        c.Ellipse(8, 8, 3, 3, Rgb(220, 30, 30));
+        break;
+    case 3:  // unselected
+        c.Ellipse(8, 8, 6, 6, Rgb(200, 200, 210));
+        c.Ellipse(8, 8, 4, 4, Rgb(20, 20, 40));
+        break;
+    case 4: case 5:  // disk
+        c.Rect(2, 2, 28, 28, Rgb(40, 40, 120));
+        c.Rect(8, 2, 16, 10, Rgb(190, 190, 200));
+        c.Rect(kind == 4 ? 18 : 12, 4, 4, 6, Rgb(40, 40, 120));
+        c.Rect(6, 16, 20, 14, Rgb(235, 235, 235));
+        c.Line(8, 20, 24, 20, 1, Rgb(100, 100, 100));
+        break;
+    }
+    return c;
+}
+
+// Build A episode pictures: a small scene with the episode number.
+Canvas Episode(int n) {
+    Canvas c(48, 24, 0);
+    static const int cols[6][3] = {{90, 60, 30}, {30, 70, 110}, {110, 30, 30}, {40, 90, 40}, {90, 40, 100}, {100, 100, 30}};
+    c.Gradient(0, 0, 48, 24, cols[n][0] * 2, cols[n][1] * 2, cols[n][2] * 2, cols[n][0] / 2, cols[n][1] / 2, cols[n][2] / 2);
+    c.Bevel(0, 0, 48, 24, Rgb(220, 220, 220), Rgb(0, 0, 0));
+    std::string t = std::to_string(n + 1);
+    c.Text(24 - TextWidth(t, 2) / 2, 5, t, 2, Rgb(255, 230, 120), Rgb(0, 0, 0));
+    return c;
+}
+
+Canvas Difficulty(int n) {
+    Canvas c(32, 32, 0);
+    Canvas f = Face(24, 32, n * 2, 0, n == 0 ? 1 : n == 3 ? 5 : 0);
+    c.Blit(f, 4, 0);
+    return c;
+}
+
+std::vector<uint8_t> PaletteChunk(int tintR, int tintG, int tintB, double mix) {
+    std::vector<uint8_t> p(768);
+    for (int i = 0; i < 256; i++) {
+        for (int k = 0; k < 3; k++) {
+            int v = kGamePalette6[i * 3 + k];
+            int t = k == 0 ? tintR : k == 1 ? tintG : tintB;
+            p[i * 3 + k] = uint8_t(std::clamp(int(std::lround(v * (1 - mix) + t * mix)), 0, 63));
+        }
+    }
+    return p;
+}
+
+Font MakeFont(int which) {
+    Font f;
+    f.height = which == 0 ? 9 : 12;
+    for (int ch = 0; ch < 256; ch++) {
+        bool printable = (ch >= 32 && ch <= 126) || ch == 0x80 || (which == 0 && ch >= 129 && ch <= 138);
+        if (!printable) continue;
+        const uint8_t *g = Glyph5x7(ch);
+        int minc = 5, maxc = -1;
+        for (int r = 0; r < 7; r++)
+            for (int col = 0; col < 5; col++)
+                if (g[r] & (16 >> col)) minc = std::min(minc, col), maxc = std::max(maxc, col);
+        bool fixed = ch >= 129 && ch <= 138;
+        if (fixed) minc = 0, maxc = 4;
+        int bold = which == 1 ? 1 : 0;
+        int w = maxc < 0 ? (which == 0 ? 4 : 5) : (maxc - minc + 1) + 1 + bold;
+        if (ch == 0x80) w = 3 + bold;
+        f.width[ch] = uint8_t(w);
+        std::vector<uint8_t> px(size_t(w) * f.height, 0);
+        auto set = [&](int x, int y) {
+            if (x >= 0 && x < w && y >= 0 && y < f.height) px[size_t(y) * w + x] = 1;
+        };
+        if (ch == 0x80) {
+            for (int y = 1; y < f.height - 1; y++)
+                for (int x = 0; x < 2 + bold; x++) set(x, y);
+        } else if (maxc >= 0) {
+            int rows = which == 0 ? 7 : 10;
+            for (int y = 0; y < rows; y++) {
+                int r = which == 0 ? y : y * 7 / 10;
+                for (int col = minc; col <= maxc; col++)
+                    if (g[r] & (16 >> col)) {
+                        set(col - minc, y + 1);
+                        if (bold) set(col - minc + 1, y + 1);
+                    }
+            }
+        }
+        f.glyph[ch] = px;
+    }
+    return f;
+}
+
+std::vector<std::array<uint8_t, 64>> MakeTiles() {
+    std::vector<std::array<uint8_t, 64>> tiles(72);
+    int light = Rgb(200, 200, 220), mid = Rgb(110, 110, 150), dark = Rgb(30, 30, 60), fill = Rgb(60, 60, 110);
+    auto draw = [&](int t, auto fn) {
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) tiles[t][y * 8 + x] = uint8_t(fn(x, y));
+    };
+    // Window frame: corners, edges.
+    draw(0, [&](int x, int y) { return x < 2 || y < 2 ? light : x < 3 || y < 3 ? mid : fill; });
+    draw(1, [&](int, int y) { return y < 2 ? light : y < 3 ? mid : fill; });
+    draw(2, [&](int x, int y) { return x > 5 ? dark : y < 2 ? light : y < 3 ? mid : fill; });
+    draw(3, [&](int x, int) { return x < 2 ? light : x < 3 ? mid : fill; });
+    draw(4, [&](int x, int) { return x > 5 ? dark : x > 4 ? mid : fill; });
+    draw(5, [&](int x, int y) { return y > 5 ? dark : x < 2 ? light : x < 3 ? mid : fill; });
+    draw(6, [&](int, int y) { return y > 5 ? dark : y > 4 ? mid : fill; });
+    draw(7, [&](int x, int y) { return x > 5 || y > 5 ? dark : x > 4 || y > 4 ? mid : fill; });
+    for (int t = 8; t < 72; t++) {
+        Rng r{uint64_t(t)};
+        int a = Rgb(r.Range(20, 200), r.Range(20, 200), r.Range(20, 200)), b = Shade(uint8_t(a), 0.6);
+        draw(t, [&](int x, int y) { return ((x + y + t) % 4 < 2) ? a : b; });
+    }
+    return tiles;
+}
+
+std::vector<uint8_t> MakeDemo(int map, int seed) {
+    std::vector<uint8_t> d;
+    Rng r(uint64_t(seed) * 101 + 9);
+    int frames = 500;
+    d.push_back(uint8_t(map));
+    d.push_back(0);
+    d.push_back(0);
+    d.push_back(0);
+    int turn = 0, turnLeft = 0;
+    for (int i = 0; i < frames; i++) {
+        if (turnLeft <= 0 && r.Chance(6)) {
+            turn = r.Chance(50) ? 20 : -20;
+            turnLeft = r.Range(6, 20);
+        }
+        int buttons = 0;
+        if (r.Chance(5)) buttons |= 1;        // fire
+        if (i % 40 == 20) buttons |= 1 << 3;  // use: opens the doors met on the way
+        int cx = turnLeft-- > 0 ? turn : 0;
+        int cy = -25;                          // forward
+        d.push_back(uint8_t(buttons));
+        d.push_back(uint8_t(int8_t(cx)));
+        d.push_back(uint8_t(int8_t(cy)));
+    }
+    size_t len = d.size();
+    d[1] = uint8_t(len & 0xFF);
+    d[2] = uint8_t(len >> 8);
+    return d;
+}
+
+std::vector<uint8_t> Text(const std::string &s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+std::string Article(const std::string &title, const std::vector<std::string> &paras, int pic) {
+    std::string a;
+    a += "^P\n";
+    a += "^C0F" + title + "\n\n";
+    a += "^C00";
+    if (pic >= 0) a += "^G 60,200," + std::to_string(pic) + "\n";
+    for (size_t i = 0; i < paras.size(); i++) {
+        if (i > 0 && i % 2 == 0) a += "\n^P\n";
+        a += paras[i] + "\n\n";
+    }
+    a += "^E\n";
+    return a;
+}
+
+}  // namespace
+
+std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
+    bool A = set.buildA;
+    int numChunks = A ? int(numbers_a::NUMCHUNKS) : int(numbers_b::NUMCHUNKS);
+    int startPics = 3, numPics = A ? int(numbers_a::NUMPICS) : int(numbers_b::NUMPICS);
+    tileChunk = A ? int(numbers_a::STARTTILE8) : int(numbers_b::STARTTILE8);
+    std::vector<GrChunk> chunks(numChunks);
+    std::vector<Picture> pics(numPics);
+    Pal pal;
+    const std::string game = A ? "DRELKAST 3D" : "ASHVEIL";
+    auto put = [&](int chunk, const Canvas &c) { pics[chunk - startPics] = ToPicture(c); };
+    auto level = [&](int first) {
+        put(first, Portrait(104, 112, 0, false));
+        put(first + 1, Portrait(104, 112, 1, false));
+        put(first + 2, BigChar(':', 8));
+        for (int d = 0; d < 10; d++) put(first + 3 + d, BigChar(char('0' + d), 16));
+        put(first + 13, BigChar('%', 16));
+        for (int l = 0; l < 26; l++) put(first + 14 + l, BigChar(char('A' + l), 16));
+        put(first + 40, BigChar('!', 8));
+        put(first + 41, BigChar('\'', 8));
+        put(first + 42, Portrait(104, 112, 0, true));
+    };
+    auto latches = [&](int first, bool extraFaces) {
+        for (int w = 0; w < 4; w++) put(first + w, WeaponIcon(w));
+        put(first + 4, KeyIcon(-1));
+        put(first + 5, KeyIcon(0));
+        put(first + 6, KeyIcon(1));
+        put(first + 7, Digit(0, true));
+        for (int d = 0; d < 10; d++) put(first + 8 + d, Digit(d, false));
+        for (int band = 0; band < 7; band++)
+            for (int fr = 0; fr < 3; fr++) put(first + 18 + band * 3 + fr, Face(24, 32, band, fr == 0 ? -1 : fr == 2 ? 1 : 0, 0));
+        put(first + 39, Face(24, 32, 6, 0, 2));
+        put(first + 40, Face(24, 32, 0, 0, 1));
+        if (extraFaces) {
+            for (int fr = 0; fr < 3; fr++) put(first + 41 + fr, Face(24, 32, 0, fr - 1, 3));
+            put(first + 44, Face(24, 32, 0, 0, 4));
+            put(first + 45, Face(24, 32, 0, 1, 4));
+            put(first + 46, Face(24, 32, 2, 0, 5));
+        } else {
+            put(first + 41, Face(24, 32, 3, 0, 6));
+        }
+    };
+    if (A) {
+        using namespace numbers_a;
+        put(PIC_ARTICLE_TOP, Pattern(320, 8, 120, 90, 50));
+        put(PIC_ARTICLE_LEFT, Pattern(8, 168, 120, 90, 50));
+        put(PIC_ARTICLE_RIGHT, Pattern(8, 168, 120, 90, 50));
+        put(PIC_ARTICLE_BOTTOM, Pattern(304, 24, 120, 90, 50));
+        put(PIC_VICTORY_INSET, Label(72, 8, "VERIFY", pal.gold, Rgb(40, 0, 0)));
+        put(PIC_RATING, Title(96, 80, "FOR ALL", 60, 60, 130));
+        put(PIC_ARTICLE_ART1, Portrait(96, 80, 0, false));
+        put(PIC_MENU_BOTTOMBAR, Label(96, 16, "ESC BACKS OUT", pal.text, Rgb(60, 0, 0)));
+        put(PIC_MENU_CURSOR1, Icon(24, 16, 0));
+        put(PIC_MENU_CURSOR2, Icon(24, 16, 1));
+        put(PIC_MENU_SELECTED, Icon(16, 16, 2));
+        put(PIC_MENU_UNSELECTED, Icon(16, 16, 3));
+        put(PIC_MENU_OPTIONS_TITLE, Title(152, 24, "OPTIONS", 150, 30, 30));
+        put(PIC_MENU_SOUNDFX_TITLE, Title(120, 16, "SOUND EFFECTS", 150, 30, 30));
+        put(PIC_MENU_DIGI_TITLE, Title(120, 16, "DIGITIZED SOUND", 150, 30, 30));
+        put(PIC_MENU_MUSIC_TITLE, Title(120, 16, "MUSIC", 150, 30, 30));
+        put(PIC_MENU_CONTROL_TITLE, Title(160, 24, "CONTROLS", 150, 30, 30));
+        put(PIC_MENU_CUSTOMIZE_TITLE, Title(160, 24, "CUSTOMIZE", 150, 30, 30));
+        put(PIC_MENU_BACKGROUND, Pattern(64, 64, 120, 20, 20));
+        put(PIC_MENU_SAVE_TITLE, Title(200, 24, "SAVE GAME", 150, 30, 30));
+        put(PIC_MENU_LOAD_TITLE, Title(200, 24, "LOAD GAME", 150, 30, 30));
+        put(PIC_MENU_DISK1, Icon(32, 32, 4));
+        put(PIC_MENU_DISK2, Icon(32, 32, 5));
+        for (int e = 0; e < 6; e++) put(PIC_MENU_EPISODE0 + e, Episode(e));
+        for (int d = 0; d < 4; d++) put(PIC_MENU_DIFF0 + d, Difficulty(d));
+        put(PIC_HIGHSCORES_TITLE, Title(224, 48, "HIGH SCORES", 150, 30, 30));
+        put(PIC_HIGHSCORES_NAME, Label(48, 8, "NAME", pal.gold, 0));
+        put(PIC_HIGHSCORES_LEVEL, Label(48, 8, "LEVEL", pal.gold, 0));
+        put(PIC_HIGHSCORES_SCORE, Label(48, 8, "SCORE", pal.gold, 0));
+        put(PIC_MENU_VIEWSIZE_TITLE, Title(160, 24, "VIEW SIZE", 150, 30, 30));
+        put(PIC_MENU_JUKEBOX_TITLE, Title(160, 24, "JUKEBOX", 150, 30, 30));
+        put(PIC_MENU_GUN, Icon(24, 16, 0));
+        level(PIC_LEVEL_GUY);
+        put(STATUSBARPIC, StatusBar());
+        put(SCREEN_TITLE, FullScreen(11, game, {"", "", "", "", "", "", "", "PRESS A KEY"}, 120, 30, 30));
+        put(PIC_ARTICLE_ART2, Portrait(96, 80, 1, true));
+        put(SCREEN_CREDITS, FullScreen(12, "CREDITS", {"A FREE GAME MADE WITH OUR OWN TOOLS", "", "EVERY WALL, SPRITE, SOUND AND SONG",
+                                                        "IS GENERATED BY TALVORN-MKDATA", "", "THANK YOU FOR PLAYING"}, 30, 60, 120));
+        put(PIC_ARTICLE_ART3, Pattern(96, 80, 40, 120, 60));
+        latches(PIC_KNIFE, false);
+        put(PIC_PAUSED, Title(64, 24, "PAUSED", 30, 30, 150));
+        put(PIC_GETREADY, Title(224, 48, "GET READY!", 150, 30, 30));
+    } else {
+        using namespace numbers_b;
+        put(PIC_MENU_BACKGROUND, Pattern(320, 200, 40, 30, 90));
+        put(PIC_MENU_BOTTOMBAR, Label(96, 16, "ESC BACKS OUT", pal.text, Rgb(0, 0, 60)));
+        put(PIC_MENU_CURSOR1, Icon(24, 16, 0));
+        put(PIC_MENU_CURSOR2, Icon(24, 16, 1));
+        put(PIC_MENU_SELECTED, Icon(16, 16, 2));
+        put(PIC_MENU_UNSELECTED, Icon(16, 16, 3));
+        put(PIC_MENU_CONTROL_TITLE, Title(160, 24, "CONTROLS", 40, 40, 150));
+        put(PIC_MENU_CUSTOMIZE_TITLE, Title(160, 24, "CUSTOMIZE", 40, 40, 150));
+        put(PIC_MENU_CUSTOMIZE_PART1, Label(64, 16, "MOUSE", pal.gold, 0));
+        put(PIC_MENU_CUSTOMIZE_PART2, Label(240, 16, "JOYSTICK OR GAMEPAD", pal.gold, 0));
+        put(PIC_MENU_CUSTOMIZE_PART3, Label(96, 16, "KEYBOARD", pal.gold, 0));
+        put(PIC_MENU_CONTROL_MOUSE, Label(64, 16, "MOUSE", pal.text, 0));
+        put(PIC_MENU_CONTROL_STICK, Label(64, 16, "STICK", pal.text, 0));
+        put(PIC_MENU_OPTIONS_TITLE, Title(152, 24, "OPTIONS", 40, 40, 150));
+        put(PIC_MENU_SOUNDFX_TITLE, Title(120, 16, "SOUND EFFECTS", 40, 40, 150));
+        put(PIC_MENU_DIGI_TITLE, Title(120, 16, "DIGITIZED SOUND", 40, 40, 150));
+        put(PIC_MENU_MUSIC_TITLE, Title(120, 16, "MUSIC", 40, 40, 150));
+        put(PIC_MENU_NEWGAME_INSET, Label(184, 16, "HOW BOLD ARE YOU?", pal.gold, 0));
+        for (int d = 0; d < 4; d++) put(PIC_MENU_DIFF0 + d, Difficulty(d));
+        put(PIC_MENU_DISK1, Icon(32, 32, 4));
+        put(PIC_MENU_DISK2, Icon(32, 32, 5));
+        put(PIC_MENU_SAVE_TITLE, Title(200, 24, "SAVE GAME", 40, 40, 150));
+        put(PIC_MENU_LOAD_TITLE, Title(200, 24, "LOAD GAME", 40, 40, 150));
+        put(PIC_HIGHSCORES_TITLE, Title(320, 72, "HIGH SCORES", 40, 40, 150));
+        put(PIC_HIGHSCORES_MARK, Icon(16, 16, 2));
+        for (int k = 0; k < 4; k++) {
+            Canvas f(72, 112, Rgb(0, 0, 0));
+            f.Gradient(0, 0, 72, 112, 60 + k * 40, 40, 20, 10, 5, 5);
+            f.Ellipse(36, 56, 10 + k * 8, 10 + k * 8, Rgb(255, 200 - k * 30, 80));
+            f.Ellipse(36, 56, 5 + k * 4, 5 + k * 4, Rgb(255, 250, 220));
+            put(PIC_FINALE_FIRST + k, f);
+        }
+        put(PIC_RATING, Title(96, 80, "FOR ALL", 40, 40, 130));
+        level(PIC_LEVEL_GUY);
+        Canvas title = FullScreen(21, game, {"", "", "", "", "", "", "", "PRESS A KEY"}, 30, 30, 130);
+        Canvas top(320, 80), bottom(320, 120);
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 320; x++) (y < 80 ? top : bottom).Set(x, y < 80 ? y : y - 80, title.Get(x, y));
+        put(PIC_TITLE1, top);
+        put(PIC_TITLE2, bottom);
+        static const char *endings[9][3] = {
+            {"THE HERALD FALLS", "THE ASH SETTLES OVER THE VALLEY", "AND THE LAST FIRE GOES OUT"},
+            {"THE RELIC IS SAFE", "SEALED IN STONE ONCE MORE", "WHERE NO HAND CAN REACH IT"},
+            {"THE ROAD HOME", "THE GATES STAND OPEN", "THE GUARDS HAVE FLED"},
+            {"DAWN", "FOR THE FIRST TIME IN YEARS", "THE SKY IS CLEAR"},
+            {"THE TOWN", "BELLS RING FROM EVERY TOWER", "THE PEOPLE COME OUT"},
+            {"THE FEAST", "THERE IS BREAD AND WINE", "AND STORIES TO TELL"},
+            {"REMEMBRANCE", "A STONE IS RAISED", "FOR THOSE WHO DID NOT RETURN"},
+            {"REST", "THE HERO SLEEPS", "A LONG AND QUIET SLEEP"},
+            {"THE END", "THANK YOU FOR PLAYING", "ASHVEIL"},
+        };
+        for (int k = 0; k < 9; k++)
+            put(SCREEN_ENDART_FIRST + k, FullScreen(30 + k, endings[k][0], {"", endings[k][1], endings[k][2]},
+                                                    60 + k * 15, 40 + k * 10, 120 - k * 8));
+        put(STATUSBARPIC, StatusBar());
+        Canvas hidden = FullScreen(40, "HIDDEN", {"", "YOU FOUND THE SECRET ROOM", "OF THE MAKERS"}, 40, 120, 60);
+        Canvas h1(320, 80), h2(320, 120);
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 320; x++) (y < 80 ? h1 : h2).Set(x, y < 80 ? y : y - 80, hidden.Get(x, y));
+        put(PIC_HIDDEN1, h1);
+        put(PIC_HIDDEN2, h2);
+        put(SCREEN_CREDITS, FullScreen(22, "CREDITS", {"A FREE GAME MADE WITH OUR OWN TOOLS", "", "EVERY WALL, SPRITE, SOUND AND SONG",
+                                                        "IS GENERATED BY TALVORN-MKDATA", "", "THANK YOU FOR PLAYING"}, 60, 30, 100));
+        for (int k = 0; k < 7; k++) put(PIC_EXTRA_FIRST + k, Pattern(64, 16, 80, 80, 120));
+        latches(PIC_KNIFE, true);
+        put(PIC_PAUSED, Title(64, 24, "PAUSED", 30, 30, 150));
+        put(PIC_GETREADY, Title(224, 48, "GET READY!", 40, 40, 150));
+    }
+    for (int i = 0; i < numPics; i++)
+        if (pics[i].width == 0) {
+            std::fprintf(stderr, "talvorn-mkdata: picture %d was not drawn\n", i + startPics);
+            std::abort();
+        }
+    chunks[0].data = EncodePicTable(pics);
+    chunks[1].data = EncodeFont(MakeFont(0));
+    chunks[2].data = EncodeFont(MakeFont(1));
+    for (int i = 0; i < numPics; i++) chunks[startPics + i].data = EncodePicture(pics[i]);
+    chunks[tileChunk].data = EncodeTiles(MakeTiles());
+    if (A) {
+        using namespace numbers_a;
+        chunks[CHUNK_ABOUTART].data = Text(Article("ABOUT THIS GAME", {"This game and everything in it was made by its own tools."}, -1));
+        chunks[CHUNK_ORDERART].data = Text(Article("MORE LEVELS", {"Every level of this game is generated. Make your own with the builder."}, -1));
+        chunks[CHUNK_HELPART].data = Text(Article("HOW TO PLAY", {
+            "Walk with the arrow keys, fire with Ctrl, open doors and push walls with the space bar, run with Shift.",
+            "Find the elevator at the end of each floor and throw its switch. Some walls move when pushed: listen for them.",
+            "Gold and silver keys open the locked doors. Food and first aid heal you; clips and boxes give ammunition.",
+            "Treasure adds to your score. Every hundred percent of kills, secrets or treasure earns a bonus at the end of the floor."},
+            PIC_ARTICLE_ART1));
+        for (int d = 0; d < 4; d++) chunks[CHUNK_DEMO0 + d].data = MakeDemo(d, d);
+        int ends = set.episodes == 6 ? 6 : set.episodes == 3 ? 3 : 1;
+        static const char *epNames[6] = {"THE FIRST KEEP", "THE LABORATORY", "THE ARMOURY", "THE VENOM WORKS",
+                                         "THE RED FORT", "THE LAST CITADEL"};
+        for (int e = 0; e < ends; e++)
+            chunks[CHUNK_ENDART1 + e].data = Text(Article(epNames[e], {
+                "The last guard falls and the halls are quiet. You stand where the master of this place stood a moment ago.",
+                "There is no time to rest. Beyond these walls the next stronghold waits, and its gates are already shut.",
+                "You take what ammunition you can carry and walk out into the night."},
+                e % 2 ? PIC_ARTICLE_ART2 : PIC_ARTICLE_ART3));
+        // The smaller sets end their header earlier: no chunks past the last article.
+        chunks.resize(size_t(CHUNK_ENDART1 + ends));
+    } else {
+        using namespace numbers_b;
+        chunks[CHUNK_SPAREPALETTE0].data = PaletteChunk(0, 0, 0, 0.0);
+        chunks[CHUNK_HIDDENPALETTE].data = PaletteChunk(10, 40, 10, 0.25);
+        chunks[CHUNK_TITLEPALETTE].data = PaletteChunk(0, 0, 0, 0.0);
+        for (int k = 0; k < 9; k++) chunks[CHUNK_ENDPALETTE_FIRST + k].data = PaletteChunk(k * 4, 20, 40 - k * 3, 0.15);
+        chunks[CHUNK_SPAREPALETTE1].data = PaletteChunk(0, 0, 0, 0.0);
+        for (int d = 0; d < 4; d++) chunks[CHUNK_DEMO0 + d].data = MakeDemo(d, d + 10);
+        chunks[CHUNK_SPAREPALETTE2].data = PaletteChunk(0, 0, 0, 0.0);
+    }
+    return chunks;
+}
+
+}  // namespace mkdata

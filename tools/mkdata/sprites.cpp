@@ -1,0 +1,837 @@
+// Sprites: figures in eight facings with walk cycles, their pain, death and attack frames,
+// bosses, ghosts, projectiles and blasts, the items and decorations, and the player's weapons.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "art.h"
+#include "content.h"
+#include "numbers_a.h"
+#include "numbers_b.h"
+
+namespace mkdata {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct Col {
+    int r, g, b;
+    int c(double k = 1.0) const { return Rgb(int(r * k), int(g * k), int(b * k)); }
+};
+
+enum Weapon { W_PISTOL, W_RIFLE, W_CHAIN, W_NONE, W_NEEDLE, W_FLAME, W_ROCKET, W_TWIN };
+
+struct Look {
+    Col body, legs, skin, head, boots;
+    bool helmet = true, cap = false, bald = false, coat = false;
+    Weapon weapon = W_PISTOL;
+    double scale = 1.0, bulk = 1.0;
+};
+
+enum Pose { P_STAND, P_WALK, P_PAIN, P_AIM, P_FIRE, P_RECOIL, P_JUMP };
+
+// One upright figure. view 0 faces the viewer, 2 faces screen left, 4 shows the back,
+// 6 faces screen right; phase 0..3 steps through the walk.
+void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
+    double phi = view * kPi / 4;
+    double f = std::cos(phi), s = -std::sin(phi);
+    double sc = L.scale;
+    double cx = 32;
+    double foot = 63;
+    double swing = pose == P_WALK ? (phase == 0 ? 1 : phase == 2 ? -1 : 0) : 0;
+    double bob = pose == P_WALK && (phase == 1 || phase == 3) ? -1 : 0;
+    if (pose == P_JUMP) bob = -8;
+    double hip = foot - 22 * sc + bob, shoulder = foot - 40 * sc + bob, headY = foot - 48 * sc + bob;
+    double width = (0.5 + 0.5 * std::fabs(f)) * 8 * sc * L.bulk;
+    // Legs.
+    for (int leg = -1; leg <= 1; leg += 2) {
+        double sw = swing * leg;
+        double hx = cx + leg * width * 0.45 * std::fabs(f) + leg * 1.5 * std::fabs(s);
+        double fx = hx + sw * 7 * std::fabs(s) * (s < 0 ? -1 : 1) + (pose == P_JUMP ? leg * 4 : 0);
+        double fy = foot - (sw > 0 ? 3 * std::fabs(f) : 0) + bob * 0.5 + (pose == P_JUMP ? -4 : 0);
+        double kneeX = (hx + fx) / 2 + (pose == P_JUMP ? leg * 3 : 0), kneeY = (hip + fy) / 2;
+        c.Line(hx, hip, kneeX, kneeY, 5.5 * sc * L.bulk, L.legs.c(leg < 0 ? 0.85 : 1.0));
+        c.Line(kneeX, kneeY, fx, fy - 3, 5.0 * sc * L.bulk, L.legs.c(leg < 0 ? 0.8 : 0.95));
+        c.Ellipse(fx + s * 1.5, fy - 1.5, 3.2 * sc, 2.2 * sc, L.boots.c());
+    }
+    // Torso (a coat reaches the knees).
+    double bottom = L.coat ? hip + 10 * sc : hip + 2;
+    for (double y = shoulder; y <= bottom; y += 0.5) {
+        double t = (y - shoulder) / (bottom - shoulder);
+        double wv = width * (1.0 + 0.15 * (1 - t)) * (L.coat ? 1.0 + 0.2 * t : 1.0);
+        double shade = 1.0 - 0.25 * t;
+        c.Line(cx - wv, y, cx + wv, y, 1, L.body.c(shade));
+    }
+    c.Line(cx - width, hip - 1, cx + width, hip - 1, 1.5, Col{60, 40, 20}.c());  // belt
+    // Arms: swing while walking, forward when holding a weapon.
+    bool armed = L.weapon != W_NONE;
+    for (int arm = -1; arm <= 1; arm += 2) {
+        double ax = cx + arm * (width + 1.5) * (std::fabs(f) > 0.3 ? 1 : 0.3);
+        double ay = shoulder + 2;
+        double hx, hy;
+        if (pose == P_PAIN) {
+            hx = ax + arm * 8;
+            hy = ay - 10;
+        } else if (pose == P_JUMP) {
+            hx = ax + arm * 5;
+            hy = ay - 14;
+        } else if (armed && (pose == P_AIM || pose == P_FIRE || pose == P_RECOIL || arm == 1)) {
+            hx = cx + s * 9 + arm * 2 * std::fabs(f);
+            hy = ay + 9 - (pose == P_RECOIL ? 3 : 0);
+        } else {
+            hx = ax - swing * arm * 5 * std::fabs(s) * (s < 0 ? -1 : 1);
+            hy = ay + 15;
+        }
+        bool behind = f < -0.2;
+        (void)behind;
+        c.Line(ax, ay, hx, hy, 4.0 * sc * L.bulk, L.body.c(0.8));
+        c.Ellipse(hx, hy, 2.2 * sc, 2.2 * sc, L.skin.c());
+    }
+    // Weapon: along the facing, short when pointed at the viewer.
+    if (armed && pose != P_PAIN && pose != P_JUMP) {
+        double gx = cx + s * 9, gy = shoulder + 10 - (pose == P_RECOIL ? 3 : 0);
+        double len = (L.weapon == W_PISTOL ? 6 : L.weapon == W_NEEDLE ? 7 : 14) * sc;
+        double dx = s * len, dy = 0;
+        int gun = Col{45, 45, 50}.c();
+        if (L.weapon == W_FLAME) gun = Col{120, 70, 40}.c();
+        if (L.weapon == W_ROCKET) gun = Col{70, 90, 60}.c();
+        if (L.weapon == W_NEEDLE) gun = Col{210, 210, 230}.c();
+        double thick = L.weapon == W_CHAIN || L.weapon == W_ROCKET || L.weapon == W_TWIN ? 5 : 3;
+        if (std::fabs(s) < 0.4) {
+            // Pointed at (or away from) the viewer: a muzzle over the body.
+            if (f > 0) c.Ellipse(gx + 2, gy, thick * 0.9, thick * 0.9, gun);
+            if (f > 0) c.Ellipse(gx + 2, gy, thick * 0.4, thick * 0.4, Col{10, 10, 10}.c());
+        } else {
+            c.Line(gx, gy, gx + dx, gy + dy, thick * sc, gun);
+            if (L.weapon == W_TWIN) c.Line(gx, gy + 5, gx + dx, gy + 5 + dy, thick * sc, gun);
+        }
+        if (pose == P_FIRE) {
+            double mx = std::fabs(s) < 0.4 ? gx + 2 : gx + dx * 1.2;
+            c.Ellipse(mx, gy, 5 * sc, 4 * sc, Col{255, 220, 80}.c());
+            c.Ellipse(mx, gy, 2.5 * sc, 2 * sc, Col{255, 255, 220}.c());
+        }
+    }
+    // Head.
+    double hr = 5.2 * sc;
+    c.Line(cx, shoulder - 1, cx, headY + hr * 0.6, 3.5 * sc, L.skin.c(0.85));  // neck
+    c.Ellipse(cx + s * 1.0, headY, hr, hr * 1.1, L.skin.c());
+    if (L.helmet) {
+        c.Ellipse(cx + s * 0.5, headY - hr * 0.35, hr * 1.15, hr * 0.8, L.head.c());
+        c.Line(cx - hr * 1.2, headY - 0.5, cx + hr * 1.2, headY - 0.5, 1.2, L.head.c(0.7));
+    } else if (L.cap) {
+        c.Ellipse(cx, headY - hr * 0.6, hr * 1.05, hr * 0.5, L.head.c());
+        c.Line(cx + s * 2 - hr, headY - hr * 0.3, cx + s * 6 + hr * 0.6, headY - hr * 0.3, 1.5, Col{30, 30, 30}.c());
+    } else if (!L.bald) {
+        c.Ellipse(cx - s * 1.2, headY - hr * 0.45, hr * 1.0, hr * 0.7, L.head.c());
+    }
+    if (f > -0.2) {
+        // Face: eyes toward the facing side, a mouth.
+        double ex = cx + s * 2.2;
+        int eye = Col{20, 20, 30}.c();
+        if (std::fabs(s) < 0.8) {
+            c.Set(int(ex - 2), int(headY), eye);
+            c.Set(int(ex + 2), int(headY), eye);
+        } else {
+            c.Set(int(ex + s * 1.5), int(headY), eye);
+        }
+        c.Line(ex - 1.5 * std::fabs(f), headY + 3, ex + 1.5 * std::fabs(f), headY + 3, 1, Col{120, 40, 40}.c());
+        if (std::fabs(s) > 0.6) c.Set(int(cx + s * (hr + 1)), int(headY + 1), L.skin.c(0.9));  // nose
+    } else {
+        // Back of the head.
+        c.Ellipse(cx, headY, hr * 0.95, hr * 1.0, L.helmet ? L.head.c(0.9) : L.head.c(0.8));
+    }
+    if (pose == P_PAIN) {
+        c.Ellipse(cx + 3, shoulder + 8, 3.5, 3, Col{200, 0, 0}.c());
+        c.Ellipse(cx - 4, shoulder + 12, 2, 2, Col{150, 0, 0}.c());
+    }
+}
+
+// Rotates a drawn figure about its feet and squashes it: the stages of a fall.
+Canvas Fall(const Canvas &src, double angleDeg, double squash, double drop, int pool) {
+    Canvas out(64, 64);
+    double a = angleDeg * kPi / 180;
+    double ca = std::cos(a), sa = std::sin(a);
+    double px = 32, py = 63;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            double dx = x - px, dy = (y - py - drop) / squash;
+            double sx = ca * dx + sa * dy + px, sy = -sa * dx + ca * dy + py;
+            int c = src.Get(int(std::floor(sx)), int(std::floor(sy)));
+            if (c >= 0) out.Set(x, y, c);
+        }
+    if (pool > 0) {
+        Canvas p(64, 64);
+        p.Ellipse(34, 61, pool, pool * 0.22, Col{120, 0, 0}.c());
+        p.Ellipse(30, 62, pool * 0.6, pool * 0.15, Col{160, 0, 0}.c());
+        p.Blit(out, 0, 0);
+        return p;
+    }
+    return out;
+}
+
+Canvas Figure(const Look &L, int view, Pose pose, int phase) {
+    Canvas c(64, 64);
+    Human(c, L, view, pose, phase);
+    return c;
+}
+
+Canvas Dying(const Look &L, int stage) {
+    Canvas up = Figure(L, 0, P_PAIN, 0);
+    switch (stage) {
+    case 0: return Fall(up, 12, 0.9, 0, 0);
+    case 1: return Fall(up, 45, 0.8, 0, 6);
+    case 2: return Fall(up, 75, 0.7, 0, 10);
+    default: return Fall(Figure(L, 0, P_STAND, 0), 90, 0.55, 0, 16);
+    }
+}
+
+// A dog, side-on for views 2 and 6, nose first for 0, tail first for 4.
+void Dog(Canvas &c, int view, int phase, int pose) {
+    double phi = view * kPi / 4;
+    double f = std::cos(phi), s = -std::sin(phi);
+    Col fur{150, 95, 45}, dark{90, 55, 25};
+    double cx = 32, by = 46;
+    double len = 12 * std::fabs(s) + 5;
+    double swing = phase == 0 ? 1 : phase == 2 ? -1 : 0;
+    if (pose == 1) by -= 8;  // leap
+    for (int k = 0; k < 4; k++) {
+        double lx = cx + (k < 2 ? 1 : -1) * len * 0.7 * (s < 0 ? -1 : 1) * (std::fabs(s) > 0.3 ? 1 : 0) +
+                    (k % 2 ? 3 : -3) * std::fabs(f);
+        double sw = (k % 2 ? swing : -swing) * 4 * std::fabs(s);
+        double fy = pose == 1 ? by + 10 : 62;
+        c.Line(lx, by + 2, lx + sw * (s < 0 ? -1 : 1), fy, 3.2, (k % 2 ? fur : dark).c());
+    }
+    c.Ellipse(cx, by, len, 7, fur.c());
+    c.Ellipse(cx, by + 3, len * 0.8, 3, fur.c(1.15));
+    // Tail.
+    double tx = cx - s * (len + 2), ty = by - 4 - swing;
+    c.Line(cx - s * len * 0.8, by - 2, tx - s * 3, ty - 4, 2.2, dark.c());
+    // Head toward the facing.
+    double hx = cx + s * (len + 3), hy = by - 8;
+    if (f < -0.5) hy = by - 6;
+    c.Ellipse(hx, hy, 5.5, 5, fur.c());
+    c.Ellipse(hx + s * 4, hy + 2, 3.5, 2.5, fur.c(0.9));  // snout
+    c.Line(hx - 3, hy - 4, hx - 4, hy - 9, 2, dark.c());
+    c.Line(hx + 3, hy - 4, hx + 4, hy - 9, 2, dark.c());
+    if (f > -0.3) {
+        c.Set(int(hx - 2 + s * 2), int(hy - 1), Col{20, 10, 0}.c());
+        if (std::fabs(s) < 0.8) c.Set(int(hx + 2 + s * 2), int(hy - 1), Col{20, 10, 0}.c());
+        c.Set(int(hx + s * 6), int(hy + 1), Col{10, 10, 10}.c());
+        if (pose == 1) c.Ellipse(hx + s * 4, hy + 4, 2.5, 2, Col{200, 40, 40}.c());
+    }
+}
+
+Canvas DogFrame(int view, int phase, int pose) {
+    Canvas c(64, 64);
+    Dog(c, view, phase, pose);
+    return c;
+}
+
+void Ghost(Canvas &c, Col body, int phase, double fade) {
+    for (int y = 14; y < 60; y++) {
+        double t = (y - 14) / 46.0;
+        double w = y < 30 ? std::sqrt(std::max(0.0, 1 - std::pow((30 - y) / 16.0, 2))) * 15 : 15 + t * 3;
+        for (int x = int(32 - w); x <= int(32 + w); x++) {
+            bool hem = y > 52 && ((x + phase * 4) / 4) % 2 == 0 && y > 55;
+            if (hem) continue;
+            if (fade < 1.0 && ((x * 7 + y * 13) % 10) >= fade * 10) continue;
+            c.Set(x, y, body.c(0.8 + 0.25 * (1 - t)));
+        }
+    }
+    c.Ellipse(26, 28, 3.5, 4.5, Col{255, 255, 255}.c());
+    c.Ellipse(38, 28, 3.5, 4.5, Col{255, 255, 255}.c());
+    c.Ellipse(27 + phase, 29, 1.6, 2.2, Col{20, 20, 120}.c());
+    c.Ellipse(39 + phase, 29, 1.6, 2.2, Col{20, 20, 120}.c());
+}
+
+Canvas Blast(int stage, Col hot, Col cool, double size) {
+    Canvas c(64, 64);
+    double r = (8 + stage * 7) * size;
+    Rng rng(uint64_t(stage) * 31 + 7);
+    for (int k = 0; k < 14; k++) {
+        double a = rng.Unit() * 2 * kPi, d = rng.Unit() * r * 0.6;
+        c.Ellipse(32 + std::cos(a) * d, 32 + std::sin(a) * d, r * 0.45, r * 0.4, cool.c(0.9 + rng.Unit() * 0.3));
+    }
+    c.Ellipse(32, 32, r * 0.55, r * 0.5, hot.c());
+    c.Ellipse(32, 32, r * 0.25, r * 0.22, Col{255, 255, 220}.c());
+    return c;
+}
+
+Canvas Smoke(int stage, Col col) {
+    Canvas c(64, 64);
+    double r = 4 + stage * 3;
+    for (int k = 0; k < 5; k++)
+        c.Ellipse(32 + (k - 2) * r * 0.35, 32 - stage * 2 + (k % 2) * 2, r * 0.6, r * 0.55, col.c(1.0 - stage * 0.12));
+    return c;
+}
+
+Canvas Rocket(int view, Col body, double size) {
+    Canvas c(64, 64);
+    double phi = view * kPi / 4;
+    double f = std::cos(phi), s = -std::sin(phi);
+    double len = 14 * size * (0.3 + 0.7 * std::fabs(s));
+    double nx = 32 + s * len, tx = 32 - s * len;
+    if (f < 0.3) {
+        c.Ellipse(tx - s * 3, 32, 5 * size, 4 * size, Col{255, 160, 40}.c());
+        c.Ellipse(tx - s * 3, 32, 2.5 * size, 2 * size, Col{255, 250, 200}.c());
+    }
+    c.Line(tx, 32, nx, 32, 6 * size, body.c());
+    c.Line(tx, 30, nx, 30, 2 * size, body.c(1.3));
+    c.Line(tx, 28, tx + s * 3, 25, 2, Col{90, 90, 90}.c());
+    c.Line(tx, 36, tx + s * 3, 39, 2, Col{90, 90, 90}.c());
+    if (f > 0.3) c.Ellipse(32, 32, 4 * size, 4 * size, Col{200, 40, 30}.c()), c.Ellipse(32, 32, 1.5 * size, 1.5 * size, Col{60, 0, 0}.c());
+    else c.Ellipse(nx, 32, 3 * size, 3 * size, Col{200, 40, 30}.c());
+    return c;
+}
+
+// Statics: decorations and items, drawn standing on the floor.
+Canvas StaticArt(bool buildA, int row) {
+    Canvas c(64, 64);
+    Col gold{230, 190, 40}, wood{140, 90, 45}, grey{150, 150, 155}, dark{60, 60, 65};
+    auto barrel = [&](Col b) {
+        c.Rect(21, 34, 22, 29, b.c());
+        for (int x = 21; x < 43; x++) c.Set(x, 34, b.c(1.3)), c.Set(x, 62, b.c(0.6));
+        for (int y : {39, 56}) c.Rect(21, y, 22, 2, dark.c());
+        for (int y = 34; y < 63; y++) c.Set(21, y, b.c(0.6)), c.Set(42, y, b.c(0.6)), c.Set(26, y, b.c(1.2));
+    };
+    switch (row) {
+    case 0:  // puddle
+        c.Ellipse(32, 60, 16, 3, Col{60, 90, 160}.c());
+        c.Ellipse(28, 59, 6, 1.2, Col{150, 180, 230}.c());
+        break;
+    case 1: barrel({50, 120, 60}); break;
+    case 2:  // table with chairs
+        c.Rect(14, 44, 36, 4, wood.c(1.1));
+        c.Rect(16, 48, 3, 15, wood.c(0.8)), c.Rect(45, 48, 3, 15, wood.c(0.8));
+        c.Rect(6, 40, 3, 23, wood.c(0.7)), c.Rect(55, 40, 3, 23, wood.c(0.7));
+        c.Rect(6, 52, 8, 2, wood.c(0.9)), c.Rect(50, 52, 8, 2, wood.c(0.9));
+        c.Ellipse(32, 42, 4, 2, Col{220, 220, 220}.c());
+        break;
+    case 3:  // floor lamp
+        c.Rect(31, 22, 2, 40, dark.c(1.5));
+        c.Ellipse(32, 62, 7, 1.5, dark.c());
+        c.Ellipse(32, 18, 9, 6, Col{250, 230, 140}.c());
+        c.Ellipse(32, 16, 4, 2, Col{255, 255, 230}.c());
+        break;
+    case 4:  // chandelier
+        c.Rect(31, 0, 2, 8, dark.c());
+        c.Ellipse(32, 10, 14, 3, gold.c(0.8));
+        for (int k = -2; k <= 2; k++) {
+            c.Rect(32 + k * 6, 4, 2, 6, Col{240, 240, 220}.c());
+            c.Ellipse(32.5 + k * 6, 3, 1.6, 2.2, Col{255, 220, 90}.c());
+        }
+        break;
+    case 5:  // short column with a bust
+        c.Rect(24, 40, 16, 23, grey.c());
+        c.Rect(22, 38, 20, 3, grey.c(1.2));
+        c.Ellipse(32, 30, 6, 7, Col{200, 200, 190}.c());
+        c.Ellipse(32, 37, 8, 3, Col{190, 190, 180}.c());
+        break;
+    case 6:  // dog food
+        c.Ellipse(32, 60, 9, 3, Col{170, 40, 40}.c());
+        c.Ellipse(32, 58, 7, 2, Col{140, 100, 60}.c());
+        break;
+    case 7:  // pillar
+        c.Rect(24, 0, 16, 64, grey.c());
+        for (int x = 24; x < 40; x += 4) c.Rect(x, 0, 1, 64, grey.c(0.7));
+        c.Rect(22, 0, 20, 4, grey.c(1.2)), c.Rect(22, 59, 20, 5, grey.c(1.2));
+        break;
+    case 8:  // tree in a pot
+        c.Rect(26, 52, 12, 11, Col{150, 80, 50}.c());
+        c.Rect(31, 26, 3, 27, wood.c(0.7));
+        c.Ellipse(32, 22, 14, 14, Col{50, 130, 50}.c());
+        c.Ellipse(27, 18, 6, 6, Col{80, 170, 70}.c());
+        break;
+    case 9:  // skeleton lying
+        c.Ellipse(18, 58, 5, 4, Col{230, 225, 210}.c());
+        c.Line(22, 59, 46, 60, 2.5, Col{220, 215, 200}.c());
+        for (int x = 26; x < 36; x += 3) c.Line(x, 56, x, 62, 1, Col{210, 205, 190}.c());
+        c.Line(46, 60, 54, 57, 1.5, Col{220, 215, 200}.c());
+        c.Line(46, 60, 55, 62, 1.5, Col{220, 215, 200}.c());
+        break;
+    case 10:  // basin on a stand
+        c.Rect(29, 44, 6, 19, grey.c(0.8));
+        c.Ellipse(32, 42, 12, 4, Col{220, 220, 230}.c());
+        c.Ellipse(32, 41, 9, 2, Col{80, 120, 200}.c());
+        break;
+    case 11:  // plant
+        c.Rect(25, 50, 14, 13, Col{160, 90, 50}.c());
+        for (int k = 0; k < 7; k++) c.Line(32, 50, 18 + k * 4.5, 28 + (k % 3) * 5, 2.5, Col{60, 150, 60}.c(0.8 + (k % 2) * 0.3));
+        break;
+    case 12:  // vase
+        c.Ellipse(32, 50, 10, 12, Col{60, 90, 170}.c());
+        c.Rect(28, 34, 8, 6, Col{60, 90, 170}.c(0.9));
+        c.Line(23, 50, 41, 50, 2, gold.c());
+        break;
+    case 13:  // bare table
+        c.Rect(12, 44, 40, 4, wood.c());
+        c.Rect(14, 48, 3, 15, wood.c(0.7)), c.Rect(47, 48, 3, 15, wood.c(0.7));
+        break;
+    case 14:  // ceiling light
+        c.Rect(31, 0, 2, 6, dark.c());
+        c.Ellipse(32, 8, 10, 4, Col{255, 240, 180}.c());
+        c.Ellipse(32, 7, 5, 2, Col{255, 255, 240}.c());
+        break;
+    case 15:  // pots and pans
+        c.Rect(8, 6, 48, 2, dark.c());
+        for (int k = 0; k < 4; k++) {
+            c.Line(14 + k * 12, 8, 14 + k * 12, 14, 1, dark.c());
+            c.Ellipse(14 + k * 12, 18 + k % 2 * 2, 5, 4, Col{170, 110, 60}.c(0.9 + k * 0.05));
+        }
+        break;
+    case 16:  // suit of armour
+        c.Rect(27, 26, 10, 18, grey.c(1.1));
+        c.Ellipse(32, 20, 5, 6, grey.c(1.2));
+        c.Rect(29, 19, 6, 1, dark.c());
+        c.Line(28, 44, 26, 62, 4, grey.c());
+        c.Line(36, 44, 38, 62, 4, grey.c());
+        c.Line(40, 14, 40, 62, 1.5, wood.c());
+        c.Line(37, 14, 43, 14, 2, grey.c(1.3));
+        break;
+    case 17: case 18:  // cage
+        c.Rect(18, 20, 28, 3, dark.c());
+        c.Rect(18, 60, 28, 3, dark.c());
+        if (row == 18) {
+            c.Ellipse(32, 48, 4, 4, Col{230, 225, 210}.c());
+            c.Line(32, 52, 32, 59, 2, Col{220, 215, 200}.c());
+        }
+        for (int x = 18; x <= 46; x += 5) c.Rect(x, 20, 1, 42, dark.c(1.4));
+        c.Rect(31, 0, 2, 20, dark.c());
+        break;
+    case 19:  // bones
+        c.Line(20, 60, 34, 56, 2, Col{230, 225, 210}.c());
+        c.Line(30, 61, 44, 59, 2, Col{220, 215, 200}.c());
+        c.Ellipse(42, 57, 3.5, 3, Col{230, 225, 210}.c());
+        break;
+    case 20: case 21: {  // keys
+        Col k = row == 20 ? gold : Col{200, 200, 215};
+        c.Ellipse(24, 52, 6, 6, k.c());
+        c.Ellipse(24, 52, 3, 3, Col{0, 0, 0}.c());
+        c.Clear(24, 52);
+        for (int y = 50; y <= 54; y++)
+            for (int x = 22; x <= 26; x++)
+                if ((x - 24) * (x - 24) + (y - 52) * (y - 52) <= 5) c.Clear(x, y);
+        c.Rect(29, 51, 16, 3, k.c());
+        c.Rect(39, 54, 2, 4, k.c()), c.Rect(43, 54, 2, 5, k.c());
+        break;
+    }
+    case 22:  // bed
+        c.Rect(8, 48, 48, 8, Col{200, 200, 210}.c());
+        c.Rect(8, 44, 12, 5, Col{240, 240, 240}.c());
+        c.Rect(6, 40, 3, 23, wood.c()), c.Rect(55, 46, 3, 17, wood.c());
+        c.Rect(20, 46, 35, 4, Col{150, 40, 40}.c());
+        break;
+    case 23:  // basket
+        c.Ellipse(32, 56, 10, 7, wood.c(1.2));
+        for (int y = 51; y < 63; y += 3) c.Line(23, y, 41, y, 1, wood.c(0.8));
+        break;
+    case 24:  // food: a plate with a roast
+        c.Ellipse(32, 59, 14, 4, Col{235, 235, 235}.c());
+        c.Ellipse(32, 55, 9, 5, Col{150, 80, 30}.c());
+        c.Ellipse(30, 53, 4, 2, Col{200, 120, 60}.c());
+        c.Ellipse(42, 56, 3, 2, Col{60, 160, 60}.c());
+        break;
+    case 25:  // first aid
+        c.Rect(20, 44, 24, 18, Col{240, 240, 240}.c());
+        c.Bevel(20, 44, 24, 18, Col{255, 255, 255}.c(), Col{150, 150, 150}.c());
+        c.Rect(29, 47, 6, 12, Col{210, 20, 20}.c()), c.Rect(26, 50, 12, 6, Col{210, 20, 20}.c());
+        c.Rect(28, 41, 8, 3, dark.c());
+        break;
+    case 26:  // clip
+        c.Rect(26, 48, 12, 14, Col{60, 60, 65}.c());
+        c.Rect(27, 44, 10, 4, Col{200, 160, 60}.c());
+        c.Rect(27, 50, 10, 2, Col{100, 100, 110}.c());
+        break;
+    case 27:  // machine gun
+        c.Rect(12, 50, 36, 5, Col{60, 60, 65}.c());
+        c.Rect(40, 48, 14, 8, wood.c());
+        c.Rect(24, 55, 4, 7, Col{50, 50, 55}.c());
+        c.Rect(4, 51, 8, 2, Col{80, 80, 85}.c());
+        break;
+    case 28:  // chain gun
+        for (int k = 0; k < 3; k++) c.Rect(6, 47 + k * 3, 30, 2, Col{110, 110, 120}.c(0.9 + k * 0.1));
+        c.Rect(34, 45, 18, 12, Col{60, 60, 70}.c());
+        c.Rect(44, 57, 4, 6, Col{50, 50, 55}.c());
+        c.Rect(30, 44, 3, 14, Col{150, 150, 160}.c());
+        break;
+    case 29:  // jewelled cross
+        c.Rect(29, 38, 6, 24, gold.c()), c.Rect(22, 44, 20, 6, gold.c());
+        c.Ellipse(32, 47, 2, 2, Col{220, 20, 40}.c());
+        break;
+    case 30:  // chalice
+        c.Ellipse(32, 42, 9, 6, gold.c());
+        c.Rect(30, 46, 4, 12, gold.c(0.9));
+        c.Ellipse(32, 60, 7, 2.5, gold.c(0.8));
+        c.Ellipse(32, 40, 6, 2, gold.c(1.2));
+        break;
+    case 31:  // chest of gold
+        c.Rect(18, 46, 28, 17, wood.c());
+        c.Ellipse(32, 46, 14, 5, gold.c(1.1));
+        c.Rect(18, 52, 28, 2, gold.c(0.8));
+        c.Rect(30, 50, 4, 5, gold.c());
+        c.Ellipse(24, 43, 2, 2, Col{40, 200, 220}.c());
+        break;
+    case 32:  // crown
+        c.Rect(20, 50, 24, 10, gold.c());
+        for (int k = 0; k < 5; k++) c.Line(20 + k * 6, 50, 20 + k * 6, 40, 3, gold.c());
+        c.Ellipse(32, 54, 2.5, 2.5, Col{220, 20, 40}.c());
+        c.Ellipse(24, 54, 2, 2, Col{40, 80, 220}.c()), c.Ellipse(40, 54, 2, 2, Col{40, 200, 80}.c());
+        break;
+    case 33:  // life orb
+        c.Ellipse(32, 46, 12, 12, Col{40, 120, 255}.c());
+        c.Ellipse(29, 43, 5, 5, Col{150, 200, 255}.c());
+        c.Ellipse(27, 40, 2, 2, Col{255, 255, 255}.c());
+        c.Text(29, 42, "+", 1, Col{255, 255, 255}.c());
+        break;
+    case 34: case 38:  // remains
+        c.Ellipse(32, 60, 14, 3.5, Col{130, 0, 0}.c());
+        c.Ellipse(row == 34 ? 26 : 38, 58, 4, 3, Col{200, 40, 40}.c());
+        c.Line(30, 59, 40, 57, 2, Col{230, 225, 210}.c());
+        break;
+    case 35: barrel({140, 90, 45}); break;
+    case 36: case 37:  // well
+        c.Ellipse(32, 52, 18, 8, grey.c());
+        c.Rect(14, 52, 36, 11, grey.c(0.9));
+        for (int x = 14; x < 50; x += 6) c.Rect(x, 52, 1, 11, grey.c(0.6));
+        c.Ellipse(32, 51, 14, 5, row == 36 ? Col{50, 90, 180}.c() : Col{20, 20, 20}.c());
+        break;
+    case 39:  // flag on a stand
+        c.Rect(20, 4, 2, 59, wood.c(0.8));
+        c.Rect(22, 6, 22, 16, Col{180, 20, 20}.c());
+        c.Ellipse(33, 14, 4, 4, Col{240, 240, 240}.c());
+        c.Ellipse(19.5, 62, 6, 1.5, dark.c());
+        break;
+    case 40:  // heavy pot
+        c.Ellipse(32, 52, 12, 10, Col{80, 80, 85}.c());
+        c.Rect(22, 42, 20, 3, Col{100, 100, 105}.c());
+        break;
+    case 41:  // rug
+        c.Ellipse(32, 60, 22, 3.5, Col{160, 40, 50}.c());
+        c.Ellipse(32, 60, 15, 2, Col{220, 180, 60}.c());
+        break;
+    case 42:  // hanging lamp, green
+        c.Rect(31, 0, 2, 10, dark.c());
+        c.Ellipse(32, 13, 8, 4, Col{40, 140, 60}.c());
+        c.Ellipse(32, 15, 4, 1.5, Col{255, 250, 200}.c());
+        break;
+    case 43:  // vines from the ceiling
+        for (int k = 0; k < 6; k++) c.Line(12 + k * 8, 0, 14 + k * 8 + (k % 2) * 3, 12 + (k * 7) % 14, 1.5, Col{50, 120, 40}.c());
+        break;
+    case 44:  // sacks
+        c.Ellipse(26, 56, 9, 7, Col{180, 160, 110}.c());
+        c.Ellipse(38, 57, 8, 6, Col{160, 140, 95}.c());
+        break;
+    case 45:  // stove
+        c.Rect(18, 38, 28, 25, Col{50, 50, 55}.c());
+        c.Rect(23, 48, 18, 10, Col{240, 120, 30}.c());
+        c.Rect(28, 10, 8, 28, Col{60, 60, 65}.c());
+        break;
+    case 46:  // spear rack
+        c.Rect(14, 56, 36, 3, wood.c());
+        for (int k = 0; k < 5; k++) {
+            c.Line(18 + k * 7, 62, 18 + k * 7, 8, 1.5, wood.c(0.8));
+            c.Line(18 + k * 7, 8, 18 + k * 7, 2, 2.5, grey.c(1.3));
+        }
+        break;
+    case 47:  // brazier light on the floor
+        c.Rect(28, 48, 8, 15, dark.c());
+        c.Ellipse(32, 46, 9, 4, dark.c(1.2));
+        c.Ellipse(32, 40, 6, 8, Col{255, 140, 20}.c());
+        c.Ellipse(32, 42, 3, 5, Col{255, 240, 120}.c());
+        break;
+    case 48:  // statue
+        c.Rect(22, 54, 20, 9, grey.c());
+        Human(c, Look{{190, 190, 185}, {180, 180, 175}, {200, 200, 195}, {190, 190, 185}, {170, 170, 165}, false, false, true, false, W_NONE, 0.8, 1.0}, 0, P_STAND, 0);
+        break;
+    case 49:  // ammunition box
+        c.Rect(16, 46, 32, 17, Col{90, 110, 60}.c());
+        c.Bevel(16, 46, 32, 17, Col{140, 160, 100}.c(), Col{50, 60, 30}.c());
+        c.Text(21, 51, "AMMO", 1, Col{230, 220, 120}.c());
+        break;
+    case 50:  // crates
+        c.Rect(12, 38, 26, 25, wood.c());
+        c.Rect(36, 46, 18, 17, wood.c(0.85));
+        c.Line(12, 38, 38, 63, 2, wood.c(0.6));
+        c.Line(36, 46, 54, 63, 2, wood.c(0.6));
+        break;
+    case 51:  // the relic: a glowing urn of ash
+        c.Ellipse(32, 44, 16, 16, Col{255, 140, 40}.c(0.5));
+        c.Ellipse(32, 48, 9, 11, Col{90, 90, 100}.c());
+        c.Rect(27, 36, 10, 4, gold.c());
+        c.Ellipse(32, 35, 5, 2, Col{255, 200, 90}.c());
+        c.Ellipse(32, 60, 8, 2, gold.c(0.8));
+        break;
+    default:
+        c.Ellipse(32, 50, 10, 10, grey.c());
+        break;
+    }
+    (void)buildA;
+    return c;
+}
+
+// The player's weapons: a hand and the weapon at the bottom of the view.
+Canvas PlayerWeapon(int weapon, int frame) {
+    Canvas c(64, 64);
+    Col skin{220, 170, 130}, metal{70, 70, 78}, sleeve{60, 80, 130};
+    int lift = frame == 1 ? 3 : frame == 2 ? 6 : frame == 3 ? 4 : 0;
+    if (weapon == 0) {
+        double tip = frame == 2 ? 18 : frame == 3 ? 24 : frame == 1 ? 34 : 40;
+        double tx = frame == 0 ? 40 : 34;
+        c.Line(44, 64, 40, 52 - lift, 10, sleeve.c());
+        c.Ellipse(38, 50 - lift, 6, 5, skin.c());
+        c.Line(37, 47 - lift, tx, tip, 4, Col{210, 210, 225}.c());
+        c.Line(36, 47 - lift, tx - 1, tip + 2, 1, Col{255, 255, 255}.c());
+        c.Rect(33, 47 - lift, 10, 3, Col{120, 80, 40}.c());
+        return c;
+    }
+    int barrels = weapon == 3 ? 3 : 1;
+    int len = weapon == 1 ? 16 : weapon == 2 ? 22 : 24;
+    int width = weapon == 1 ? 8 : 12;
+    int top = 64 - len - 8 - lift;
+    c.Line(36, 64, 34, 58 - lift, 12, sleeve.c());
+    c.Rect(32 - width / 2, top, width, len + 8, metal.c());
+    c.Bevel(32 - width / 2, top, width, len + 8, metal.c(1.6), metal.c(0.6));
+    if (weapon == 2) c.Rect(32 - width / 2, top + len - 2, width, 10, Col{130, 85, 45}.c());
+    for (int b = 0; b < barrels; b++) {
+        int bx = 32 - (barrels - 1) * 3 + b * 6;
+        if (weapon == 3 && frame % 2) bx += 1;
+        c.Ellipse(bx, top + 1, 2.5, 2, Col{20, 20, 20}.c());
+    }
+    c.Ellipse(28, 60 - lift, 6, 5, skin.c());
+    c.Ellipse(37, 60 - lift, 5, 4, skin.c(0.9));
+    bool flash = weapon == 1 ? frame == 2 : (frame == 2 || frame == 3);
+    if (flash) {
+        c.Ellipse(32, top - 6, 9, 7, Col{255, 200, 60}.c());
+        c.Ellipse(32, top - 5, 4, 3, Col{255, 255, 220}.c());
+    }
+    return c;
+}
+
+Canvas TextSprite(const std::string &text, int col) {
+    Canvas c(64, 64);
+    int w = TextWidth(text, 2);
+    c.Text(32 - w / 2, 8, text, 2, col, Rgb(0, 0, 0));
+    return c;
+}
+
+SpriteImage ToSprite(const Canvas &c) {
+    SpriteImage s;
+    for (int x = 0; x < 64; x++)
+        for (int y = 0; y < 64; y++) {
+            int v = c.Get(x, y);
+            if (v >= 0) {
+                s.texel[x * 64 + y] = uint8_t(v);
+                s.opaque[x * 64 + y] = true;
+            }
+        }
+    return s;
+}
+
+// The standard enemies' sheets: stand and four walk frames in eight views, then the rest.
+void Standard(std::vector<Canvas> &out, const Look &L, int kind) {
+    // kind: 0 guard, 1 trooper, 2 mutant, 3 officer (layout of their frames after the walks)
+    for (int v = 0; v < 8; v++) out.push_back(Figure(L, v, P_STAND, 0));
+    for (int p = 0; p < 4; p++)
+        for (int v = 0; v < 8; v++) out.push_back(Figure(L, v, P_WALK, p));
+    out.push_back(Figure(L, 0, P_PAIN, 0));
+    for (int d = 0; d < 3; d++) out.push_back(Dying(L, d));
+    Canvas pain2 = Figure(L, 0, P_PAIN, 0);
+    out.push_back(Fall(pain2, -8, 0.95, 0, 0));
+    if (kind == 2 || kind == 3) out.push_back(Fall(Figure(L, 0, P_PAIN, 0), 85, 0.62, 0, 13));
+    out.push_back(Dying(L, 3));
+    out.push_back(Figure(L, 0, P_AIM, 0));
+    out.push_back(Figure(L, 0, P_FIRE, 0));
+    out.push_back(Figure(L, 0, P_RECOIL, 0));
+    if (kind == 2) out.push_back(Figure(L, 0, P_FIRE, 1));
+}
+
+// A boss: four walk frames facing the viewer, attack, dying and dead frames as numbered.
+void BossFrames(std::vector<Canvas> &out, const Look &L, const std::string &order) {
+    // order: W walk (4 frames), A aim, F fire, D dying stage (consecutive), X dead
+    int dieStage = 0, walk = 0;
+    bool fireNext = false;
+    for (char ch : order) {
+        switch (ch) {
+        case 'W': out.push_back(Figure(L, 0, P_WALK, walk++ % 4)); break;
+        case 'A': out.push_back(Figure(L, 0, P_AIM, 0)); break;
+        case 'F':
+            out.push_back(Figure(L, 0, fireNext ? P_RECOIL : P_FIRE, 0));
+            fireNext = !fireNext;
+            break;
+        case 'D': out.push_back(Dying(L, std::min(dieStage++, 2))); break;
+        case 'X': out.push_back(Dying(L, 3)); break;
+        case 'P': out.push_back(Figure(L, 0, P_PAIN, 0)); break;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<SpriteImage> MakeSprites(bool buildA) {
+    std::vector<Canvas> c;
+    c.push_back(TextSprite("DEMO", Rgb(255, 255, 80)));
+    c.push_back(TextSprite("REPLAY", Rgb(255, 80, 80)));
+    int statics = buildA ? 48 : 52;
+    for (int row = 0; row < statics; row++) c.push_back(StaticArt(buildA, row));
+    Look guard{{150, 110, 60}, {120, 90, 50}, {225, 175, 135}, {90, 100, 60}, {50, 35, 20}};
+    Look officer{{215, 215, 210}, {200, 200, 195}, {225, 175, 135}, {60, 60, 70}, {30, 30, 30}, false, true};
+    officer.weapon = W_PISTOL;
+    Look trooper{{60, 70, 100}, {45, 50, 75}, {220, 170, 130}, {40, 45, 60}, {20, 20, 25}};
+    trooper.weapon = W_RIFLE;
+    trooper.bulk = 1.1;
+    Look mutant{{130, 150, 120}, {90, 100, 80}, {170, 190, 150}, {150, 170, 140}, {60, 60, 50}, false, false, true};
+    mutant.weapon = W_TWIN;
+    Standard(c, guard, 0);
+    for (int p = 0; p < 4; p++)
+        for (int v = 0; v < 8; v++) c.push_back(DogFrame(v, p, 0));
+    {
+        Canvas dogUp = DogFrame(2, 1, 0);
+        c.push_back(Fall(dogUp, 20, 0.9, 0, 0));
+        c.push_back(Fall(dogUp, 50, 0.8, 0, 6));
+        c.push_back(Fall(dogUp, 80, 0.7, 0, 10));
+        c.push_back(Fall(DogFrame(2, 1, 0), 90, 0.6, 0, 14));
+        c.push_back(DogFrame(0, 1, 1));
+        c.push_back(DogFrame(0, 0, 1));
+        c.push_back(DogFrame(0, 2, 0));
+    }
+    Standard(c, trooper, 1);
+    Standard(c, mutant, 2);
+    Standard(c, officer, 3);
+    auto missile = [&](Look L) { return L; };
+    (void)missile;
+    if (buildA) {
+        Col ghosts[4] = {{220, 40, 40}, {250, 150, 190}, {250, 200, 60}, {80, 160, 250}};
+        for (Col g : ghosts)
+            for (int p = 0; p < 2; p++) {
+                Canvas gc(64, 64);
+                Ghost(gc, g, p, 1.0);
+                c.push_back(gc);
+            }
+        Look boss{{50, 80, 160}, {40, 60, 120}, {225, 175, 135}, {60, 40, 30}, {20, 20, 20}, false, false, false};
+        boss.weapon = W_TWIN;
+        boss.scale = 1.15;
+        boss.bulk = 1.35;
+        BossFrames(c, boss, "WWWWAFFXDDD");
+        Look morlune{{235, 235, 235}, {80, 80, 90}, {225, 185, 150}, {200, 200, 200}, {30, 30, 30}, false, false, true, true};
+        morlune.weapon = W_NEEDLE;
+        morlune.scale = 1.1;
+        BossFrames(c, morlune, "WWWWAFDDDX");
+        for (int k = 0; k < 4; k++) {  // needles
+            Canvas n(64, 64);
+            double a = k * kPi / 4;
+            n.Line(32 - std::cos(a) * 8, 32 - std::sin(a) * 8, 32 + std::cos(a) * 8, 32 + std::sin(a) * 8, 2.5, Rgb(220, 220, 240));
+            n.Ellipse(32 + std::cos(a) * 8, 32 + std::sin(a) * 8, 2, 2, Rgb(60, 220, 60));
+            c.push_back(n);
+        }
+        Look decoy{{110, 50, 140}, {80, 40, 100}, {225, 175, 135}, {90, 40, 110}, {30, 20, 30}, false, false, false, true};
+        decoy.weapon = W_FLAME;
+        decoy.scale = 1.05;
+        BossFrames(c, decoy, "WWWWF");
+        c.push_back(Blast(0, {255, 160, 30}, {240, 80, 20}, 0.7));
+        c.push_back(Blast(1, {255, 200, 60}, {230, 60, 10}, 0.5));
+        BossFrames(c, decoy, "DDDDDX");
+        Look armor{{120, 120, 130}, {100, 100, 110}, {140, 140, 150}, {110, 110, 120}, {60, 60, 65}, true};
+        armor.weapon = W_TWIN;
+        armor.scale = 1.2;
+        armor.bulk = 1.5;
+        BossFrames(c, armor, "WWWWAFFXDDD");
+        Look vargoth{{150, 30, 30}, {60, 30, 30}, {225, 175, 135}, {40, 30, 20}, {20, 20, 20}, false, true};
+        vargoth.weapon = W_TWIN;
+        vargoth.scale = 1.1;
+        vargoth.bulk = 1.2;
+        BossFrames(c, vargoth, "WWWWAFFXDDDDDDD");
+        Look venom{{60, 130, 60}, {40, 90, 40}, {225, 175, 135}, {50, 110, 50}, {20, 30, 20}, true};
+        venom.weapon = W_ROCKET;
+        venom.scale = 1.15;
+        venom.bulk = 1.3;
+        BossFrames(c, venom, "WWWWAFDDDX");
+        for (int v = 0; v < 8; v++) c.push_back(Rocket(v, {150, 150, 140}, 1.0));
+        for (int k = 0; k < 4; k++) c.push_back(Smoke(k, {170, 170, 170}));
+        for (int k = 0; k < 3; k++) c.push_back(Blast(k, {255, 200, 60}, {230, 90, 20}, 1.0));
+        Look ondrith{{120, 40, 30}, {80, 30, 20}, {210, 160, 120}, {30, 20, 10}, {20, 10, 10}, false};
+        ondrith.weapon = W_TWIN;
+        ondrith.scale = 1.15;
+        ondrith.bulk = 1.4;
+        BossFrames(c, ondrith, "WWWWAFFXDDD");
+        Look bulk{{190, 160, 60}, {130, 110, 40}, {225, 175, 135}, {150, 130, 50}, {40, 30, 10}, true};
+        bulk.weapon = W_ROCKET;
+        bulk.scale = 1.25;
+        bulk.bulk = 1.6;
+        BossFrames(c, bulk, "WWWWAFFFDDDX");
+        Look hero{{60, 90, 180}, {70, 60, 50}, {225, 175, 135}, {120, 80, 40}, {40, 30, 20}, false};
+        hero.weapon = W_RIFLE;
+        for (int p = 0; p < 4; p++) c.push_back(Figure(hero, 0, P_WALK, p));
+        for (int p = 0; p < 4; p++) c.push_back(Figure(hero, 0, p == 3 ? P_STAND : P_JUMP, 0));
+    } else {
+        for (int v = 0; v < 8; v++) c.push_back(Rocket(v, {150, 150, 140}, 1.0));
+        for (int k = 0; k < 4; k++) c.push_back(Smoke(k, {170, 170, 170}));
+        for (int k = 0; k < 3; k++) c.push_back(Blast(k, {255, 200, 60}, {230, 90, 20}, 1.0));
+        for (int v = 0; v < 8; v++) c.push_back(Rocket(v, {170, 40, 30}, 1.3));
+        for (int k = 0; k < 4; k++) c.push_back(Smoke(k, {90, 80, 80}));
+        for (int k = 0; k < 3; k++) c.push_back(Blast(k, {255, 120, 40}, {200, 30, 10}, 1.3));
+        for (int k = 0; k < 4; k++) {
+            Canvas sp(64, 64);
+            for (int r = 0; r < 6; r++) {
+                double a = r * kPi / 3 + k * kPi / 12;
+                sp.Line(32, 32, 32 + std::cos(a) * 11, 32 + std::sin(a) * 11, 2, Rgb(150, 200, 255));
+            }
+            sp.Ellipse(32, 32, 5, 5, Rgb(220, 240, 255));
+            c.push_back(sp);
+        }
+        Look dovar{{50, 90, 50}, {40, 60, 40}, {225, 175, 135}, {30, 30, 30}, {20, 20, 20}, false, true};
+        dovar.weapon = W_TWIN;
+        dovar.scale = 1.15;
+        dovar.bulk = 1.3;
+        BossFrames(c, dovar, "WWWWAFFXDDD");
+        Look krell{{150, 100, 40}, {110, 70, 30}, {225, 175, 135}, {120, 60, 20}, {30, 20, 10}, true};
+        krell.weapon = W_ROCKET;
+        krell.scale = 1.15;
+        krell.bulk = 1.3;
+        BossFrames(c, krell, "WWWWAFFFDDDX");
+        Look brute{{110, 80, 60}, {80, 60, 40}, {200, 150, 110}, {60, 40, 30}, {30, 20, 10}, false, false, true};
+        brute.weapon = W_CHAIN;
+        brute.scale = 1.25;
+        brute.bulk = 1.6;
+        BossFrames(c, brute, "WWWWAFFFDDDDX");
+        Look reaver{{40, 40, 45}, {30, 30, 35}, {210, 170, 140}, {20, 20, 25}, {15, 15, 15}, true};
+        reaver.weapon = W_ROCKET;
+        reaver.scale = 1.2;
+        reaver.bulk = 1.4;
+        BossFrames(c, reaver, "WWWWAFFFDDDDDDX");
+        for (int p = 0; p < 4; p++) {
+            Canvas gc(64, 64);
+            Ghost(gc, {170, 200, 240}, p % 2, 0.8);
+            c.push_back(gc);
+        }
+        for (int k = 0; k < 3; k++) {
+            Canvas gc(64, 64);
+            Ghost(gc, {170, 200, 240}, 0, 0.6 - k * 0.2);
+            c.push_back(gc);
+        }
+        {
+            Canvas pile(64, 64);
+            pile.Ellipse(32, 60, 14, 3, Rgb(150, 180, 220));
+            c.push_back(pile);
+        }
+        Look herald{{170, 30, 40}, {100, 20, 30}, {220, 190, 160}, {230, 200, 60}, {40, 10, 10}, false, false, false, true};
+        herald.weapon = W_NEEDLE;
+        herald.scale = 1.3;
+        herald.bulk = 1.5;
+        BossFrames(c, herald, "WWWWAFPPDDDDDDDX");
+    }
+    int wbase = buildA ? int(numbers_a::SPR_KNIFEREADY) : int(numbers_b::SPR_KNIFEREADY);
+    if (int(c.size()) != wbase) {
+        std::fprintf(stderr, "talvorn-mkdata: sprite sheet out of step (%d sprites before the weapons, %d wanted)\n",
+                     int(c.size()), wbase);
+        std::abort();
+    }
+    for (int w = 0; w < 4; w++)
+        for (int f = 0; f < 5; f++) c.push_back(PlayerWeapon(w, f));
+    std::vector<SpriteImage> sprites;
+    for (const Canvas &cv : c) sprites.push_back(ToSprite(cv));
+    return sprites;
+}
+
+}  // namespace mkdata
