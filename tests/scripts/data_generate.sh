@@ -28,4 +28,10 @@ grep -q "gamemaps.qv1" "$tmp/check.txt" || { cat "$tmp/check.txt"; exit 1; }
 # Dump writes readable maps.
 "$mk" dump "$tmp/run1/drelkast-qv1" "$tmp/dump" >/dev/null
 [ -s "$tmp/dump/qv1/maps/map00.txt" ] || { echo "no map listing"; exit 1; }
+for f in maps/map00.png walls/all.png sprites/all.png graphics/pic087.png; do
+  head -c 8 "$tmp/dump/qv1/$f" | od -An -c | grep -q 'P   N   G' || { echo "$f is not a PNG"; exit 1; }
+done
+for f in sounds/digi00.wav audio/song07.wav audio/adlib24.wav; do
+  [ "$(head -c 4 "$tmp/dump/qv1/$f")" = RIFF ] || { echo "$f is not a WAV"; exit 1; }
+done
 echo "data sets generated, checked and reproducible"

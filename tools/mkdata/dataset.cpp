@@ -6,11 +6,13 @@
 #include <filesystem>
 
 #include "checkfiles.h"
+#include "art.h"
 #include "content.h"
 #include "cursor.h"
 #include "levels.h"
 #include "numbers_a.h"
 #include "numbers_b.h"
+#include "opl/opl.h"
 #include "map_writer.h"
 #include "palette.h"
 #include "png_out.h"
@@ -243,21 +245,22 @@ bool DumpDir(const std::string &dir, const std::string &out, std::string &log) {
                     int w = maps[s].At(0, x, y), o = maps[s].At(1, x, y);
                     char g = MapGlyph(set.buildA, w, o);
                     text += g;
-                    int floorCol = IsFloorCode(w) || w == kAmbush ? 25 : IsDoorCode(w) ? 110 : 8;
-                    if (IsWallCode(w)) floorCol = 19 + (w % 6);
+                    int floorCol = IsFloorCode(w) || w == kAmbush ? Rgb(45, 45, 50) : Rgb(150, 150, 165);
+                    if (w == kAreaBase) floorCol = Rgb(40, 40, 90);
+                    if (IsDoorCode(w)) floorCol = DoorLock(w) == 5 ? Rgb(60, 200, 220) : DoorLock(w) ? Rgb(240, 200, 40) : Rgb(60, 170, 60);
+                    if (w == kExitSwitch) floorCol = Rgb(230, 60, 230);
                     int mark = -1;
                     switch (g) {
-                    case '@': mark = 120; break;
-                    case 'e': case 'p': mark = 40; break;
-                    case 'B': mark = 186; break;
-                    case 'k': mark = 69; break;
-                    case '$': mark = 64; break;
-                    case '*': mark = 95; break;
-                    case 'o': mark = 216; break;
-                    case 'S': mark = 183; break;
-                    case '!': mark = 158; break;
-                    case 'V': mark = 15; break;
-                    case 'L': mark = 66; break;
+                    case '@': mark = Rgb(80, 255, 80); break;
+                    case 'e': case 'p': mark = Rgb(230, 40, 40); break;
+                    case '>': mark = Rgb(120, 40, 40); break;
+                    case 'B': mark = Rgb(255, 60, 255); break;
+                    case 'k': mark = Rgb(255, 230, 60); break;
+                    case '$': mark = Rgb(250, 200, 40); break;
+                    case '*': mark = Rgb(230, 230, 250); break;
+                    case 'o': mark = Rgb(140, 90, 40); break;
+                    case 'S': mark = Rgb(255, 140, 20); break;
+                    case 'V': mark = Rgb(255, 255, 255); break;
                     default: break;
                     }
                     for (int py = 0; py < 8; py++)
@@ -344,6 +347,89 @@ void SheetPng(const std::string &path, const std::vector<std::vector<uint8_t>> &
             }
     }
     WritePalettedPng(path, W, H, img, pal);
+}
+
+constexpr int kDumpRate = 22050;
+
+void WriteWav16(const std::string &path, const std::vector<int16_t> &mono) {
+    Bytes w;
+    auto str = [&](const char *t) { w.insert(w.end(), t, t + 4); };
+    str("RIFF");
+    Put32(w, uint32_t(36 + mono.size() * 2));
+    str("WAVE");
+    str("fmt ");
+    Put32(w, 16);
+    Put16(w, 1);
+    Put16(w, 1);
+    Put32(w, kDumpRate);
+    Put32(w, kDumpRate * 2);
+    Put16(w, 2);
+    Put16(w, 16);
+    str("data");
+    Put32(w, uint32_t(mono.size() * 2));
+    for (int16_t v : mono) Put16(w, uint16_t(v));
+    WriteFileBytes(path, w);
+}
+
+void Render(std::vector<int16_t> &out, int frames) {
+    std::vector<short> buf(size_t(frames) * 2);
+    YM3812UpdateOne(0, buf.data(), frames);
+    for (int i = 0; i < frames; i++) out.push_back(int16_t((buf[i * 2] + buf[i * 2 + 1]) / 2));
+}
+
+void ResetChip() {
+    YM3812Shutdown();
+    YM3812Init(1, 3579545, kDumpRate);
+    for (int r = 1; r <= 0xF5; r++) YM3812Write(0, r, 0);
+    YM3812Write(0, 1, 0x20);
+}
+
+void RenderSong(const Bytes &chunk, const std::string &path, int seconds) {
+    if (chunk.size() < 6) return;
+    size_t len = size_t(chunk[0] | (chunk[1] << 8)), start = 2;
+    if (len == 0) len = chunk.size(), start = 0;
+    if (start + len > chunk.size() || len < 4) return;
+    ResetChip();
+    std::vector<int16_t> out;
+    int perTick = kDumpRate / 700;
+    size_t at = 0;
+    uint32_t due = 0;
+    for (uint32_t tick = 0; tick < uint32_t(seconds) * 700; tick++) {
+        while (tick >= due) {
+            const uint8_t *c = chunk.data() + start + at;
+            YM3812Write(0, c[0], c[1]);
+            due = tick + uint32_t(c[2] | (c[3] << 8));
+            at += 4;
+            if (at + 4 > len) at = 0, due = tick + 1;
+        }
+        Render(out, perTick);
+    }
+    YM3812Shutdown();
+    WriteWav16(path, out);
+}
+
+void RenderEffect(const Bytes &chunk, const std::string &path) {
+    if (chunk.size() < 24) return;
+    ResetChip();
+    const uint8_t *in = chunk.data() + 6;
+    const int regs[10] = {0x20, 0x23, 0x40, 0x43, 0x60, 0x63, 0x80, 0x83, 0xE0, 0xE3};
+    for (int i = 0; i < 10; i++) YM3812Write(0, regs[i], in[i]);
+    YM3812Write(0, 0xC0, 0);
+    int block = chunk[22] & 7;
+    std::vector<int16_t> out;
+    for (size_t i = 23; i < chunk.size(); i++) {
+        if (chunk[i]) {
+            YM3812Write(0, 0xA0, chunk[i]);
+            YM3812Write(0, 0xB0, 0x20 | (block << 2));
+        } else {
+            YM3812Write(0, 0xB0, 0);
+        }
+        Render(out, kDumpRate / 140);
+    }
+    YM3812Write(0, 0xB0, 0);
+    Render(out, kDumpRate / 4);
+    YM3812Shutdown();
+    WriteWav16(path, out);
 }
 
 }  // namespace
@@ -447,6 +533,18 @@ bool DumpFiles(const SetInfo &set, const std::string &dir, const std::string &su
             for (size_t i = 0; i < chunks.size(); i++) listing += "chunk " + std::to_string(i) + ": " + std::to_string(chunks[i].size()) + " bytes\n";
             std::filesystem::create_directories(Join(sub, "audio"), ec);
             WriteFileBytes(Join(sub, "audio/chunks.txt"), Bytes(listing.begin(), listing.end()));
+            // Songs and effects played through the emulated chip, for listening.
+            int sounds = set.buildA ? int(numbers_a::NUMSOUNDS) : int(numbers_b::NUMSOUNDS);
+            for (size_t m = size_t(3 * sounds); m < chunks.size(); m++) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/audio/song%02d.wav", int(m) - 3 * sounds);
+                RenderSong(chunks[m], sub + name, 20);
+            }
+            for (int n = 0; n < sounds; n++) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/audio/adlib%02d.wav", n);
+                RenderEffect(chunks[size_t(sounds + n)], sub + name);
+            }
             Note(log, set.name + ": audio chunk listing dumped");
         }
     }

@@ -171,19 +171,21 @@ Canvas StatusBar() {
     Canvas c(320, 40, Rgb(0, 40, 90));
     c.Gradient(0, 0, 320, 40, 20, 60, 120, 0, 25, 60);
     c.Bevel(0, 0, 320, 40, Rgb(90, 140, 220), Rgb(0, 10, 30));
+    // Fields where the numbers are drawn (8-pixel columns, digits 8 by 16 at line 16).
     struct Field { int x, w; const char *label; };
-    const Field fields[] = {{8, 32, "FLOOR"}, {40, 64, "SCORE"}, {104, 24, "LIVES"}, {160, 40, "HEALTH"},
-                            {208, 32, "AMMO"}};
+    const Field fields[] = {{16, 16, "FLOOR"}, {48, 48, "SCORE"}, {112, 8, "LIVES"}, {168, 24, "HEALTH"}, {216, 16, "AMMO"}};
     for (const Field &f : fields) {
-        c.Rect(f.x, 14, f.w, 20, Rgb(0, 0, 0));
-        c.Bevel(f.x - 1, 13, f.w + 2, 22, Rgb(0, 10, 30), Rgb(90, 140, 220));
-        c.Text(f.x + (f.w - TextWidth(f.label, 1)) / 2, 4, f.label, 1, p.text);
+        c.Rect(f.x - 4, 14, f.w + 8, 20, Rgb(0, 0, 0));
+        c.Bevel(f.x - 5, 13, f.w + 10, 22, Rgb(0, 10, 30), Rgb(90, 140, 220));
+        c.Text(f.x + f.w / 2 - TextWidth(f.label, 1) / 2, 4, f.label, 1, p.text);
     }
-    c.Rect(134, 2, 28, 36, Rgb(0, 0, 0));
-    c.Bevel(133, 1, 30, 38, Rgb(0, 10, 30), Rgb(90, 140, 220));
-    c.Rect(240, 3, 8, 34, Rgb(0, 0, 0));
-    c.Rect(254, 6, 60, 28, Rgb(0, 0, 0));
-    c.Bevel(253, 5, 62, 30, Rgb(0, 10, 30), Rgb(90, 140, 220));
+    auto box = [&](int x, int y, int w, int h) {
+        c.Rect(x, y, w, h, Rgb(0, 0, 0));
+        c.Bevel(x - 1, y - 1, w + 2, h + 2, Rgb(0, 10, 30), Rgb(90, 140, 220));
+    };
+    box(136, 4, 24, 32);   // face
+    box(240, 4, 8, 32);    // keys
+    box(256, 8, 48, 24);   // weapon
     return c;
 }
 
