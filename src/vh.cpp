@@ -56,9 +56,89 @@ void VH_Shutdown() {
     }
 }
 
+// The present path: every buffer index turned into the screen's pixel through a table that
+// follows the buffer's palette; it is rebuilt only when that palette or the screen changes.
+static SDL_Color presentPalette[256];
+static Uint32 presentMap[256];
+static struct {
+    const SDL_Surface *surface;
+    Uint8 bits;
+    Uint32 rmask, gmask, bmask;
+} presentScreen;
+
+static bool VH_PresentTable() {
+    const SDL_Palette *palette = screenBuffer->format->palette;
+    if (!palette || palette->ncolors < 256) return false;
+    const SDL_PixelFormat *f = screen->format;
+    const bool sameScreen = presentScreen.surface == screen && presentScreen.bits == f->BitsPerPixel &&
+                            presentScreen.rmask == f->Rmask && presentScreen.gmask == f->Gmask &&
+                            presentScreen.bmask == f->Bmask;
+    if (sameScreen && std::memcmp(presentPalette, palette->colors, sizeof presentPalette) == 0) return true;
+    std::memcpy(presentPalette, palette->colors, sizeof presentPalette);
+    for (int i = 0; i < 256; i++)
+        presentMap[i] = SDL_MapRGB(screen->format, presentPalette[i].r, presentPalette[i].g, presentPalette[i].b);
+    presentScreen = {screen, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask};
+    return true;
+}
+
+template <typename Pixel>
+static void VH_ConvertRows(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
+    for (int y = 0; y < h; y++, src += srcpitch, dst += dstpitch) {
+        const byte *s = src;
+        Pixel *d = reinterpret_cast<Pixel *>(dst);
+        int x = 0;
+        for (; x + 8 <= w; x += 8) {
+            d[x] = Pixel(presentMap[s[x]]);
+            d[x + 1] = Pixel(presentMap[s[x + 1]]);
+            d[x + 2] = Pixel(presentMap[s[x + 2]]);
+            d[x + 3] = Pixel(presentMap[s[x + 3]]);
+            d[x + 4] = Pixel(presentMap[s[x + 4]]);
+            d[x + 5] = Pixel(presentMap[s[x + 5]]);
+            d[x + 6] = Pixel(presentMap[s[x + 6]]);
+            d[x + 7] = Pixel(presentMap[s[x + 7]]);
+        }
+        for (; x < w; x++) d[x] = Pixel(presentMap[s[x]]);
+    }
+}
+
+static void VH_ConvertRows24(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
+    for (int y = 0; y < h; y++, src += srcpitch, dst += dstpitch) {
+        byte *d = dst;
+        int x = 0;
+        // Four bytes at a time; the next pixel overwrites the spare one.
+        for (; x + 1 < w; x++, d += 3) std::memcpy(d, &presentMap[src[x]], 4);
+        const Uint32 last = presentMap[src[x]];
+        std::memcpy(d, &last, 3);
+    }
+}
+
 void VH_UpdateScreen() {
     if (!screen || !screenBuffer) return;
-    SDL_UpperBlit(screenBuffer, nullptr, screen, nullptr);
+    const int bpp = screen->format->BytesPerPixel;
+    const int w = screen->w < screenBuffer->w ? screen->w : screenBuffer->w;
+    const int h = screen->h < screenBuffer->h ? screen->h : screenBuffer->h;
+    const bool sameColours = bpp == 1 && screen->format->palette && screenBuffer->format->palette &&
+                             std::memcmp(screen->format->palette->colors, screenBuffer->format->palette->colors,
+                                         sizeof(SDL_Color) * 256) == 0;
+    if (w <= 0 || h <= 0 || (bpp == 1 && !sameColours) || (bpp != 1 && !VH_PresentTable()) ||
+        SDL_BYTEORDER != SDL_LIL_ENDIAN) {
+        SDL_UpperBlit(screenBuffer, nullptr, screen, nullptr);  // anything unusual: SDL converts
+        SDL_UpdateRect(screen, 0, 0, 0, 0);
+        return;
+    }
+    byte *dst = VL_LockSurface(screen);
+    if (!dst) return;
+    const byte *src = static_cast<const byte *>(screenBuffer->pixels);
+    const int srcpitch = screenBuffer->pitch, dstpitch = screen->pitch;
+    switch (bpp) {
+    case 1:
+        for (int y = 0; y < h; y++) std::memcpy(dst + size_t(y) * dstpitch, src + size_t(y) * srcpitch, size_t(w));
+        break;
+    case 2: VH_ConvertRows<Uint16>(src, srcpitch, dst, dstpitch, w, h); break;
+    case 3: VH_ConvertRows24(src, srcpitch, dst, dstpitch, w, h); break;
+    default: VH_ConvertRows<Uint32>(src, srcpitch, dst, dstpitch, w, h); break;
+    }
+    VL_UnlockSurface(screen);
     SDL_UpdateRect(screen, 0, 0, 0, 0);
 }
 

@@ -158,6 +158,13 @@ TEST_P(Present, ScreenShowsTheBufferInItsDepth) {
     VH_UpdateScreen();
     for (int y = 0; y < 480; y += 13)
         for (int x = 0; x < 640; x += 11) ASSERT_EQ(VideoMode::ScreenAt(x, y), VideoMode::Shown(byte(x ^ y), curpal));
+
+    // A new palette shows at the next update; in 8-bit modes the device's colours change instead.
+    SDL_Color other[256];
+    for (int i = 0; i < 256; i++) other[i] = SDL_Color{byte(255 - i), byte(i), byte(i / 2), 0};
+    VL_SetPalette(other);
+    VH_UpdateScreen();
+    for (int x = 0; x < 640; x += 37) ASSERT_EQ(VideoMode::ScreenAt(x, 3), VideoMode::Shown(byte(x ^ 3), other));
 }
 
 INSTANTIATE_TEST_SUITE_P(Video, Present, ::testing::Values(8, 16, 24, 32));
