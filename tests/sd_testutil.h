@@ -110,8 +110,8 @@ class TestPageFile {
 // An instrument the game accepts (its sustain bytes are not both zero).
 inline aw::Instrument TestInstrument() {
     aw::Instrument i;
-    i.mChar = 0x01;
-    i.cChar = 0x01;
+    i.mChar = 0x21;
+    i.cChar = 0x21;
     i.mScale = 0x10;
     i.cScale = 0x00;
     i.mAttack = 0xF0;
