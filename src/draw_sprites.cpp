@@ -10,6 +10,7 @@
 
 #include "act2.h"
 #include "clock.h"
+#include "agent.h"
 #include "draw.h"
 #include "game.h"
 #include "in.h"
@@ -39,7 +40,7 @@ void DrawUsePageFile() {
     DrawSpriteStart = PageFileSpriteStart;
 }
 
-void (*DrawPickupHook)(statstruct *check);
+void (*DrawPickupHook)(statstruct *check) = GetBonus;
 
 // ---------------------------------------------------------------------------------------------
 // The view columns

@@ -49,5 +49,7 @@ void DrawPlayScreen();
 void DrawPlayBorderSides();
 void DrawStatusBorder(unsigned char color);
 int NextLevel(int levelon, int episode, bool secret);
+// Tests only: GameLoop returns when it is about to play level start number limit + 1 (0: never).
+extern uint32_t gameloopLevelLimit;
 void RestoreViewScoresMenuItem();
 void FinishDemoRecord();

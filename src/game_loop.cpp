@@ -234,6 +234,21 @@ static void PlayRelicLevel() {
 }
 #endif
 
+uint32_t gameloopLevelLimit;
+
+// A fresh game: full health, three lives, the pistol with eight bullets.
+void NewGame(int difficulty, int episode) {
+    gamestate = gametype{};
+    gamestate.difficulty = int16_t(difficulty);
+    gamestate.weapon = gamestate.bestweapon = gamestate.selweapon = weapon_pistol;
+    gamestate.health = 100;
+    gamestate.lives = 3;
+    gamestate.ammo = 8;
+    gamestate.nextlife = 40000;
+    gamestate.episode = int16_t(episode);
+    startgame = true;
+}
+
 static void GameOver() {
     SD_StopDigitized();
     CheckHighScore(gamestate.score, gamestate.levelon + 1);
@@ -241,6 +256,7 @@ static void GameOver() {
 }
 
 void GameLoop() {
+    uint32_t levelsStarted = 0;
 restart:
     SD_StopDigitized();
     bool died = false;
@@ -268,6 +284,7 @@ restart:
             DrawKeys();
         }
 #endif
+        if (gameloopLevelLimit && ++levelsStarted > gameloopLevelLimit) return;
         if (!died) PreloadGraphics();
         fizzlein = true;
         DrawLevel();

@@ -263,6 +263,7 @@ void PollControls() {
 // ---------------------------------------------------------------------------------------------
 
 uint32_t playloopFrameLimit;
+void (*playloopFrameHook)();
 
 void CenterWindow(unsigned short w, unsigned short h) {
     US_DrawWindow(unsigned((40 - w) / 2), unsigned((20 - h) / 2), w, h);
@@ -314,6 +315,7 @@ void PlayLoop() {
         UpdateSoundLoc();
         if (screenfaded) VL_FadeIn(0, 255, gamepal, 30);
         CheckKeys();
+        if (playloopFrameHook) playloopFrameHook();
 
         if (singlestep) {
             CLK_Delay(singlestep * 8);

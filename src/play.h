@@ -95,6 +95,8 @@ void PlayLoop();
 
 // Test hook: when non-zero, PlayLoop leaves after this many passes (playstate unchanged).
 extern uint32_t playloopFrameLimit;
+// Tests only: called once at the end of every pass, where a player would press keys.
+extern void (*playloopFrameHook)();
 
 // A text window of w by h character cells centred on a 40 by 20 cell screen.
 void CenterWindow(unsigned short w, unsigned short h);

@@ -2,11 +2,6 @@
 
 #include "game.h"
 
-void NewGame(int difficulty, int episode) {
-    gamestate = gametype{};
-    gamestate.difficulty = int16_t(difficulty);
-    gamestate.episode = int16_t(episode);
-}
 void PlayDemo(int) { playstate = exit_abort; }
 void RecordDemo() {}
 void InitRedShifts() {}
