@@ -299,8 +299,17 @@ bool Builder::PickSpecials() {
     }
     if (role_.secretExit) {
         bool done = false;
+        // Prefer a dead end behind another dead-end room (its way in becomes a push wall),
+        // and not right beside the start.
         std::vector<int> ends = deadEnds();
-        std::reverse(ends.begin(), ends.end());  // nearer ones: a secret found early
+        auto chained = [&](int l) {
+            int nb = TreeNeighbours(l)[0];
+            return degree(nb) == 2 && roles_[nb] == L_ROOM;
+        };
+        std::stable_sort(ends.begin(), ends.end(), [&](int p, int q) {
+            int sp = (chained(p) ? 100 : 0) + std::min(dist[p], 6), sq = (chained(q) ? 100 : 0) + std::min(dist[q], 6);
+            return sp > sq;
+        });
         for (int l : ends) {
             if (leaves_[l].W() < 2 || leaves_[l].Size() > 60) continue;
             int nb = TreeNeighbours(l)[0];
@@ -664,8 +673,15 @@ void Builder::Carve() {
                 if (hall[ny * kMapSide + nx]) facesHall = true;
                 if (leaf < 0 || fl < leaf) leaf = fl;
             }
+            bool facesRoom = false;
+            for (int d = 0; d < 4; d++) {
+                int nx = x + dx4[d], ny = y + dy4[d];
+                if (nx >= 0 && ny >= 0 && nx < kMapSide && ny < kMapSide && floorLeaf[ny * kMapSide + nx] >= 0 &&
+                    !hall[ny * kMapSide + nx])
+                    facesRoom = true;
+            }
             int code;
-            if (facesHall) code = WC_ELEVATOR;
+            if (facesHall && !facesRoom) code = WC_ELEVATOR;
             else if (leaf < 0) code = theme_.main[0];
             else {
                 int mat = areaMaterial[leafArea_[leaf] % 64];
