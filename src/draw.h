@@ -138,8 +138,8 @@ void ScaleShape(int xcenter, int shapenum, unsigned height, unsigned flags);
 void SimpleScaleShape(int xcenter, int shapenum, unsigned height);
 void DrawPlayerWeapon();
 
-// A visible pickup within reach is handed here while the frame is built (the pickup routine of
-// the player's module); null hands nothing on.
+// A visible pickup within reach is handed here while the frame is built: the player's pickup
+// routine GetBonus (tests may count the hand-overs instead); null hands nothing on.
 extern void (*DrawPickupHook)(statstruct *check);
 
 // ---------------------------------------------------------------------------------------------

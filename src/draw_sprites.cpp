@@ -9,6 +9,7 @@
 #endif
 
 #include "act2.h"
+#include "agent.h"
 #include "clock.h"
 #include "agent.h"
 #include "draw.h"

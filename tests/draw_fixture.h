@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "agent.h"
 #include "ca.h"
 #include "draw.h"
 #include "game.h"
@@ -107,6 +108,7 @@ protected:
 
     void TearDown() override {
         DrawUsePageFile();
+        DrawPickupHook = GetBonus;
         DrawShutdown();
         pixelangle = nullptr;
         wallheight = nullptr;

@@ -474,3 +474,15 @@ TEST_F(DrawSprites, SpritesWithHolesMatchTheTexelWalk) {
                     << "seed " << seed << " at " << x << "," << y;
     }
 }
+
+// A treasure within reach goes to the player's pickup routine while the frame is drawn.
+TEST_F(DrawSprites, TreasureWithinReachIsPickedUp) {
+    DrawPickupHook = GetBonus;
+    Place(32, 32, 0xC000, 0x8000, 0);  // the tile centre ahead is 0.96 tile from the viewpoint
+    statstruct *s = Static(33, 32, 1, FL_PICKUP);
+    s->itemkind = st_treasure1;
+    Frame();
+    EXPECT_EQ(s->shape, -1);
+    EXPECT_EQ(gamestate.treasures, 1);
+    EXPECT_EQ(gamestate.score, 100);
+}
