@@ -22,7 +22,10 @@
 #include "ca.h"
 #include "draw.h"
 #include "pm.h"
+#include "numbers.h"
 #include "sd.h"
+#include "vh.h"
+#include "vl.h"
 #include "talvorn.h"
 
 namespace fuzzentry {
@@ -93,6 +96,8 @@ inline std::string Leftovers() {
     for (auto *chunk : grsegs)
         if (chunk) return "a graphics chunk";
     if (PMPages || PMPageData) return "the page file";
+    for (auto *latch : latchpics)
+        if (latch) return "a latch surface";
     if (audiostarts) return "the audio header";
     for (auto *chunk : audiosegs)
         if (chunk) return "an audio chunk";
@@ -100,6 +105,7 @@ inline std::string Leftovers() {
 }
 
 inline void ShutdownManagers() {
+    VH_Shutdown();
     CA_Shutdown();
     PM_Shutdown();
 }
@@ -234,6 +240,83 @@ inline Outcome FuzzPageFile(const uint8_t *data, size_t size) {
     return outcome;
 }
 
+// The screen every drawing user of the graphics draws on: 320 by 200 in 8 bits on SDL's dummy
+// driver, opened once for the process.
+inline void EnsureVideo() {
+    static bool ready = false;
+    if (ready) return;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) abort();
+    screenWidth = 320;
+    screenHeight = 200;
+    screenBits = 8;
+    fullscreen = false;
+    VL_SetVGAPlaneMode();
+    VH_Startup();
+    ready = true;
+}
+
+// Graphics files: the dictionary, the positions and the chunks, then every chunk as its users
+// take it: fonts measured and drawn with every character, pictures drawn where they fit, the
+// tiles and latch pictures loaded and drawn, full screens drawn, every other chunk expanded.
+// Files: an option byte (bit 0: --ignorenumchunks; bits 1-2 in build A: the qv6, qv3 or qv1
+// set), vgadict, vgahead, vgagraph.
+inline Outcome FuzzGraphics(const uint8_t *data, size_t size) {
+    ResetDataSet();
+    const int options = size ? data[0] : 0;
+    const auto files = SplitFiles(size ? data + 1 : data, size ? size - 1 : 0, 3);
+    WriteDataFile("vgadict.", graphext, files[0]);
+    WriteDataFile("vgahead.", graphext, files[1]);
+    WriteDataFile("vgagraph.", graphext, files[2]);
+    param_ignorenumchunks = options & 1;
+    static constexpr int missing[4] = {0, 3, 5, 0};
+    if (BUILD_A) numEpisodesMissing = missing[(options >> 1) & 3];
+    EnsureVideo();
+    return Run([] {
+        CAL_SetupGrFile();
+        static char everything[256];
+        for (int c = 1; c < 256; c++) everything[c - 1] = char(c);
+        for (int f = 0; f < NUMFONT; f++) {
+            CA_CacheGrChunk(STARTFONT + f);
+            fontnumber = f;
+            unsigned short width, height;
+            VW_MeasurePropString(everything, &width, &height);
+            px = 0;
+            py = 0;
+            VWB_DrawPropString(everything);
+            px = -40;
+            py = 190;
+            VWB_DrawPropString("Wg|_ 09");
+        }
+        fontnumber = 0;
+        for (int n = STARTPICS; n < STARTPICS + NUMPICS; n++) {
+            CA_CacheGrChunk(n);
+            int width, height;
+            if (CA_GetPicture(n, &width, &height) && width <= 320 && height <= 200) {
+                VWB_DrawPic(0, 0, n);
+                VWB_DrawPic((320 - width) & ~7, 200 - height, n);
+            }
+            CA_UnCacheGrChunk(n);
+        }
+        LoadLatchMem();
+        for (int t = 0; t < NUMTILE8; t++) VWB_DrawTile8((t % 40) * 8, (t / 40) * 8, t);
+        for (int n = STARTLATCHPICS; n < STARTTILE8; n++) {
+            const SDL_Surface *latch = latchpics[2 + n - STARTLATCHPICS];
+            if (latch && latch->w <= 320 && latch->h <= 200) LatchDrawPic(0, 0, unsigned(n));
+        }
+        VH_Shutdown();
+        for (int n = STARTEXTERNS; n < NUMCHUNKS; n++) {
+            CA_CacheGrChunk(n);
+            CA_UnCacheGrChunk(n);
+        }
+        for (int n : {int(STARTEXTERNS), NUMCHUNKS - 1}) CA_CacheScreen(n);
+        if (BUILD_A) {
+            CA_CacheScreen(87);
+            CA_CacheScreen(89);
+        }
+    });
+}
+
 // Audio files: the header and the chunk file; the effect set is loaded for two sound modes in
 // turn (from the first byte), and every song. Files: a mode byte, audiohed, audiot.
 inline Outcome FuzzAudio(const uint8_t *data, size_t size) {
@@ -275,6 +358,7 @@ inline constexpr Reader readers[] = {
     {"maps", FuzzMaps, false},
     {"mapcodec", FuzzMapCodec, false},
     {"pagefile", FuzzPageFile, false},
+    {"graphics", FuzzGraphics, true},
     {"audio", FuzzAudio, true},
 };
 

@@ -18,6 +18,7 @@
 
 #include "audio_writer.h"
 #include "ca.h"
+#include "graphics_writer.h"
 #include "pagefile_writer.h"
 #include "cursor.h"
 #include "fuzz_entries.h"
@@ -228,6 +229,79 @@ void HandmadePageFile(const std::string &out) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Graphics
+// ---------------------------------------------------------------------------------------------
+
+// Where a build keeps its graphics chunks.
+struct GrLayout {
+    int chunks, pics, tile8, externs, latches, screen;  // screen: a full-screen chunk, or -1
+};
+constexpr GrLayout grA{numbers_a::NUMCHUNKS, numbers_a::NUMPICS, numbers_a::STARTTILE8,
+                       numbers_a::STARTEXTERNS, numbers_a::STARTLATCHPICS, numbers_a::SCREEN_TITLE};
+constexpr GrLayout grB{numbers_b::NUMCHUNKS, numbers_b::NUMPICS, numbers_b::STARTTILE8,
+                       numbers_b::STARTEXTERNS, numbers_b::STARTLATCHPICS, -1};
+
+Bytes Pattern(size_t n, unsigned seed) {
+    Bytes v(n);
+    for (size_t i = 0; i < n; i++) v[i] = uint8_t(seed + i * 7 + (i >> 5));
+    return v;
+}
+
+mkdata::Font SeedFont(int height) {
+    mkdata::Font font;
+    font.height = height;
+    for (int c = 32; c < 128; c++) {
+        font.width[size_t(c)] = uint8_t(c % 5 + 1);
+        font.glyph[size_t(c)] = Pattern(size_t(font.width[size_t(c)]) * size_t(height), unsigned(c));
+        for (auto &b : font.glyph[size_t(c)]) b &= 1;
+    }
+    return font;
+}
+
+// A few chunks of each kind; the rest sparse.
+std::vector<mkdata::GrChunk> SeedChunks(const GrLayout &l, unsigned seed, bool screen) {
+    std::vector<mkdata::GrChunk> chunks(size_t(l.chunks), mkdata::GrChunk{{}, true});
+    std::vector<mkdata::Picture> pictures(size_t(l.pics));
+    auto picture = [&](int chunk, int w, int h) {
+        mkdata::Picture p{w, h, Pattern(size_t(w) * size_t(h), seed + unsigned(chunk))};
+        pictures[size_t(chunk - 3)] = p;
+        chunks[size_t(chunk)] = {mkdata::EncodePicture(p)};
+    };
+    picture(3, 16, 8);
+    picture(4, 320, 40);
+    picture(l.latches, 24, 16);
+    picture(l.latches + 1, 8, 8);
+    picture(l.tile8 - 1, 64, 32);
+    chunks[0] = {mkdata::EncodePicTable(pictures)};
+    chunks[1] = {mkdata::EncodeFont(SeedFont(4))};
+    chunks[2] = {mkdata::EncodeFont(SeedFont(9))};
+    std::vector<std::array<uint8_t, 64>> tiles(72);
+    for (size_t t = 0; t < tiles.size(); t++) tiles[t].fill(uint8_t(t * 3));
+    chunks[size_t(l.tile8)] = {mkdata::EncodeTiles(tiles)};
+    chunks[size_t(l.externs)] = {Pattern(768, seed)};  // a palette's worth
+    chunks[size_t(l.externs + 1)] = {Pattern(300, seed + 5)};
+    if (screen) {
+        const int at = l.screen >= 0 ? l.screen : l.externs + 2;
+        chunks[size_t(at)] = {Pattern(64000, seed + 9)};
+    }
+    return chunks;
+}
+
+void HandmadeGraphics(const std::string &out) {
+    for (const auto &[layout, dir] : {std::pair{grA, out + "/graphics"}, std::pair{grB, out + "/graphics_b"}}) {
+        int n = 0;
+        for (bool screen : {false, true}) {
+            const auto files = mkdata::WriteGraphicsFiles(SeedChunks(layout, unsigned(n + 1), screen), layout.tile8);
+            WriteSeed(dir, "set" + std::to_string(n++), Pack({files.dict, files.head, files.graph}, {0}));
+        }
+        // A header with fewer positions, taken with --ignorenumchunks.
+        auto files = mkdata::WriteGraphicsFiles(SeedChunks(layout, 7, false), layout.tile8);
+        files.head.resize(files.head.size() - 30);
+        WriteSeed(dir, "short-header", Pack({files.dict, files.head, files.graph}, {1}));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Audio
 // ---------------------------------------------------------------------------------------------
 
@@ -326,6 +400,7 @@ int main(int argc, char **argv) {
         HandmadeMaps(argv[2]);
         HandmadeAudio(argv[2]);
         HandmadePageFile(argv[2]);
+        HandmadeGraphics(argv[2]);
         return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "split") == 0) {

@@ -36,6 +36,16 @@ static void *CAL_Alloc(size_t size, int line) {
     return p;
 }
 
+// A temporary buffer of chunk bytes, released on every way out of its routine: a test or fuzz
+// hook may turn Quit into a return to its caller, and then nothing may stay allocated.
+struct CAL_TempBuffer {
+    byte *data;
+    CAL_TempBuffer(size_t size, int line) : data(static_cast<byte *>(CAL_Alloc(size, line))) {}
+    ~CAL_TempBuffer() { free(data); }
+    CAL_TempBuffer(const CAL_TempBuffer &) = delete;
+    CAL_TempBuffer &operator=(const CAL_TempBuffer &) = delete;
+};
+
 static bool ReadAll(int handle, void *dest, size_t length) {
     byte *p = static_cast<byte *>(dest);
     while (length) {
@@ -182,11 +192,10 @@ void CAL_SetupGrFile() {
     int32_t pos, stored;
     if (CAL_ChunkSpan(0, &pos, &stored)) {
         if (stored < 4) CAL_Damaged(0);
-        byte *data = static_cast<byte *>(CAL_Alloc(size_t(stored), __LINE__));
-        CAL_ReadChunk(0, pos, data, stored);
+        CAL_TempBuffer data(size_t(stored), __LINE__);
+        CAL_ReadChunk(0, pos, data.data, stored);
         byte table[4 * NUMPICS] = {};
-        CAL_HuffExpand(data + 4, stored - 4, table, sizeof table, grhuffman);
-        free(data);
+        CAL_HuffExpand(data.data + 4, stored - 4, table, sizeof table, grhuffman);
         ByteCursor sizes(table, sizeof table);
         for (int i = 0; i < NUMPICS; i++) {
             pictable[i].width = sizes.s16();
@@ -277,11 +286,14 @@ void CA_CacheGrChunk(int chunk) {
     if (chunk < 0 || chunk >= NUMCHUNKS || grsegs[chunk]) return;
     int32_t pos, stored;
     if (!CAL_ChunkSpan(chunk, &pos, &stored)) return;
-    byte *data = stored <= int32_t(sizeof grbuffer) ? grbuffer
-                                                    : static_cast<byte *>(CAL_Alloc(size_t(stored), __LINE__));
-    CAL_ReadChunk(chunk, pos, data, stored);
-    CAL_ExpandGrChunk(chunk, data, stored);
-    if (data != grbuffer) free(data);
+    if (stored <= int32_t(sizeof grbuffer)) {
+        CAL_ReadChunk(chunk, pos, grbuffer, stored);
+        CAL_ExpandGrChunk(chunk, grbuffer, stored);
+        return;
+    }
+    CAL_TempBuffer data(size_t(stored), __LINE__);
+    CAL_ReadChunk(chunk, pos, data.data, stored);
+    CAL_ExpandGrChunk(chunk, data.data, stored);
 }
 
 void CA_UnCacheGrChunk(int chunk) {
@@ -312,17 +324,13 @@ void CA_CacheScreen(int chunk) {
     int32_t pos, stored;
     if (!CAL_ChunkSpan(chunk, &pos, &stored)) return;  // a sparse screen draws nothing
     if (stored < 4) CAL_Damaged(chunk);
-    byte *data = static_cast<byte *>(CAL_Alloc(size_t(stored), __LINE__));
-    CAL_ReadChunk(chunk, pos, data, stored);
-    int32_t expanded = int32_t(data[0] | (data[1] << 8) | (data[2] << 16) | (uint32_t(data[3]) << 24));
-    if (expanded <= 0) {
-        free(data);
-        Quit("length or dest is null!");
-    }
+    CAL_TempBuffer data(size_t(stored), __LINE__);
+    CAL_ReadChunk(chunk, pos, data.data, stored);
+    const byte *coded = data.data;
+    int32_t expanded = int32_t(coded[0] | (coded[1] << 8) | (coded[2] << 16) | (uint32_t(coded[3]) << 24));
+    if (expanded <= 0) Quit("length or dest is null!");
     if (expanded > 64000) expanded = 64000;
-    byte *picture = static_cast<byte *>(CAL_Alloc(64000, __LINE__));  // a short screen stays zero below
-    CAL_HuffExpand(data + 4, stored - 4, picture, expanded, grhuffman);
-    free(data);
-    VL_MemToScreenScaledCoord(picture, 320, 200, 0, 0);
-    free(picture);
+    CAL_TempBuffer picture(64000, __LINE__);  // a short screen stays zero below
+    CAL_HuffExpand(coded + 4, stored - 4, picture.data, expanded, grhuffman);
+    VL_MemToScreenScaledCoord(picture.data, 320, 200, 0, 0);
 }

@@ -1,6 +1,7 @@
 // Saved fuzz inputs: every file under fuzz/regressions/<reader>/ goes through the entry its fuzz
 // target runs and must end the way its <file>.expect says (empty: the reader takes it without
-// a message; otherwise a part of the Quit message), leaving nothing behind after the shutdown.
+// a message; otherwise a part of the Quit message, "{ext}" standing for the data-set extension),
+// leaving nothing behind after the shutdown.
 
 #include <algorithm>
 #include <filesystem>
@@ -51,7 +52,9 @@ TEST_P(FuzzRegressions, EachInputEndsAsRecorded) {
         SCOPED_TRACE(input.string());
         const fs::path expectFile = input.string() + ".expect";
         ASSERT_TRUE(fs::exists(expectFile)) << "every regression states how it ends";
-        const std::string expected = Trimmed(ReadBytes(expectFile.string()));
+        std::string expected = Trimmed(ReadBytes(expectFile.string()));
+        for (size_t at; (at = expected.find("{ext}")) != std::string::npos;)
+            expected.replace(at, 5, BUILD_A ? "qv6" : "avl");
         const std::vector<unsigned char> bytes = ReadBytes(input.string());
 
         ScratchDir scratch;
