@@ -1,5 +1,6 @@
 // Sprites: figures in eight facings with walk cycles, their pain, death and attack frames,
 // bosses, ghosts, projectiles and blasts, the items and decorations, and the player's weapons.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +38,7 @@ enum Pose { P_STAND, P_WALK, P_PAIN, P_AIM, P_FIRE, P_RECOIL, P_JUMP };
 void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
     double phi = view * kPi / 4;
     double f = std::cos(phi), s = -std::sin(phi);
-    double sc = L.scale;
+    double sc = std::min(L.scale * 1.1, 1.18);
     double cx = 32;
     double foot = 63;
     double swing = pose == P_WALK ? (phase == 0 ? 1 : phase == 2 ? -1 : 0) : 0;
@@ -154,9 +155,10 @@ Canvas Fall(const Canvas &src, double angleDeg, double squash, double drop, int 
     double a = angleDeg * kPi / 180;
     double ca = std::cos(a), sa = std::sin(a);
     double px = 32, py = 63;
+    double shift = std::sin(a) * 24;  // keep a fallen body centred in its cell
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
-            double dx = x - px, dy = (y - py - drop) / squash;
+            double dx = x - px + shift, dy = (y - py - drop) / squash;
             double sx = ca * dx + sa * dy + px, sy = -sa * dx + ca * dy + py;
             int c = src.Get(int(std::floor(sx)), int(std::floor(sy)));
             if (c >= 0) out.Set(x, y, c);
@@ -183,7 +185,10 @@ Canvas Dying(const Look &L, int stage) {
     case 0: return Fall(up, 12, 0.9, 0, 0);
     case 1: return Fall(up, 45, 0.8, 0, 6);
     case 2: return Fall(up, 75, 0.7, 0, 10);
-    default: return Fall(Figure(L, 0, P_STAND, 0), 90, 0.55, 0, 16);
+    default:
+        // Lying still, the pool spreading frame by frame; stage 3 is the corpse of a short death.
+        return Fall(Figure(L, 0, P_STAND, 0), 90, 0.55 - std::min(stage - 3, 4) * 0.03, 0,
+                    stage == 3 ? 16 : std::min(10 + (stage - 3) * 2, 18));
     }
 }
 
@@ -660,7 +665,7 @@ void BossFrames(std::vector<Canvas> &out, const Look &L, const std::string &orde
             out.push_back(Figure(L, 0, fireNext ? P_RECOIL : P_FIRE, 0));
             fireNext = !fireNext;
             break;
-        case 'D': out.push_back(Dying(L, std::min(dieStage++, 2))); break;
+        case 'D': out.push_back(Dying(L, dieStage < 3 ? dieStage : dieStage + 1)); dieStage++; break;
         case 'X': out.push_back(Dying(L, 3)); break;
         case 'P': out.push_back(Figure(L, 0, P_PAIN, 0)); break;
         }
