@@ -185,8 +185,12 @@ void PM_Startup() {
     spriteValid.assign(size_t(PMSoundStart - PMSpriteStart), false);
     for (int s = 0; s < PMSoundStart - PMSpriteStart; s++) {
         const int page = PMSpriteStart + s;
-        spriteValid[size_t(s)] = position[size_t(page)] != 0 &&
-                                 PM_CheckSpriteShape(PMPages[page], PM_GetPageSize(page));
+        const uint32_t size = PM_GetPageSize(page);
+        spriteValid[size_t(s)] = position[size_t(page)] != 0 && PM_CheckSpriteShape(PMPages[page], size);
+        // A bad record that has room for its column range is emptied in place as well, so that
+        // even a reader that goes straight to the page finds nothing to draw.
+        if (!spriteValid[size_t(s)] && position[size_t(page)] != 0 && size >= 4)
+            std::memcpy(PMPages[page], emptySprite, sizeof emptySprite);
     }
 }
 

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <array>
-#include <utility>
 
 #include "clock.h"
 #include "vh.h"
@@ -70,18 +68,61 @@ static constexpr SDL_Color GamePalEntry(int i) {
     return SDL_Color{Widen(rgb >> 16), Widen((rgb >> 8) & 0xFF), Widen(rgb & 0xFF), 0};
 }
 
-template <size_t... I>
-static constexpr auto MakeGamePal(std::index_sequence<I...>) {
-    return std::array<SDL_Color, 256>{GamePalEntry(int(I))...};
-}
-static constexpr std::array<SDL_Color, 256> gamepalTable = MakeGamePal(std::make_index_sequence<256>{});
-
-SDL_Color gamepal[256];
-namespace {
-struct GamePalInit {
-    GamePalInit() { std::memcpy(gamepal, gamepalTable.data(), sizeof gamepal); }
-} gamePalInit;
-}  // namespace
+// Constant-initialised, so it is ready before any other module's start-up code runs.
+SDL_Color gamepal[256] = {
+    GamePalEntry(0), GamePalEntry(1), GamePalEntry(2), GamePalEntry(3), GamePalEntry(4),
+    GamePalEntry(5), GamePalEntry(6), GamePalEntry(7), GamePalEntry(8), GamePalEntry(9),
+    GamePalEntry(10), GamePalEntry(11), GamePalEntry(12), GamePalEntry(13), GamePalEntry(14),
+    GamePalEntry(15), GamePalEntry(16), GamePalEntry(17), GamePalEntry(18), GamePalEntry(19),
+    GamePalEntry(20), GamePalEntry(21), GamePalEntry(22), GamePalEntry(23), GamePalEntry(24),
+    GamePalEntry(25), GamePalEntry(26), GamePalEntry(27), GamePalEntry(28), GamePalEntry(29),
+    GamePalEntry(30), GamePalEntry(31), GamePalEntry(32), GamePalEntry(33), GamePalEntry(34),
+    GamePalEntry(35), GamePalEntry(36), GamePalEntry(37), GamePalEntry(38), GamePalEntry(39),
+    GamePalEntry(40), GamePalEntry(41), GamePalEntry(42), GamePalEntry(43), GamePalEntry(44),
+    GamePalEntry(45), GamePalEntry(46), GamePalEntry(47), GamePalEntry(48), GamePalEntry(49),
+    GamePalEntry(50), GamePalEntry(51), GamePalEntry(52), GamePalEntry(53), GamePalEntry(54),
+    GamePalEntry(55), GamePalEntry(56), GamePalEntry(57), GamePalEntry(58), GamePalEntry(59),
+    GamePalEntry(60), GamePalEntry(61), GamePalEntry(62), GamePalEntry(63), GamePalEntry(64),
+    GamePalEntry(65), GamePalEntry(66), GamePalEntry(67), GamePalEntry(68), GamePalEntry(69),
+    GamePalEntry(70), GamePalEntry(71), GamePalEntry(72), GamePalEntry(73), GamePalEntry(74),
+    GamePalEntry(75), GamePalEntry(76), GamePalEntry(77), GamePalEntry(78), GamePalEntry(79),
+    GamePalEntry(80), GamePalEntry(81), GamePalEntry(82), GamePalEntry(83), GamePalEntry(84),
+    GamePalEntry(85), GamePalEntry(86), GamePalEntry(87), GamePalEntry(88), GamePalEntry(89),
+    GamePalEntry(90), GamePalEntry(91), GamePalEntry(92), GamePalEntry(93), GamePalEntry(94),
+    GamePalEntry(95), GamePalEntry(96), GamePalEntry(97), GamePalEntry(98), GamePalEntry(99),
+    GamePalEntry(100), GamePalEntry(101), GamePalEntry(102), GamePalEntry(103), GamePalEntry(104),
+    GamePalEntry(105), GamePalEntry(106), GamePalEntry(107), GamePalEntry(108), GamePalEntry(109),
+    GamePalEntry(110), GamePalEntry(111), GamePalEntry(112), GamePalEntry(113), GamePalEntry(114),
+    GamePalEntry(115), GamePalEntry(116), GamePalEntry(117), GamePalEntry(118), GamePalEntry(119),
+    GamePalEntry(120), GamePalEntry(121), GamePalEntry(122), GamePalEntry(123), GamePalEntry(124),
+    GamePalEntry(125), GamePalEntry(126), GamePalEntry(127), GamePalEntry(128), GamePalEntry(129),
+    GamePalEntry(130), GamePalEntry(131), GamePalEntry(132), GamePalEntry(133), GamePalEntry(134),
+    GamePalEntry(135), GamePalEntry(136), GamePalEntry(137), GamePalEntry(138), GamePalEntry(139),
+    GamePalEntry(140), GamePalEntry(141), GamePalEntry(142), GamePalEntry(143), GamePalEntry(144),
+    GamePalEntry(145), GamePalEntry(146), GamePalEntry(147), GamePalEntry(148), GamePalEntry(149),
+    GamePalEntry(150), GamePalEntry(151), GamePalEntry(152), GamePalEntry(153), GamePalEntry(154),
+    GamePalEntry(155), GamePalEntry(156), GamePalEntry(157), GamePalEntry(158), GamePalEntry(159),
+    GamePalEntry(160), GamePalEntry(161), GamePalEntry(162), GamePalEntry(163), GamePalEntry(164),
+    GamePalEntry(165), GamePalEntry(166), GamePalEntry(167), GamePalEntry(168), GamePalEntry(169),
+    GamePalEntry(170), GamePalEntry(171), GamePalEntry(172), GamePalEntry(173), GamePalEntry(174),
+    GamePalEntry(175), GamePalEntry(176), GamePalEntry(177), GamePalEntry(178), GamePalEntry(179),
+    GamePalEntry(180), GamePalEntry(181), GamePalEntry(182), GamePalEntry(183), GamePalEntry(184),
+    GamePalEntry(185), GamePalEntry(186), GamePalEntry(187), GamePalEntry(188), GamePalEntry(189),
+    GamePalEntry(190), GamePalEntry(191), GamePalEntry(192), GamePalEntry(193), GamePalEntry(194),
+    GamePalEntry(195), GamePalEntry(196), GamePalEntry(197), GamePalEntry(198), GamePalEntry(199),
+    GamePalEntry(200), GamePalEntry(201), GamePalEntry(202), GamePalEntry(203), GamePalEntry(204),
+    GamePalEntry(205), GamePalEntry(206), GamePalEntry(207), GamePalEntry(208), GamePalEntry(209),
+    GamePalEntry(210), GamePalEntry(211), GamePalEntry(212), GamePalEntry(213), GamePalEntry(214),
+    GamePalEntry(215), GamePalEntry(216), GamePalEntry(217), GamePalEntry(218), GamePalEntry(219),
+    GamePalEntry(220), GamePalEntry(221), GamePalEntry(222), GamePalEntry(223), GamePalEntry(224),
+    GamePalEntry(225), GamePalEntry(226), GamePalEntry(227), GamePalEntry(228), GamePalEntry(229),
+    GamePalEntry(230), GamePalEntry(231), GamePalEntry(232), GamePalEntry(233), GamePalEntry(234),
+    GamePalEntry(235), GamePalEntry(236), GamePalEntry(237), GamePalEntry(238), GamePalEntry(239),
+    GamePalEntry(240), GamePalEntry(241), GamePalEntry(242), GamePalEntry(243), GamePalEntry(244),
+    GamePalEntry(245), GamePalEntry(246), GamePalEntry(247), GamePalEntry(248), GamePalEntry(249),
+    GamePalEntry(250), GamePalEntry(251), GamePalEntry(252), GamePalEntry(253), GamePalEntry(254),
+    GamePalEntry(255)
+};
 
 // A rectangle check of the primitives: a caller outside the surface is a programming error,
 // caught by the assertion where assertions are on; otherwise the drawing call is skipped.

@@ -117,7 +117,9 @@ TEST_F(PageFile, SparseSpritePageTakesNoRoomAndItsPredecessorKeepsItsStoredLengt
     EXPECT_EQ(PM_GetPage(2), PM_GetPage(3));
     EXPECT_EQ(PM_GetPageSize(2), 0u);
     EXPECT_FALSE(PM_SpriteValid(1));
-    EXPECT_EQ(0, std::memcmp(PM_GetPage(3), Bytes(10, 9).data(), 10));
+    // Not a shape record: emptied at its head, the rest as read.
+    EXPECT_EQ(0, std::memcmp(PM_GetPage(3) + 4, Bytes(10, 9).data() + 4, 6));
+    EXPECT_FALSE(PM_SpriteValid(2));
     EXPECT_EQ(PMPages[ChunksInFile] - PMPageData, ptrdiff_t(PMPageDataSize));
 }
 
@@ -154,7 +156,7 @@ TEST_P(Padding, SpritePagesAndTheInfoPageStartEven) {
         if (aligned) {
             EXPECT_EQ((PMPages[i] - PMPageData) % 2, 0) << "page " << i;
         }
-        if (c.sizes[size_t(i)] > 0) {
+        if (c.sizes[size_t(i)] > 0 && (i < PMSpriteStart || i >= PMSoundStart)) {
             EXPECT_EQ(PM_GetPage(i)[0], 0x41) << "page " << i;
         }
     }
@@ -315,6 +317,9 @@ TEST_F(PageFile, BadSpriteGetsAnEmptyRecord) {
     ByteCursor record(PM_GetSprite(0), 4);
     const int left = record.u16(), right = record.u16();
     EXPECT_LT(right, left);
+    ByteCursor page(PM_GetPage(PMSpriteStart), 4);  // emptied in place too
+    const int pageLeft = page.u16(), pageRight = page.u16();
+    EXPECT_LT(pageRight, pageLeft);
     EXPECT_EQ(PM_GetSprite(1), PM_GetPage(PMSpriteStart + 1));
 }
 
