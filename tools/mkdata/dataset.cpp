@@ -512,8 +512,45 @@ bool DumpFiles(const SetInfo &set, const std::string &dir, const std::string &su
                 std::snprintf(name, sizeof name, "/graphics/pic%03d.png", 3 + i);
                 WritePalettedPng(sub + name, w, h, img, pal);
             }
+            // Fonts as sheets of 16 by 16 characters, the tiles as their latch layout.
+            for (int f = 1; f <= 2; f++) {
+                const Bytes &font = chunks[f];
+                if (font.size() < 770) continue;
+                int height = font[0] | (font[1] << 8);
+                int cell = 14;
+                std::vector<uint8_t> img(size_t(16 * cell) * 16 * (height + 2), 0);
+                int W = 16 * cell;
+                for (int ch = 0; ch < 256; ch++) {
+                    int w = font[514 + ch];
+                    size_t off = size_t(font[2 + ch * 2] | (font[3 + ch * 2] << 8));
+                    int ox = (ch % 16) * cell, oy = (ch / 16) * (height + 2);
+                    for (int y = 0; y < height; y++)
+                        for (int x = 0; x < w && x < cell; x++) {
+                            size_t at = off + size_t(y) * w + x;
+                            if (at < font.size() && font[at]) img[size_t(oy + y) * W + ox + x] = 15;
+                        }
+                }
+                WritePalettedPng(Join(sub, "graphics/font" + std::to_string(f - 1) + ".png"), W, 16 * (height + 2), img, pal);
+            }
+            if (chunks[tile].size() == 4608) {
+                std::vector<uint8_t> img(64 * 72);
+                for (int t = 0; t < 72; t++)
+                    for (int y = 0; y < 8; y++)
+                        for (int x = 0; x < 8; x++)
+                            img[size_t((t / 8) * 8 + y) * 64 + (t % 8) * 8 + x] = chunks[tile][size_t(t) * 64 + size_t(x % 4) * 16 + y * 2 + x / 4];
+                WritePalettedPng(Join(sub, "graphics/tiles.png"), 64, 72, img, pal);
+            }
             std::string listing;
             for (size_t i = 0; i < chunks.size(); i++) {
+                if (chunks[i].size() == 768 && !set.buildA && i > size_t(tile)) {
+                    // A palette: 16 by 16 swatches.
+                    uint8_t own[768];
+                    for (int k = 0; k < 768; k++) own[k] = uint8_t(std::min(63, int(chunks[i][k])) * 255 / 63);
+                    std::vector<uint8_t> img(128 * 128);
+                    for (int y = 0; y < 128; y++)
+                        for (int x = 0; x < 128; x++) img[size_t(y) * 128 + x] = uint8_t((y / 8) * 16 + x / 8);
+                    WritePalettedPng(Join(sub, "graphics/palette" + std::to_string(i) + ".png"), 128, 128, img, own);
+                }
                 listing += "chunk " + std::to_string(i) + ": " + (sparse[i] ? std::string("sparse") : std::to_string(chunks[i].size()) + " bytes") + "\n";
                 bool text = !chunks[i].empty() && chunks[i][0] == '^';
                 if (text) WriteFileBytes(Join(sub, "graphics/article" + std::to_string(i) + ".txt"), chunks[i]);
