@@ -82,12 +82,11 @@ void DrawShutdown() {
     vbufPitch = 0;
 }
 
-// Copies a block of 16 columns by 16 rows, turning columns into rows.
-static inline void Transpose16(const byte *src, int srcpitch, byte *dest, int destpitch, int rows) {
 #if defined(__SSE2__)
+// Turns 16 columns of 16 bytes (rows y..y + 15 of 16 view columns) into 16 rows of 16 bytes.
+static inline void Transpose16(const byte *src, int srcpitch, __m128i out[16]) {
     __m128i r[16];
-    for (int i = 0; i < 16; i++)
-        r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i * srcpitch));
+    for (int i = 0; i < 16; i++) r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i * srcpitch));
     // Interleaving rows i and i + 8 rotates the bits of every byte's (row, column) index by
     // one; four rounds swap row and column.
     for (int round = 0; round < 4; round++) {
@@ -98,26 +97,47 @@ static inline void Transpose16(const byte *src, int srcpitch, byte *dest, int de
         }
         for (int i = 0; i < 16; i++) r[i] = t[i];
     }
-    for (int k = 0; k < rows; k++)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + k * destpitch), r[k]);
-#else
-    for (int y = 0; y < rows; y++)
-        for (int x = 0; x < 16; x++) dest[y * destpitch + x] = src[x * srcpitch + y];
-#endif
+    for (int i = 0; i < 16; i++) out[i] = r[i];
 }
+#endif
 
 void DrawPresentView(byte *dest, int pitch) {
     dest += viewscreeny * pitch + viewscreenx;
-    // Bands of 64 rows: each block row of 16 columns then reads whole cache lines of the view
-    // columns, and the band's 64 destination rows stay in the first-level cache.
+#if defined(__SSE2__)
+    // Tiles of 64 columns by 64 rows: the tile reads whole cache lines of its view columns and
+    // writes whole cache lines of its destination rows, past the cache when the rows are
+    // line-aligned (the view is far larger than the cache, and the screen update reads it back
+    // in order anyway).
+    const bool stream = (reinterpret_cast<uintptr_t>(dest) & 63) == 0 && (pitch & 63) == 0;
+    alignas(16) __m128i block[4][16];
     for (int band = 0; band < viewheight; band += 64) {
         const int bandend = band + 64 < viewheight ? band + 64 : viewheight;
-        for (int x = 0; x < viewwidth; x += 16)
+        int x = 0;
+        for (; x + 64 <= viewwidth; x += 64)
             for (int y = band; y < bandend; y += 16) {
-                const int rows = viewheight - y < 16 ? viewheight - y : 16;
-                Transpose16(vbuf + x * vbufPitch + y, vbufPitch, dest + y * pitch + x, pitch, rows);
+                const int rows = bandend - y < 16 ? bandend - y : 16;
+                for (int c = 0; c < 4; c++) Transpose16(vbuf + (x + 16 * c) * vbufPitch + y, vbufPitch, block[c]);
+                for (int k = 0; k < rows; k++) {
+                    __m128i *row = reinterpret_cast<__m128i *>(dest + (y + k) * pitch + x);
+                    if (stream)
+                        for (int c = 0; c < 4; c++) _mm_stream_si128(row + c, block[c][k]);
+                    else
+                        for (int c = 0; c < 4; c++) _mm_storeu_si128(row + c, block[c][k]);
+                }
+            }
+        for (; x < viewwidth; x += 16)
+            for (int y = band; y < bandend; y += 16) {
+                const int rows = bandend - y < 16 ? bandend - y : 16;
+                Transpose16(vbuf + x * vbufPitch + y, vbufPitch, block[0]);
+                for (int k = 0; k < rows; k++)
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + (y + k) * pitch + x), block[0][k]);
             }
     }
+    if (stream) _mm_sfence();
+#else
+    for (int y = 0; y < viewheight; y++)
+        for (int x = 0; x < viewwidth; x++) dest[y * pitch + x] = vbuf[x * vbufPitch + y];
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------

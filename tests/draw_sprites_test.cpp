@@ -365,16 +365,20 @@ TEST_F(DrawSprites, ViewColumnsArePresentedRowByRow) {
         Screen(640, 480, size);
         for (int x = 0; x < viewwidth; x++)
             for (int y = 0; y < viewheight; y++) vbuf[x * vbufPitch + y] = byte(x * 7 + y * 13);
-        const int pitch = 640 + 32;
-        std::vector<byte> dest(size_t(pitch) * 480, 0xAB);
-        DrawPresentView(dest.data(), pitch);
-        for (int y = 0; y < 480; y++)
-            for (int x = 0; x < pitch; x++) {
-                const bool inview = x >= viewscreenx && x < viewscreenx + viewwidth && y >= viewscreeny &&
-                                    y < viewscreeny + viewheight;
-                const byte want = inview ? byte((x - viewscreenx) * 7 + (y - viewscreeny) * 13) : 0xAB;
-                ASSERT_EQ(dest[size_t(y * pitch + x)], want) << size << ": " << x << "," << y;
-            }
+        // An odd pitch, and a line-aligned one that the copy writes past the cache.
+        for (int pitch : {640 + 32, 640}) {
+            std::vector<byte> storage(size_t(pitch) * 480 + 64);
+            byte *dest = storage.data() + (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64) % 64;
+            std::memset(dest, 0xAB, size_t(pitch) * 480);
+            DrawPresentView(dest, pitch);
+            for (int y = 0; y < 480; y++)
+                for (int x = 0; x < pitch; x++) {
+                    const bool inview = x >= viewscreenx && x < viewscreenx + viewwidth && y >= viewscreeny &&
+                                        y < viewscreeny + viewheight;
+                    const byte want = inview ? byte((x - viewscreenx) * 7 + (y - viewscreeny) * 13) : 0xAB;
+                    ASSERT_EQ(dest[size_t(y * pitch + x)], want) << size << " pitch " << pitch << ": " << x << "," << y;
+                }
+        }
     }
 }
 
