@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <cstdio>
@@ -393,6 +394,126 @@ int SplitMaps(const std::string &set, const std::string &ext, const std::string 
     return made;
 }
 
+// The chunks of a set's audio files as separate byte strings.
+std::vector<Bytes> AudioChunks(const Bytes &head, const Bytes &data) {
+    std::vector<Bytes> chunks;
+    ByteCursor cur(head.data(), head.size());
+    std::vector<uint32_t> pos;
+    while (cur.has(4)) pos.push_back(cur.u32());
+    for (size_t i = 0; i + 1 < pos.size(); i++) {
+        const uint32_t from = pos[i], to = pos[i + 1];
+        chunks.push_back(from <= to && to <= data.size() ? Bytes(data.begin() + from, data.begin() + to) : Bytes{});
+    }
+    return chunks;
+}
+
+// Seeds of the audio files: all effects without songs, and single songs.
+int SplitAudio(const std::string &set, const std::string &ext, const std::string &out) {
+    Bytes head, data;
+    if (!ReadWhole(set + "/audiohed." + ext, head) || !ReadWhole(set + "/audiot." + ext, data)) return 0;
+    const auto &layout = ext == "avl" ? audiowriter::layoutB : audiowriter::layoutA;
+    const std::string dir = out + (ext == "avl" ? "/audio_b" : "/audio");
+    const std::vector<Bytes> chunks = AudioChunks(head, data);
+    if (int(chunks.size()) < layout.chunks()) return 0;
+    int made = 0;
+    std::vector<Bytes> effects(chunks.begin(), chunks.begin() + layout.musicbase());
+    effects.resize(size_t(layout.chunks()));
+    auto files = audiowriter::WriteAudioFiles(effects);
+    WriteSeed(dir, ext + "-effects", Pack({files.header, files.chunks}, {0x09}));
+    made++;
+    for (int m = 0; m < layout.musiccount; m += 4) {
+        std::vector<Bytes> song(size_t(layout.chunks()));
+        song[size_t(layout.musicbase() + m)] = chunks[size_t(layout.musicbase() + m)];
+        files = audiowriter::WriteAudioFiles(song);
+        WriteSeed(dir, ext + "-song" + std::to_string(m), Pack({files.header, files.chunks}, {0x02}));
+        made++;
+    }
+    return made;
+}
+
+// Seeds of the page file: two walls, a group of eight sprites, two sound pages and the
+// sound-info page, as the set stores them.
+int SplitPageFile(const std::string &set, const std::string &ext, const std::string &out) {
+    Bytes file;
+    if (!ReadWhole(set + "/vswap." + ext, file) || file.size() < 6) return 0;
+    ByteCursor cur(file.data(), file.size());
+    const int n = cur.u16(), sprites = cur.u16(), sounds = cur.u16();
+    std::vector<uint32_t> pos(size_t(n) + 1);
+    std::vector<uint16_t> len(static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) pos[size_t(i)] = cur.u32();
+    for (int i = 0; i < n; i++) len[size_t(i)] = cur.u16();
+    if (!cur.ok || n < 2 || sprites > sounds || sounds > n - 1) return 0;
+    pos[size_t(n)] = uint32_t(file.size());
+    auto page = [&](int i) {
+        mkdata::RawPage p;
+        if (pos[size_t(i)] == 0) {
+            p.sparse = true;
+            return p;
+        }
+        const uint32_t end = pos[size_t(i) + 1] ? pos[size_t(i) + 1] : pos[size_t(i)] + len[size_t(i)];
+        if (end >= pos[size_t(i)] && end <= file.size())
+            p.data.assign(file.begin() + pos[size_t(i)], file.begin() + end);
+        return p;
+    };
+    int made = 0;
+    for (int group = 0; sprites + group * 8 < sounds && made < 8; group += (sounds - sprites) / 64 + 1) {
+        mkdata::RawPageFile raw;
+        for (int w = 0; w < 2 && w < sprites; w++) raw.pages.push_back(page(w));
+        raw.spriteStart = uint16_t(raw.pages.size());
+        for (int s = sprites + group * 8; s < sprites + group * 8 + 8 && s < sounds; s++) raw.pages.push_back(page(s));
+        raw.soundStart = uint16_t(raw.pages.size());
+        for (int k = sounds; k < sounds + 2 && k < n - 1; k++) raw.pages.push_back(page(k));
+        raw.pages.push_back(page(n - 1));
+        WriteSeed(out + "/pagefile", ext + "-sprites" + std::to_string(group), mkdata::WritePageFile(raw));
+        made++;
+    }
+    return made;
+}
+
+// Seeds of the graphics files: the size table, the fonts, the tiles and a group of other chunks
+// with their coded bytes as the set stores them; every other chunk sparse.
+int SplitGraphics(const std::string &set, const std::string &ext, const std::string &out) {
+    Bytes dict, head, graph;
+    if (!ReadWhole(set + "/vgadict." + ext, dict) || !ReadWhole(set + "/vgahead." + ext, head) ||
+        !ReadWhole(set + "/vgagraph." + ext, graph))
+        return 0;
+    const GrLayout &layout = ext == "avl" ? grB : grA;
+    const std::string dir = out + (ext == "avl" ? "/graphics_b" : "/graphics");
+    const uint8_t options = ext == "qv3" ? 2 : ext == "qv1" ? 4 : 0;
+    const size_t count = head.size() / 3;
+    std::vector<int64_t> pos(count);
+    for (size_t i = 0; i < count; i++) {
+        const uint32_t v = uint32_t(head[3 * i] | (head[3 * i + 1] << 8) | (head[3 * i + 2] << 16));
+        pos[i] = v == 0xFFFFFF ? -1 : int64_t(v);
+    }
+    auto coded = [&](size_t c) {
+        if (c + 1 >= count || pos[c] < 0) return Bytes{};
+        size_t next = c + 1;
+        while (next < count && pos[next] < 0) next++;
+        const int64_t end = next < count ? pos[next] : int64_t(graph.size());
+        if (end < pos[c] || end > int64_t(graph.size())) return Bytes{};
+        return Bytes(graph.begin() + pos[c], graph.begin() + end);
+    };
+    int made = 0;
+    for (int first = 3; first < layout.chunks && made < 12; first += 14) {
+        std::vector<size_t> keep = {0, 1, 2, size_t(layout.tile8)};
+        for (int c = first; c < first + 6 && c < layout.chunks; c++) keep.push_back(size_t(c));
+        Bytes newhead, newgraph;
+        for (size_t c = 0; c < count; c++) {
+            Bytes bytes;
+            if (std::find(keep.begin(), keep.end(), c) != keep.end()) bytes = coded(c);
+            const uint32_t at = bytes.empty() && c + 1 < count ? 0xFFFFFF : uint32_t(newgraph.size());
+            newhead.push_back(uint8_t(at));
+            newhead.push_back(uint8_t(at >> 8));
+            newhead.push_back(uint8_t(at >> 16));
+            newgraph.insert(newgraph.end(), bytes.begin(), bytes.end());
+        }
+        WriteSeed(dir, ext + "-chunks" + std::to_string(first), Pack({dict, newhead, newgraph}, {options}));
+        made++;
+    }
+    return made;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -405,7 +526,11 @@ int main(int argc, char **argv) {
     }
     if (argc == 5 && std::strcmp(argv[1], "split") == 0) {
         const int maps = SplitMaps(argv[2], argv[3], argv[4]);
-        printf("%s: %d map seeds\n", argv[2], maps);
+        const int pages = SplitPageFile(argv[2], argv[3], argv[4]);
+        const int graphics = SplitGraphics(argv[2], argv[3], argv[4]);
+        const int audio = SplitAudio(argv[2], argv[3], argv[4]);
+        printf("%s: seeds of %d maps, %d page files, %d graphics sets, %d audio sets\n", argv[2], maps,
+               pages, graphics, audio);
         return 0;
     }
     if (argc >= 4 && std::strcmp(argv[1], "outcome") == 0) {
