@@ -575,7 +575,7 @@ bool DumpFiles(const SetInfo &set, const std::string &dir, const std::string &su
             for (size_t m = size_t(3 * sounds); m < chunks.size(); m++) {
                 char name[64];
                 std::snprintf(name, sizeof name, "/audio/song%02d.wav", int(m) - 3 * sounds);
-                RenderSong(chunks[m], sub + name, 20);
+                RenderSong(chunks[m], sub + name, 12);
             }
             for (int n = 0; n < sounds; n++) {
                 char name[64];
