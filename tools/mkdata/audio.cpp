@@ -394,7 +394,12 @@ std::vector<MusicCommand> MakeSong(int number, bool buildA, int bars) {
     Rng rng(uint64_t(number) * 977 + (buildA ? 1 : 2));
     Song s;
     // Voices: 1 melody, 2 bass, 3-5 chords, 6 kick, 7 snare, 8 hat.
-    s.SetInst(1, Inst(0x21, 0x21, 0x1A, 0xF2, 0xF4, 0x34, 0x45), 3);
+    // The lead voice differs from song to song: flute, brass, organ or bell.
+    static const Instrument leads[4] = {Inst(0x21, 0x21, 0x1A, 0xF2, 0xF4, 0x34, 0x45),
+                                        Inst(0x21, 0x22, 0x16, 0x71, 0x81, 0x25, 0x36),
+                                        Inst(0x31, 0x21, 0x1C, 0xF0, 0xF0, 0x05, 0x05, 0, 1),
+                                        Inst(0x07, 0x01, 0x1E, 0xF5, 0xF3, 0x43, 0x35, 1, 0)};
+    s.SetInst(1, leads[rng.Below(4)], rng.Range(1, 4));
     s.SetInst(2, Inst(0x01, 0x01, 0x12, 0xF5, 0xF5, 0x56, 0x46), 4);
     for (int ch = 3; ch <= 5; ch++) s.SetInst(ch, Inst(0x22, 0x21, 0x24, 0x93, 0x82, 0x45, 0x46), 2);
     s.SetInst(6, Inst(0x00, 0x00, 0x0A, 0xF8, 0xF7, 0x2F, 0x2F), 5);
@@ -408,7 +413,8 @@ std::vector<MusicCommand> MakeSong(int number, bool buildA, int bars) {
     static const int major[7] = {0, 2, 4, 5, 7, 9, 11}, minorS[7] = {0, 2, 3, 5, 7, 8, 10};
     const int *scale = minor ? minorS : major;
     static const int progs[4][4] = {{0, 5, 3, 4}, {0, 3, 4, 0}, {0, 6, 5, 4}, {0, 4, 5, 3}};
-    const int *prog = progs[rng.Below(4)];
+    const int *progA = progs[rng.Below(4)];
+    const int *progB = progs[rng.Below(4)];
     auto degree = [&](int d) { return root + scale[((d % 7) + 7) % 7] + 12 * (d >= 0 ? d / 7 : (d - 6) / 7); };
     // A motif of eight eighth notes, varied per bar.
     int motif[8];
@@ -418,7 +424,12 @@ std::vector<MusicCommand> MakeSong(int number, bool buildA, int bars) {
     rhythm[0] = 1;
     for (int bar = 0; bar < bars; bar++) {
         uint32_t t0 = uint32_t(bar) * beat * 4;
+        // Two sections of eight bars, each on its own progression.
+        const int *prog = (bar / 8) % 2 ? progB : progA;
         int chord = prog[bar % 4];
+        if (bar % 8 == 0 && bar > 0)
+            for (int &r : rhythm) r = rng.Chance(65) ? 1 : 0;
+        rhythm[0] = 1;
         // Bass: root on the beats, fifth on the off-beats of the second half.
         for (int b = 0; b < 4; b++) {
             int n = degree(chord) - 24 + ((b == 2 && rng.Chance(40)) ? 7 : 0);
