@@ -11,7 +11,6 @@
 #include "act2.h"
 #include "agent.h"
 #include "clock.h"
-#include "agent.h"
 #include "draw.h"
 #include "game.h"
 #include "in.h"

@@ -24,9 +24,6 @@ extern byte bordercol;
 void DrawPlayBorder();
 void ShowActStatus();
 
-// Play loop clock: tic count at which the current frame started.
-extern int32_t lasttimecount;
-
 // Intermission screens.
 void RatingNotice();
 void DrawHighScores();
