@@ -94,3 +94,34 @@ TEST_F(DrawFixture, EveryViewSizeAtEveryResolution) {
             ASSERT_LE(pixelangle[0], 362);
         }
 }
+
+// ShowViewSize draws the border a size would give and leaves the current view alone.
+TEST_F(DrawFixture, ShowViewSizeDrawsTheWouldBeWindow) {
+    Screen(320, 240, 19);
+    SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 8, 0, 0, 0, 0);
+    ASSERT_NE(surface, nullptr);
+    SDL_Surface *oldcur = curSurface;
+    const unsigned oldpitch = curPitch;
+    curSurface = surface;
+    curPitch = unsigned(surface->pitch);
+    auto pixel = [&](int x, int y) { return static_cast<const byte *>(surface->pixels)[y * surface->pitch + x]; };
+
+    SDL_FillRect(surface, nullptr, 99);
+    ShowViewSize(10);  // 160 by 96 at (80, 52)
+    EXPECT_EQ(viewwidth, 304);
+    EXPECT_EQ(viewheight, 182);
+    EXPECT_EQ(pixel(80, 52), 0);
+    EXPECT_EQ(pixel(239, 147), 0);
+    EXPECT_EQ(pixel(40, 100), bordercol) << "outside the would-be window";
+
+    SDL_FillRect(surface, nullptr, 99);
+    ShowViewSize(21);
+    EXPECT_EQ(pixel(0, 0), 0);
+    EXPECT_EQ(pixel(319, 239), 0);
+    EXPECT_EQ(viewwidth, 304);
+    EXPECT_EQ(viewheight, 182);
+
+    curSurface = oldcur;
+    curPitch = oldpitch;
+    SDL_FreeSurface(surface);
+}
