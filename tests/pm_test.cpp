@@ -98,6 +98,28 @@ TEST_F(PageFile, ContentRoundTripsThroughTheLoader) {
     EXPECT_EQ(PMPages[ChunksInFile], PMPageData + PMPageDataSize);
 }
 
+TEST_F(PageFile, WriterAlignsItsPagesSoTheLoaderNeedsNoPadding) {
+    mkdata::PageFileContent content;
+    content.walls.resize(1);
+    content.sprites = {Diamond(), Diamond()};
+    content.sounds = {{Bytes(8192, 1)}};  // exactly two pages
+    const std::vector<uint8_t> bytes = mkdata::WritePageFile(content);
+    Load(bytes);
+    EXPECT_EQ(PMSoundStart, 3);
+    EXPECT_EQ(ChunksInFile, 3 + 2 + 1);
+    EXPECT_FALSE(PMSoundInfoPagePadded);
+    ByteCursor first(&bytes[6], 4);
+    EXPECT_EQ(PMPageDataSize, bytes.size() - first.u32());
+    EXPECT_TRUE(PM_SpriteValid(0) && PM_SpriteValid(1));
+
+    // Without sounds the sound-info page is empty: written as absent, loaded with size 0.
+    PM_Shutdown();
+    content.sounds.clear();
+    Load(mkdata::WritePageFile(content));
+    EXPECT_EQ(ChunksInFile, 4);
+    EXPECT_EQ(PM_GetPageSize(3), 0u);
+}
+
 TEST_F(PageFile, SparseSpritePageTakesNoRoomAndItsPredecessorKeepsItsStoredLength) {
     RawPageFile file;
     file.spriteStart = 1;
