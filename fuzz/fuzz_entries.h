@@ -21,6 +21,7 @@
 
 #include "ca.h"
 #include "draw.h"
+#include "game.h"
 #include "pm.h"
 #include "numbers.h"
 #include "sd.h"
@@ -296,9 +297,10 @@ inline Outcome FuzzGraphics(const uint8_t *data, size_t size) {
                 VWB_DrawPic(0, 0, n);
                 VWB_DrawPic((320 - width) & ~7, 200 - height, n);
             }
-            CA_UnCacheGrChunk(n);
+            if (n != variant::statusBarPic) CA_UnCacheGrChunk(n);
         }
         LoadLatchMem();
+        ShowActStatus();  // the status bar, cut from its picture, with its latch numbers
         for (int t = 0; t < NUMTILE8; t++) VWB_DrawTile8((t % 40) * 8, (t / 40) * 8, t);
         for (int n = STARTLATCHPICS; n < STARTTILE8; n++) {
             const SDL_Surface *latch = latchpics[2 + n - STARTLATCHPICS];

@@ -295,6 +295,17 @@ void HandmadeGraphics(const std::string &out) {
             const auto files = mkdata::WriteGraphicsFiles(SeedChunks(layout, unsigned(n + 1), screen), layout.tile8);
             WriteSeed(dir, "set" + std::to_string(n++), Pack({files.dict, files.head, files.graph}, {0}));
         }
+        // A status bar whose size in the table is larger than its chunk.
+        {
+            auto chunks = SeedChunks(layout, 3, false);
+            const int bar = layout.chunks == grA.chunks ? 86 : 90;
+            std::vector<mkdata::Picture> pictures(size_t(layout.pics));
+            pictures[size_t(bar - 3)] = {320, 40, Pattern(320 * 40, 1)};
+            chunks[0] = {mkdata::EncodePicTable(pictures)};
+            chunks[size_t(bar)] = {Pattern(100, 2)};
+            const auto bad = mkdata::WriteGraphicsFiles(chunks, layout.tile8);
+            WriteSeed(dir, "statusbar-larger-than-chunk", Pack({bad.dict, bad.head, bad.graph}, {0}));
+        }
         // A header with fewer positions, taken with --ignorenumchunks.
         auto files = mkdata::WriteGraphicsFiles(SeedChunks(layout, 7, false), layout.tile8);
         files.head.resize(files.head.size() - 30);

@@ -107,10 +107,11 @@ void DrawPlayScreen() {
 }
 
 void ShowActStatus() {
-    const int pic = variant::statusBarPic;
-    if (!grsegs[pic] || !pictable) return;
-    const int pw = pictable[pic - STARTPICS].width, ph = pictable[pic - STARTPICS].height;
-    VL_MemToScreenScaledCoord(grsegs[pic], pw, ph, 9, 4, 9 * SF() + Margin(),
+    // The picture's size comes from the data set: only one that fits its chunk is drawn.
+    int pw, ph;
+    const byte *picture = CA_GetPicture(variant::statusBarPic, &pw, &ph);
+    if (!picture) return;
+    VL_MemToScreenScaledCoord(picture, pw, ph, 9, 4, 9 * SF() + Margin(),
                               int(screenHeight) - SF() * (ph - 4), pw - 18, ph - 7);
     ingame = false;
     DrawAllStatus();

@@ -369,7 +369,11 @@ static bool ShowTitle() {
     } else {
         SDL_Color palette[256];
         CA_CacheGrChunk(153);
-        VL_ConvertPalette(grsegs[153], palette, 256);
+        // A title palette that is absent or too short for 256 colours leaves the game palette.
+        if (CA_GrChunkHolds(153, 768))
+            VL_ConvertPalette(grsegs[153], palette, 256);
+        else
+            std::memcpy(palette, gamepal, sizeof palette);
         CA_CacheGrChunk(79);
         VWB_DrawPic(0, 0, 79);
         CA_UnCacheGrChunk(79);
