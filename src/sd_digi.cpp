@@ -104,7 +104,9 @@ void SDL_SetupDigi() {
         uint32_t size = 0;
         for (int page = DigiList[i].startpage + PMSoundStart; page < end; page++)
             size += uint32_t(PM_GetPageSize(page));
-        if (end == ChunksInFile - 1 && PMSoundInfoPagePadded) size--;
+        // The padding byte in front of the sound-info page is not sound; a recording that
+        // spans no page has none to lose.
+        if (end == ChunksInFile - 1 && PMSoundInfoPagePadded && size > 0) size--;
         const uint32_t low = lengthword(i);
         if ((size & 0xFFFF0000) && (size & 0xFFFF) < low) size -= 0x10000;
         DigiList[i].length = int32_t((size & 0xFFFF0000) | low);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,7 @@ struct AdlibCase {
     Bytes chunk;
     uint32_t notes;  // expected note count in the loaded block
 };
+void PrintTo(const AdlibCase &c, std::ostream *os) { *os << c.name; }
 
 class AdlibChunkTest : public AudioFileTest, public ::testing::WithParamInterface<AdlibCase> {};
 
@@ -177,6 +179,7 @@ struct HeaderCase {
     const char *name;
     void (*spoil)(Bytes &header, Bytes &chunks);
 };
+void PrintTo(const HeaderCase &c, std::ostream *os) { *os << c.name; }
 
 class AudioHeaderTest : public AudioFileTest, public ::testing::WithParamInterface<HeaderCase> {};
 

@@ -2,6 +2,7 @@
 // mixer's rate, the map from effects to recordings, channels, and the digitized choice of
 // SD_PlaySound.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,15 @@ struct ListCase {
     std::vector<Sound> sounds;
     bool padded;
     std::vector<int32_t> lengths;  // one per listed recording
+    int walls = 0;                 // wall pages in front of the sounds
 };
+void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
 
 class DigiListTest : public SoundFixture, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(DigiListTest, LengthsComeFromListAndPages) {
     const ListCase &c = GetParam();
-    UsePages(c.pages, c.sounds, c.padded);
+    UsePages(c.pages, c.sounds, c.padded, c.walls);
     Start(EmptySet());
     EXPECT_EQ(PMSoundInfoPagePadded, c.padded);
     ASSERT_EQ(int(NumDigi), int(c.lengths.size()));
@@ -62,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"PaddingIsNotSound", Pages(15, 4095), {{0, 0}}, true, {0}},
         ListCase{"StartAtTheInfoPageEndsTheList", {Ramp(10)}, {{0, 10}, {1, 5}, {0, 3}}, false, {10}},
         ListCase{"FirstAtTheInfoPageListsNothing", {Ramp(10)}, {{1, 10}}, false, {}},
-        ListCase{"EmptyInfoPage", {Ramp(10)}, {}, false, {}}),
+        ListCase{"EmptyInfoPage", {Ramp(10)}, {}, false, {}},
+        // A start word that names the sound-info page itself (sounds start after one wall
+        // page): a recording of no pages, whose length stays its stored one.
+        ListCase{"NoPagesBeforeThePaddedInfoPage", {Ramp(11)}, {{0, 11}, {1, 5}}, true, {11, 5}, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DigiSample, InterpolatesThroughThreeNeighbours) {

@@ -2,6 +2,7 @@
 // as timed register writes, stopping and continuing songs, and what reaches the chip.
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,7 @@ struct ContinueCase {
     int replayed;    // commands replayed silently
     int firstvalue;  // value of the first command written by the hook
 };
+void PrintTo(const ContinueCase &c, std::ostream *os) { *os << "offset " << c.offset; }
 
 class ContinueTest : public HookTest, public ::testing::WithParamInterface<ContinueCase> {};
 
@@ -263,7 +265,11 @@ INSTANTIATE_TEST_SUITE_P(Offsets, ContinueTest,
                                            ContinueCase{5, 2, 0x3F},  // odd: one word lower
                                            ContinueCase{6, 3, 0x32},  // all but the last
                                            ContinueCase{8, 0, 0x44},  // at the end: from 0
-                                           ContinueCase{500, 0, 0x44}, ContinueCase{-3, 0, 0x44}));
+                                           ContinueCase{500, 0, 0x44}, ContinueCase{-3, 0, 0x44}),
+                         [](const auto &info) {
+                             const int o = info.param.offset;
+                             return (o < 0 ? std::string("Minus") : std::string("At")) + std::to_string(o < 0 ? -o : o);
+                         });
 
 // Songs whose length word or chunk size disagree with whole commands.
 struct SongCase {
@@ -271,6 +277,7 @@ struct SongCase {
     Bytes chunk;
     int commands;  // whole commands the player takes from it (0: no song)
 };
+void PrintTo(const SongCase &c, std::ostream *os) { *os << c.name; }
 
 class SongChunkTest : public SoundFixture, public ::testing::WithParamInterface<SongCase> {};
 

@@ -2,6 +2,7 @@
 // positioned digitized sounds that follow the view while they play, and the silent game.
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct LocCase {
     fixed dx, dy;  // from the view
     int left, right;
 };
+void PrintTo(const LocCase &c, std::ostream *os) { *os << c.name; }
 
 class SoundLocTest : public ::testing::TestWithParam<LocCase> {};
 

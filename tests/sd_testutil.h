@@ -76,8 +76,8 @@ inline void InstallRecordingChip() {
 }
 inline void RestoreChip() { SD_Chip = {YM3812Init, YM3812Write, YM3812UpdateOne, YM3812Shutdown}; }
 
-// A page file of digitized sounds written to "vswap.tst" and loaded: sound pages from page 0
-// on, then the sound-info page. With `padded` the pages are not aligned, so an odd number of
+// A page file of digitized sounds written to "vswap.tst" and loaded: `walls` wall pages, the
+// sound pages, then the sound-info page. With `padded` the pages are not aligned, so an odd number of
 // sound bytes puts a padding byte in front of the sound-info page.
 class TestPageFile {
   public:
@@ -86,9 +86,11 @@ class TestPageFile {
         unsigned lengthword;
     };
     TestPageFile(const std::vector<Bytes> &pages, const std::vector<Sound> &sounds,
-                 bool padded = false) {
+                 bool padded = false, int walls = 0) {
         mkdata::RawPageFile file;
         file.alignEven = !padded;
+        file.spriteStart = file.soundStart = uint16_t(walls);  // wall pages before the sounds
+        for (int i = 0; i < walls; i++) file.pages.push_back({Bytes(4096, 1)});
         for (const Bytes &p : pages) file.pages.push_back({p});
         Bytes info;
         for (const Sound &s : sounds) {
@@ -144,8 +146,8 @@ class SoundFixture : public ::testing::Test {
   protected:
     // The page file to start with; without one the manager starts over an empty list.
     void UsePages(const std::vector<Bytes> &pagelist, const std::vector<TestPageFile::Sound> &sounds,
-                  bool padded = false) {
-        pages = std::make_unique<TestPageFile>(pagelist, sounds, padded);
+                  bool padded = false, int walls = 0) {
+        pages = std::make_unique<TestPageFile>(pagelist, sounds, padded, walls);
     }
     void Start(const aw::AudioSet &set, int rate = 44100) {
         if (!pages) UsePages({}, {});
