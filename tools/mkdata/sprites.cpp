@@ -533,7 +533,7 @@ Canvas StaticArt(bool buildA, int row) {
         c.Rect(23, 48, 18, 10, Col{240, 120, 30}.c());
         c.Rect(28, 10, 8, 28, Col{60, 60, 65}.c());
         break;
-    case 46:  // spear rack
+    case 46:  // pike rack
         c.Rect(14, 56, 36, 3, wood.c());
         for (int k = 0; k < 5; k++) {
             c.Line(18 + k * 7, 62, 18 + k * 7, 8, 1.5, wood.c(0.8));
