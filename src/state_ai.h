@@ -2,6 +2,8 @@
 #pragma once
 
 #include "act1.h"
+#include "game.h"
+#include "play.h"
 #include "sd.h"
 #include "talvorn.h"
 
@@ -16,10 +18,6 @@ void SelectRunDir(objstruct *ob);
 void SelectPathDir(objstruct *ob);
 void T_Path(objstruct *ob);
 
-// The walk shared by patrol and chase thinkers: advance `move` units, waiting at doors when
-// `doors` is set, and choose each new direction at a tile centre with `choose`.
-template <typename Chooser>
-void WalkLoop(objstruct *ob, int32_t move, Chooser choose, bool doors);
 
 bool CheckLine(objstruct *ob);
 bool CheckSight(objstruct *ob);
@@ -34,5 +32,26 @@ void BossDeathScream(objstruct *ob);
 bool BossFirstSighting(objstruct *ob);  // true if the class was a boss and it reacted
 bool BossKill(objstruct *ob);           // true if the class was a boss and it was handled
 
-
-#include "state_ai_walk.h"
+// The walk shared by patrol and chase thinkers: advance `move` units, waiting at doors when
+// `doors` is set, and choose each new direction at a tile centre with `choose`.
+template <typename Chooser>
+void WalkLoop(objstruct *ob, int32_t move, Chooser choose, bool doors) {
+    while (move) {
+        if (doors && ob->movedist < 0) {
+            const int door = -ob->movedist - 1;
+            OpenDoor(door);
+            if (doorobjlist[door].motion != dm_open) return;
+            ob->movedist = TILEUNIT;
+            if (!demorecord && !demoplayback) TryWalk(ob);
+        }
+        if (move < ob->movedist) {
+            MoveObj(ob, move);
+            return;
+        }
+        ob->x = TileCentre(ob->tx);
+        ob->y = TileCentre(ob->ty);
+        move -= ob->movedist;
+        choose(ob);
+        if (ob->dir == dir_none) return;
+    }
+}
