@@ -5,7 +5,6 @@
 int WindowX, WindowY, WindowW = 320, WindowH = 200;
 int PrintX, PrintY;
 
-void US_CPrint(const char *) {}
 void US_Print(const char *) {}
 void US_PrintSigned(int) {}
 void US_DrawWindow(unsigned x, unsigned y, unsigned w, unsigned h) {

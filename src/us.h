@@ -18,7 +18,8 @@ extern int fontnumber;
 
 void US_Startup();
 void US_Shutdown();
-void US_CPrint(const char *s);
+void US_CPrintLine(const char *s);  // one line centred in the window at PrintY
+void US_CPrint(const char *s);      // every line of the text centred
 void US_Print(const char *s);
 void US_PrintSigned(int n);
 void US_DrawWindow(unsigned x, unsigned y, unsigned w, unsigned h);  // in units of 8 pixels

@@ -1,8 +1,10 @@
-// Text UI: the random number table and the manager's start-up.
+// Text UI: the random number table, the manager's start-up and centred printing.
 
-#include "us.h"
+#include <cstring>
 
 #include "clock.h"
+#include "us.h"
+#include "vh.h"
 
 const byte rndtable[256] = {
     0,   8,   109, 220, 222, 241, 149, 107, 75,  248, 254, 140, 16,  66,  74,  21,
@@ -42,3 +44,33 @@ void US_Startup() {
 }
 
 void US_Shutdown() { US_Started = false; }
+
+// ---------------------------------------------------------------------------------------------
+// Centred printing
+// ---------------------------------------------------------------------------------------------
+
+void US_CPrintLine(const char *s) {
+    unsigned short width, height;
+    VW_MeasurePropString(s, &width, &height);
+    if (width > WindowW) Quit("US_CPrintLine() - String exceeds width");
+    px = WindowX + (WindowW - width) / 2;
+    py = PrintY;
+    VWB_DrawPropString(s);
+    PrintY += height;
+}
+
+// Each line of the text centred in the window; an empty line still takes the font's height.
+void US_CPrint(const char *s) {
+    char line[256];
+    for (;;) {
+        const char *end = std::strchr(s, '\n');
+        const size_t length = end ? size_t(end - s) : std::strlen(s);
+        const size_t kept = length < sizeof line - 1 ? length : sizeof line - 1;
+        std::memcpy(line, s, kept);
+        line[kept] = 0;
+        US_CPrintLine(line);
+        if (!end) break;
+        s = end + 1;
+        if (!*s) break;
+    }
+}
