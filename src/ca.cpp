@@ -29,8 +29,7 @@ static constexpr int PLANEWORDS = MAPAREA;
 
 [[noreturn]] void CA_CannotOpen(const char *name) { Quit("Can't open %s!\n", name); }
 
-// Reads exactly `length` bytes, retrying short reads; false on error or end of file.
-static bool ReadAll(int handle, void *dest, size_t length) {
+bool CA_ReadAll(int handle, void *dest, size_t length) {
     byte *p = static_cast<byte *>(dest);
     while (length) {
         ssize_t got = read(handle, p, length);
@@ -56,7 +55,7 @@ static bool WriteAll(int handle, const void *src, size_t length) {
 
 static bool ReadAt(int handle, off_t position, void *dest, size_t length) {
     return position >= 0 && lseek(handle, position, SEEK_SET) == position &&
-           ReadAll(handle, dest, length);
+           CA_ReadAll(handle, dest, length);
 }
 
 static void *CheckedAlloc(size_t size, const char *file, int line) {
@@ -240,7 +239,7 @@ void CAL_SetupMapFile() {
     int handle = open(name, O_RDONLY);
     if (handle < 0) CA_CannotOpen(name);
     byte head[2 + 4 * NUMMAPS];
-    const bool whole = ReadAll(handle, head, sizeof head);
+    const bool whole = CA_ReadAll(handle, head, sizeof head);
     close(handle);
     if (!whole) Quit("The map header file %s is too short!", name);
 
@@ -352,7 +351,7 @@ bool CA_LoadFile(const char *filename, void **ptr) {
         return false;
     }
     void *buffer = CA_ALLOC(size_t(size));
-    const bool ok = ReadAll(handle, buffer, size_t(size));
+    const bool ok = CA_ReadAll(handle, buffer, size_t(size));
     close(handle);
     if (!ok) {
         free(buffer);

@@ -45,6 +45,8 @@ constexpr int RLEWCompressBound(int length) { return ((length + 1) / 2) * 6 + 6;
 constexpr int NearFarCompressBound(int length) { return ((length + 1) / 2) * 3 + 4; }
 
 bool CA_LoadFile(const char *filename, void **ptr);
+// Reads exactly `length` bytes, retrying short reads; false on error or end of file.
+bool CA_ReadAll(int handle, void *dest, size_t length);
 bool CA_WriteFile(const char *filename, void *ptr, int length);
 [[noreturn]] void CA_CannotOpen(const char *name);
 

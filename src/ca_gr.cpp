@@ -46,18 +46,6 @@ struct CAL_TempBuffer {
     CAL_TempBuffer &operator=(const CAL_TempBuffer &) = delete;
 };
 
-static bool ReadAll(int handle, void *dest, size_t length) {
-    byte *p = static_cast<byte *>(dest);
-    while (length) {
-        const ssize_t got = read(handle, p, length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        p += got;
-        length -= size_t(got);
-    }
-    return true;
-}
-
 // Reads a whole small file; false if it cannot be opened.
 static bool CAL_ReadSmallFile(const char *name, byte *dest, size_t capacity, size_t *size) {
     const int handle = open(name, O_RDONLY);
@@ -101,7 +89,7 @@ static bool CAL_ChunkSpan(int chunk, int32_t *pos, int32_t *stored) {
 }
 
 static void CAL_ReadChunk(int chunk, int32_t pos, byte *dest, int32_t stored) {
-    if (lseek(grhandle, pos, SEEK_SET) != pos || !ReadAll(grhandle, dest, size_t(stored)))
+    if (lseek(grhandle, pos, SEEK_SET) != pos || !CA_ReadAll(grhandle, dest, size_t(stored)))
         CAL_Damaged(chunk);
 }
 
@@ -169,7 +157,7 @@ void CAL_SetupGrFile() {
     }
     const int present = count < NUMPOSITIONS ? int(count) : NUMPOSITIONS;
     byte raw[3 * NUMPOSITIONS];
-    if (lseek(handle, 0, SEEK_SET) != 0 || !ReadAll(handle, raw, size_t(3 * present))) {
+    if (lseek(handle, 0, SEEK_SET) != 0 || !CA_ReadAll(handle, raw, size_t(3 * present))) {
         close(handle);
         Quit("The graphics header %s cannot be read!", name);
     }

@@ -29,18 +29,6 @@ void PML_IllegalPage(const char *routine, int page) {
     Quit("%s: Tried to access illegal page: %i", routine, page);
 }
 
-static bool ReadAll(int handle, void *dest, size_t length) {
-    byte *p = static_cast<byte *>(dest);
-    while (length) {
-        const ssize_t got = read(handle, p, length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        p += got;
-        length -= size_t(got);
-    }
-    return true;
-}
-
 static void *PML_Alloc(size_t size, int line) {
     void *p = calloc(size ? size : 1, 1);
     if (!p) Quit("Out of memory at %s:%i", "pm.cpp", line);
@@ -87,7 +75,7 @@ void PM_Startup() {
     const uint32_t filesize = uint32_t(end);
 
     byte words[6];
-    if (filesize < 6 || !ReadAll(handle, words, 6)) {
+    if (filesize < 6 || !CA_ReadAll(handle, words, 6)) {
         close(handle);
         Quit("The page file %s is too short for its header!", name);
     }
@@ -106,7 +94,7 @@ void PM_Startup() {
     const int n = ChunksInFile;
     const size_t tables = size_t(n) * 6;
     std::vector<byte> raw(tables);
-    if (6 + tables > filesize || !ReadAll(handle, raw.data(), tables)) {
+    if (6 + tables > filesize || !CA_ReadAll(handle, raw.data(), tables)) {
         close(handle);
         ChunksInFile = PMSpriteStart = PMSoundStart = 0;
         Quit("The page file %s is too short for its %i pages!", name, n);
@@ -165,7 +153,7 @@ void PM_Startup() {
         if (p == 0) continue;
         const uint32_t s = size[size_t(i)];
         if (uint64_t(at) + s > PMPageDataSize) illegal(i);
-        if (s && (lseek(handle, off_t(p), SEEK_SET) != off_t(p) || !ReadAll(handle, PMPageData + at, s))) {
+        if (s && (lseek(handle, off_t(p), SEEK_SET) != off_t(p) || !CA_ReadAll(handle, PMPageData + at, s))) {
             close(handle);
             Quit("Error reading page %i of %s!", i, name);
         }
