@@ -84,7 +84,9 @@ void CheckFrames(const char *table, const Stored *stored, size_t count, const ch
                 EXPECT_EQ(h, want->hash) << table << " " << scenes[s] << " " << r.w << "x" << r.h << " size " << size;
                 checked++;
             }
-    if (!Printing()) EXPECT_EQ(size_t(checked), count) << table;
+    if (!Printing()) {
+        EXPECT_EQ(size_t(checked), count) << table;  // every stored frame was drawn
+    }
 }
 
 // Hand-built views with pages of their own: independent of the data set.
