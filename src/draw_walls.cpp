@@ -129,6 +129,27 @@ static void DrawPostRows(int &lo, int &hi) {
     const int top = half - h < 0 ? 0 : half - h;
     if (y < top) return;
 
+    if (h < 32 && y < viewheight) {
+        // A post shorter than its 64 texels: one row per step. Row k up from the bottom shows
+        // texel 63 - floor(32 k / h), the texel the walk below reaches there; the quotient and
+        // the remainder advance by 32 / h and 32 mod h per row.
+        byte *column = vbuf + postx * vbufPitch;
+        const byte *source = postsource + 63;
+        const int qstep = 32 / h, rstep = 32 % h;
+        int q = 0, r = 0;
+        for (int row = y; row >= top; row--) {
+            column[row] = source[-q];
+            q += qstep;
+            r += rstep;
+            const int carry = r >= h;
+            q += carry;
+            r -= carry * h;
+        }
+        lo = top;
+        hi = y;
+        return;
+    }
+
     if (y >= viewheight) {
         // Rows below the view are walked over without drawing: k rows take the error down by
         // 32 k, and each texel given up adds d back until it is positive again.
