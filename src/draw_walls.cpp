@@ -150,6 +150,22 @@ static void DrawPostRows(int &lo, int &hi) {
         return;
     }
 
+#if defined(__SSE2__)
+    if (spill && h >= 32 && h <= 512 && y < viewheight && half - h >= 15) {
+        // A whole post of at most 16 rows per texel: texel t (from the bottom) starts k_t =
+        // ceil(h t / 32) rows above the bottom row, since row k shows texel floor(32 k / h).
+        // The starts do not depend on one another, and each texel is one store of 16 rows
+        // ending at its lowest row, the rows above it overwritten by the texels that follow.
+        byte *bottom = vbuf + postx * vbufPitch + y - 15;
+        const byte *source = postsource + 63;
+        for (int t = 0; t < 64; t++)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(bottom - ((h * t + 31) >> 5)), _mm_set1_epi8(char(source[-t])));
+        lo = top;
+        hi = y;
+        return;
+    }
+#endif
+
     if (y >= viewheight) {
         // Rows below the view are walked over without drawing: k rows take the error down by
         // 32 k, and each texel given up adds d back until it is positive again.
