@@ -128,8 +128,12 @@ void Encode(uint8_t (&image)[CONFIGSIZE]) {
     uint8_t *at = image;
     Put(at, CONFIGTAG, 2);
     for (const ScoreEntry &entry : Scores) {
-        char name[MaxHighName + 1] = {};
-        std::strncpy(name, entry.name, MaxHighName);
+        // The name and zeros after it, whatever the rest of the field held.
+        char name[MaxHighName + 1];
+        std::memcpy(name, entry.name, sizeof name);
+        name[MaxHighName] = 0;
+        const size_t length = std::strlen(name);
+        std::memset(name + length, 0, sizeof name - length);
         std::memcpy(at, name, sizeof name);
         at += sizeof name;
         Put(at, uint32_t(entry.points), 4);
