@@ -449,6 +449,10 @@ struct ConfigSettings {
     }
 };
 
+// Set by the libFuzzer target: the score screen's graphics are loaded once and kept between
+// inputs (they are a fixture, not the input); each input must still free what it cached itself.
+inline bool keepScoreGraphics;
+
 // The configuration file, read at start-up, shown as the score screen, written at exit and read
 // again: the values must all be usable, the written file 724 bytes, and reading it back must
 // give the same settings. The devices come from the input's length: bit 0 AdLib, bit 1 Sound
@@ -466,7 +470,7 @@ inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
     const SMMode music = MusicMode;
     const SDSMode digi = DigiMode;
     std::snprintf(configname, sizeof configname, "config.%s", extension);
-    Outcome outcome = Run([size] {
+    auto body = [size] {
         AdLibPresent = size & 1;
         SoundBlasterPresent = size & 2;
         MousePresent = true;
@@ -476,9 +480,9 @@ inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
         const ConfigSettings read = ConfigSettings::Current();
         if (!read.InRange()) abort();
 
-        CAL_SetupGrFile();
+        if (!keepScoreGraphics) CAL_SetupGrFile();
         DrawHighScores();
-        CA_Shutdown();
+        if (!keepScoreGraphics) CA_Shutdown();
 
         WriteConfig();
         const int handle = open(configname, O_RDONLY);
@@ -490,7 +494,23 @@ inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
         ReadConfig();
         const ConfigSettings again = ConfigSettings::Current();
         if (!(read == again)) abort();
-    });
+    };
+    Outcome outcome;
+    if (keepScoreGraphics) {
+        QuitHook = ThrowQuit;
+        try {
+            if (!pictable) CAL_SetupGrFile();
+            body();
+        } catch (const QuitCalled &q) {
+            outcome.quit = true;
+            outcome.message = q.message;
+        }
+        QuitHook = nullptr;
+        if (grsegs[PIC_HIGHSCORES_TITLE]) outcome.leftover = "the score screen's title picture";
+        ResetDataSet();
+    } else {
+        outcome = Run(body);
+    }
     AdLibPresent = adlib;
     SoundBlasterPresent = blaster;
     MousePresent = mouse;
