@@ -33,9 +33,15 @@ bool GenerateSet(const SetInfo &set, const std::string &dir, std::string &log);
 
 // Checks every data set found in dir; appends each problem.
 void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vector<std::string> &found);
+// The same, with one line a level for the report (exit reachability, enemies by difficulty).
+void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vector<std::string> &found,
+              std::vector<std::string> *report);
 
 // Decodes every data set found in dir into files under out.
 bool DumpDir(const std::string &dir, const std::string &out, std::string &log);
+
+// A sprite record drawn back into a 64 by 64 cell, row by row, with the mask of its opaque texels.
+std::vector<uint8_t> DecodeSprite(const Bytes &record, std::vector<bool> &opaque);
 
 bool ReadFileBytes(const std::string &path, Bytes &bytes);
 bool WriteFileBytes(const std::string &path, const Bytes &bytes);
