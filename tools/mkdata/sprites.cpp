@@ -641,8 +641,9 @@ Canvas PlayerWeapon(int weapon, int frame) {
 
 Canvas TextSprite(const std::string &text, int col) {
     Canvas c(64, 64);
-    int w = TextWidth(text, 2);
-    c.Text(32 - w / 2, 8, text, 2, col, Rgb(0, 0, 0));
+    int spacing = TextWidth(text, 2) <= 62 ? 1 : 0;  // a long word closes up to fit the cell
+    int w = TextWidth(text, 2, spacing);
+    c.Text(32 - w / 2, 8, text, 2, col, Rgb(0, 0, 0), spacing);
     return c;
 }
 
