@@ -6,6 +6,8 @@
 
 #include "ca.h"
 #include "in.h"
+#include "menu_script.h"
+#include "testmaps.h"
 #include "testutil.h"
 #include "video_fixture.h"
 
@@ -22,8 +24,17 @@ TEST(TitleLoop, MissingTitleChunksStillLeadToTheControlPanel) {
             VideoMode mode(320, 200, 8);
             std::strcpy(graphext, "tst");
             CAL_SetupGrFile();
+            testmaps::SilentAudio audio;
+            // A key ends the title; in the main menu Escape asks to quit, and Y answers.
+            static menutest::Script s;
+            menutest::script = &s;
+            s.Keys({SDLK_SPACE, SDLK_ESCAPE, SDLK_y});
+            CLK_SetManual(&s.clock);
+            IN_SetDeviceReaders(&menutest::scriptedMouse);
             IN_Startup();
-            DemoLoop();  // the stand-in control panel quits as its quit entry would
+            GrabInput = true;
+            mouseenabled = true;
+            DemoLoop();
         },
         ::testing::ExitedWithCode(0), "");
 }
