@@ -56,7 +56,13 @@ struct Script {
         for (int sym : syms) events.push_back({t, sym, true});
         for (int sym : syms) events.push_back({t + hold, sym, false});
     }
-    bool Done() const { return next == events.size(); }
+    // Every key of the script went down (the last releases may come after the menus are left).
+    bool Done() const {
+        size_t lastDown = 0;
+        for (size_t i = 0; i < events.size(); i++)
+            if (events[i].down) lastDown = i + 1;
+        return next >= lastDown;
+    }
 };
 
 inline Script *script;
@@ -126,6 +132,7 @@ class MenuTest : public ::testing::Test {
         mkdata::Font font = BlockFont(8);
         set.chunks[STARTFONT] = {mkdata::EncodeFont(font)};
         set.chunks[STARTFONT + 1] = {mkdata::EncodeFont(font)};
+        set.SetPicture(STARTPICS + 1, videotest::MakePicture(16, 8, 9));  // not a full screen here
         set.SetPicture(PIC_MENU_CURSOR1, videotest::MakePicture(24, 16, 5));
         set.SetPicture(PIC_MENU_CURSOR2, videotest::MakePicture(24, 16, 6));
         videotest::WriteGraphics(set.Files());

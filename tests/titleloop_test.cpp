@@ -18,6 +18,8 @@ using namespace videotest;
 TEST(TitleLoop, MissingTitleChunksStillLeadToTheControlPanel) {
     ScratchDir dir;
     GrSet set;  // title palette, title and credits pictures are all sparse
+    // The fixture's full-screen picture would be build B's menu bottom bar: keep it small.
+    set.SetPicture(STARTPICS + 1, MakePicture(16, 8, 9));
     WriteGraphics(set.Files());
     EXPECT_EXIT(
         {
