@@ -14,7 +14,6 @@ byte *demobuffer, *demoptr, *lastdemoptr;
 
 
 void RatingNotice() {}
-void DrawHighScores() {}
 
 void SetupSaveGames() {}
 void FinishDemoRecord() {}
