@@ -13,7 +13,6 @@ bool demorecord, demoplayback;
 byte *demobuffer, *demoptr, *lastdemoptr;
 
 
-void RatingNotice() {}
 void DrawHighScores() {}
 
 // Until the configuration file is read, every start takes the settings a missing file gives.
