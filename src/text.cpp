@@ -28,6 +28,7 @@ bool layoutdone;
 int32_t pagenum, numpages;
 int32_t picx, picy, picnum, picdelay;
 char str[20];
+const char *textcut;
 
 static constexpr int TOPMARGIN = 16;
 static constexpr int LEFTMARGIN = 16;
@@ -136,6 +137,7 @@ void NewLine() {
     if (++rowon == TEXTROWS) {
         // The page is full: what is left of it up to the next page or the end is not shown.
         layoutdone = true;
+        textcut = text;
         while (!AtEnd()) {
             if (*text == '^') {
                 const int ch = std::toupper(TextAt(text + 1) & 0xFF);
@@ -157,6 +159,7 @@ void HandleCtrls() {
 
 void HandleWord() {
     char word[TEXTWORDLIMIT + 1];
+    const char *const start = text;
     int length = 0;
     word[length++] = *text++;
     while (TextAt(text) > 32) {
@@ -169,7 +172,10 @@ void HandleWord() {
     VW_MeasurePropString(word, &width, &height);
     while (px + width > rightmargin[rowon]) {
         NewLine();
-        if (layoutdone) return;  // the word starts the next page's scan instead
+        if (layoutdone) {
+            textcut = start;  // the word itself is the first thing not shown
+            return;
+        }
     }
     const int32_t newpos = px + width;
     VWB_DrawPropString(word);
@@ -274,6 +280,7 @@ void PageLayout(signed char shownumber) {
     py = TOPMARGIN;
     rowon = 0;
     layoutdone = false;
+    textcut = nullptr;
 
     while (!AtEnd() && TextAt(text) < 33) text++;
     if (TextAt(text) != '^' || std::toupper(TextAt(text + 1) & 0xFF) != 'P')

@@ -130,6 +130,7 @@ TEST_F(Layout, AFullPageEndsAtRow14AndTheRestWaitsForTheNextPage) {
     EXPECT_EQ(numpages, 2);
     PageLayout(true);
     EXPECT_EQ(text, At("^P\nNEXT"));
+    EXPECT_EQ(textcut, At("hidden text"));
     EXPECT_EQ(pagenum, 1);
     EXPECT_STREQ(str, "pg 1 of 2");
     // Row 14 holds "L14", nothing is drawn below it.
@@ -146,6 +147,7 @@ TEST_F(Layout, AWordThatDoesNotFitOnRow14EndsThePage) {
     PageLayout(false);
     EXPECT_EQ(rowon, TEXTROWS);
     EXPECT_EQ(text, At("^P\nB"));
+    EXPECT_EQ(textcut, At(Word(30) + " tail"));
 }
 
 TEST_F(Layout, OnePageArticleIsPageOneOfOne) {
