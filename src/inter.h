@@ -4,6 +4,8 @@
 #include "talvorn.h"
 
 void LevelCompleted();
+// Prints in the large picture font of the level-completed screen at cell (x, y) of 8 pixels.
+void Write(int x, int y, const char *text);
 void Victory();
 void PreloadGraphics();
 void CheckHighScore(int32_t score, uint16_t other);
@@ -23,9 +25,7 @@ extern LevelRatio LevelRatios[LEVELRATIOS];
 float ParTime(int episode, int mapon);
 void ParTimeText(int episode, int mapon, char text[6]);
 
-// Large-letter printing at column x × 8, row y × 8; the breathing portrait; the split screen's
-// text window over the 320 by 160 view area.
-void Write(int x, int y, const char *text);
+// The breathing portrait; the split screen's text window over the 320 by 160 view area.
 void Tavo_Breathe();
 void ClearSplitVWB();
 extern int32_t lastBreathTime;  // tic of the portrait's last change
