@@ -126,7 +126,9 @@ Canvas LargeGlyph(char ch, int w) {
                 f.Rect(x0 + col * 2, 1 + r * 2, 2, 2, shade);
             }
     Outline(f, Rgb(40, 10, 0));
-    return f;
+    Canvas c(w, 16, 127);  // the ground of the tally and victory screens
+    c.Blit(f, 0, 0);
+    return c;
 }
 
 Canvas TimeCodeInset() {

@@ -386,15 +386,15 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
     const std::string game = A ? "DRELKAST 3D" : "ASHVEIL";
     auto put = [&](int chunk, const Canvas &c) { pics[chunk - startPics] = ToPicture(c); };
     auto level = [&](int first) {
-        put(first, TallyPortrait(104, 112, 0, false));
-        put(first + 1, TallyPortrait(104, 112, 1, false));
+        put(first, TallyPortrait(104, 96, 0, false));  // clear of the ratio rows below
+        put(first + 1, TallyPortrait(104, 96, 1, false));
         put(first + 2, LargeGlyph(':', 8));
         for (int d = 0; d < 10; d++) put(first + 3 + d, LargeGlyph(char('0' + d), 16));
         put(first + 13, LargeGlyph('%', 16));
         for (int l = 0; l < 26; l++) put(first + 14 + l, LargeGlyph(char('A' + l), 16));
         put(first + 40, LargeGlyph('!', 8));
         put(first + 41, LargeGlyph('\'', 8));
-        put(first + 42, TallyPortrait(104, 112, 0, true));
+        put(first + 42, TallyPortrait(104, 88, 0, true));  // clear of the averages
     };
     auto latches = [&](int first, bool extraFaces) {
         for (int w = 0; w < 4; w++) put(first + w, WeaponIcon(w));
