@@ -494,6 +494,7 @@ void EndAshveil() {
 
     for (int i = 0; i < 6; i++) EndScreen(CHUNK_ENDPALETTE_FIRST + 3 + i, SCREEN_ENDART_FIRST + 3 + i);
     EndScreen(CHUNK_ENDPALETTE_FIRST + 1, SCREEN_ENDART_FIRST + 1);
+    MainMenu[mi_savegame].status = 0;  // the game is over: nothing left to save
 }
 #endif
 

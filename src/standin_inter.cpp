@@ -1,9 +1,5 @@
 // Stand-ins for the intermission screens: each lets the game loop go on at once.
 
 #include "inter.h"
-#include "text.h"
 
 void CheckHighScore(int32_t, uint16_t) {}
-#if BUILD_A
-void EndText() {}
-#endif

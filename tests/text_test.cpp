@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "in.h"
+#include "inter.h"
 #include "text.h"
 #include "video_fixture.h"
 
@@ -317,6 +319,42 @@ TEST_F(Layout, LimitsThatAreNotFaults) {
     EXPECT_EQ(numpages, 1);
     Load("^P\nshort");  // no ^E, shorter than the scan limit
     EXPECT_EQ(numpages, 1);
+}
+
+
+// The reader: Down, Return and Right page forward, Up and Left back, nothing happens past either
+// end, Escape leaves; every page is laid out afresh.
+std::vector<int> readerKeys;
+std::vector<int> pagesSeen;
+size_t readerStep;
+void ReaderStep() {
+    pagesSeen.push_back(pagenum);
+    if (readerStep >= readerKeys.size()) return;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLKey(readerKeys[readerStep++]);
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(Layout, TheReaderPagesBothWaysAndLeavesWithEscape) {
+    const std::string article = "^P\nfirst\n^P\nsecond\n^P\nthird\n^E";
+    IN_Reset();
+    IN_Startup();
+    readerKeys = {SDLK_DOWN, SDLK_RETURN, SDLK_RIGHT, SDLK_UP, SDLK_LEFT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_ESCAPE};
+    pagesSeen.clear();
+    readerStep = 0;
+    intermissionHook = ReaderStep;
+    bytes.assign(article.begin(), article.end());
+    fontnumber = 1;
+    ShowArticle(bytes.data(), int32_t(bytes.size()));
+    intermissionHook = nullptr;
+    IN_Reset();
+    // Seen before each key: page 1, 2, 3, still 3 (last page), 2, 1, still 1 (first page), 2.
+    EXPECT_EQ(pagesSeen, (std::vector<int>{1, 2, 3, 3, 2, 1, 1, 2}));
+    EXPECT_EQ(fontnumber, 1);  // the caller's font is back
+    EXPECT_EQ(grsegs[PIC_ARTICLE_TOP], nullptr);  // the article's pictures are dropped
 }
 
 }  // namespace
