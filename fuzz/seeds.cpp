@@ -525,6 +525,39 @@ int SplitGraphics(const std::string &set, const std::string &ext, const std::str
     return made;
 }
 
+#if BUILD_A
+// Seeds of the article layout: every article of a build A set, as its chunk expands.
+int SplitArticles(const std::string &set, const std::string &ext, const std::string &out) {
+    if (ext != "qv1" && ext != "qv3" && ext != "qv6") return 0;
+    char here[4096];
+    if (!getcwd(here, sizeof here) || chdir(set.c_str()) != 0) return 0;
+    std::strcpy(graphext, ext.c_str());
+    numEpisodesMissing = ext == "qv6" ? 0 : ext == "qv3" ? 3 : 5;
+    int made = 0;
+    QuitHook = fuzzentry::ThrowQuit;
+    try {
+        CAL_SetupGrFile();
+        for (int chunk : {int(CHUNK_HELPART), int(CHUNK_ENDART1), CHUNK_ENDART1 + 1, CHUNK_ENDART1 + 2,
+                          CHUNK_ENDART1 + 3, CHUNK_ENDART1 + 4, CHUNK_ENDART1 + 5}) {
+            if (GRFILEPOS(size_t(chunk)) < 0 || chunk >= NUMCHUNKS) continue;
+            CA_CacheGrChunk(chunk);
+            if (!grsegs[chunk]) continue;
+            if (chdir(here) != 0) break;
+            WriteSeed(out + "/article", ext + "-article" + std::to_string(chunk),
+                      Bytes(grsegs[chunk], grsegs[chunk] + grsegsize[chunk]));
+            made++;
+            if (chdir(set.c_str()) != 0) break;
+            CA_UnCacheGrChunk(chunk);
+        }
+    } catch (const fuzzentry::QuitCalled &) {
+    }
+    QuitHook = nullptr;
+    CAL_ShutdownGrFile();
+    if (chdir(here) != 0) return made;
+    numEpisodesMissing = 0;
+    return made;
+}
+#endif
 // ---------------------------------------------------------------------------------------------
 // Configuration
 // ---------------------------------------------------------------------------------------------
@@ -599,8 +632,13 @@ int main(int argc, char **argv) {
         const int pages = SplitPageFile(argv[2], argv[3], argv[4]);
         const int graphics = SplitGraphics(argv[2], argv[3], argv[4]);
         const int audio = SplitAudio(argv[2], argv[3], argv[4]);
-        printf("%s: seeds of %d maps, %d page files, %d graphics sets, %d audio sets\n", argv[2], maps,
-               pages, graphics, audio);
+#if BUILD_A
+        const int articles = SplitArticles(argv[2], argv[3], argv[4]);
+#else
+        const int articles = 0;
+#endif
+        printf("%s: seeds of %d maps, %d page files, %d graphics sets, %d audio sets, %d articles\n", argv[2],
+               maps, pages, graphics, audio, articles);
         return 0;
     }
     if (argc >= 4 && std::strcmp(argv[1], "outcome") == 0) {

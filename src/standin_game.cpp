@@ -13,7 +13,6 @@ bool demorecord, demoplayback;
 byte *demobuffer, *demoptr, *lastdemoptr;
 
 
-void RatingNotice() {}
 
 void SetupSaveGames() {}
 void FinishDemoRecord() {}
