@@ -693,3 +693,49 @@ TEST(OplInterface, NineFullVoicesClipInsteadOfWrapping) {
 }
 
 } // namespace
+
+namespace {
+
+// Both envelopes of a channel always run: a modulator still releasing when its carrier has
+// gone silent goes on releasing, so a note struck again long after key-off starts as the
+// first one did, not from a modulator stuck at its level of the key-off.
+TEST(OplEnvelope, ModulatorReleasesWhileTheCarrierIsSilent) {
+    Opl opl;
+    opl.SetOp(0, 0, Op{.ar = 2, .rr = 6});   // slow attack: the modulation grows while held
+    opl.SetOp(0, 1, Op{.ar = 15, .rr = 15}); // the carrier stops at once after key-off
+    opl.SetChannel(0, 0);
+    const int fnum = 0x244, block = 4;
+    const double f = ToneHz(fnum, block, 1);
+    auto thirdHarmonicDb = [&](const std::vector<double> &x) {
+        return Db(Magnitude(x, opl.rate(), 3 * f) / Magnitude(x, opl.rate(), f));
+    };
+    opl.Note(0, fnum, block, true);
+    const double first = thirdHarmonicDb(opl.Render(0.3));
+    opl.Note(0, fnum, block, false);
+    opl.Render(2.0);  // a release at rate 6 takes well under two seconds
+    opl.Note(0, fnum, block, true);
+    const double second = thirdHarmonicDb(opl.Render(0.3));
+    EXPECT_LT(first, -20);  // the modulation is still weak after 0.3 s of attack
+    EXPECT_NEAR(second, first, 1.5);
+}
+
+// With the additive connection the bass drum sounds its carrier alone: the modulator, however
+// loud, changes nothing; with FM it modulates the carrier as on a melodic channel.
+TEST(OplRhythm, AdditiveBassDrumSoundsOnlyItsCarrier) {
+    auto render = [](int cnt, const Op &modulator) {
+        Opl opl;
+        opl.SetOp(6, 0, modulator);
+        opl.SetOp(6, 1, Op{.mult = 1, .dr = 4, .sl = 4, .rr = 4});
+        opl.SetChannel(6, cnt);
+        opl.Note(6, 0x150, 4, false);
+        YM3812Write(0, 0xBD, 0x20 | 0x10);
+        return opl.Render(0.2);
+    };
+    const Op loud{.mult = 3};
+    const std::vector<double> additive = render(1, loud);
+    EXPECT_GT(Rms(additive), 300);
+    EXPECT_EQ(additive, render(1, kMute));
+    EXPECT_NE(render(0, loud), render(0, kMute));
+}
+
+}  // namespace

@@ -228,6 +228,23 @@ inline int OperatorOut(Operator &o, int32_t pm, int32_t am) {
     return OperatorAtIndex(o, idx, am);
 }
 
+// Whether an operator's envelope runs straight, without a change of phase, for n samples.
+// An attack at rate 0 stands still, which is straight too.
+bool Straight(const Operator &o, int n) {
+    if (o.state == EnvAttack && o.alpha) return false;
+    return int64_t(o.env) + int64_t(o.envInc) * n < o.envLimit;
+}
+
+// Runs an operator's envelope over n samples without computing its output.
+void AdvanceEnvelope(Operator &o, int n) {
+    if (o.state == EnvOff) return;
+    if (Straight(o, n)) {
+        o.env += o.envInc * n;
+        return;
+    }
+    for (int i = 0; i < n; i++) EnvelopeStep(o);
+}
+
 void KeyOn(Operator &o) {
     o.phase = 0;
     EnterState(o, EnvAttack);
@@ -372,13 +389,6 @@ inline void ForGroup(int i0, int g, F &&body) {
     }
 }
 
-// Whether an operator's envelope runs straight, without a change of phase, for n samples.
-// An attack at rate 0 stands still, which is straight too.
-bool Straight(const Operator &o, int n) {
-    if (o.state == EnvAttack && o.alpha) return false;
-    return int64_t(o.env) + int64_t(o.envInc) * n < o.envLimit;
-}
-
 // Modulators with feedback, L channels side by side: each one's output feeds its next sample,
 // so they are computed together to let the chains overlap.
 template <int L>
@@ -451,9 +461,11 @@ void RenderVoices(Chip &c, int first, int last, int32_t *out, int n, int32_t am)
         Channel &ch = c.ch[channel];
         Operator &m = c.op[channel * 2], &k = c.op[channel * 2 + 1];
         if (k.state == EnvOff && (ch.cnt == 0 || m.state == EnvOff)) {
-            // Nothing to hear: only the oscillators run on.
+            // Nothing to hear: the oscillators run on, and so does the modulator's envelope,
+            // from wherever the next key-on finds it.
             m.phase += m.inc * uint32_t(n);
             k.phase += k.inc * uint32_t(n);
+            AdvanceEnvelope(m, n);
             ch.fb0 = ch.fb1 = 0;
             continue;
         }
@@ -482,6 +494,31 @@ void RenderVoices(Chip &c, int first, int last, int32_t *out, int n, int32_t am)
         if (c.ch[straight[i]].cnt) Carrier<true>(c, straight[i], out, n, am);
         else Carrier<false>(c, straight[i], out, n, am);
     }
+}
+
+// The bass drum, channel 6 in rhythm mode: its operators as a melodic voice, except that with
+// the additive connection only the carrier is heard. The modulator runs on either way.
+void RenderBassDrum(Chip &c, int32_t *out, int n, int32_t am) {
+    Channel &ch = c.ch[6];
+    Operator &m = c.op[12], &k = c.op[13];
+    if (k.state == EnvOff) {
+        m.phase += m.inc * uint32_t(n);
+        k.phase += k.inc * uint32_t(n);
+        AdvanceEnvelope(m, n);
+        ch.fb0 = ch.fb1 = 0;
+        return;
+    }
+    const int shift = 9 - ch.fb;
+    int32_t fb0 = ch.fb0, fb1 = ch.fb1;
+    for (int i = 0; i < n; i++) {
+        const int32_t pm = ch.fb ? (fb0 + fb1) >> shift : 0;
+        const int32_t mo = OperatorOut(m, pm, am);
+        fb1 = fb0;
+        fb0 = mo;
+        out[i] += OperatorOut(k, ch.cnt ? 0 : mo, am);
+    }
+    ch.fb0 = fb0;
+    ch.fb1 = fb1;
 }
 
 // Channels 7 and 8 in rhythm mode: hi-hat and snare drum on channel 7's operators, tom-tom and
@@ -538,7 +575,7 @@ void RenderNative(Chip &c, int32_t *out, int n) {
         RenderVoices(c, 0, melodic, p, len, am);
         if (c.rhythm) {
             std::memset(c.tmp, 0, sizeof(int32_t) * size_t(len));
-            RenderVoices(c, 6, 7, c.tmp, len, am);
+            RenderBassDrum(c, c.tmp, len, am);
             for (int i = 0; i < len; i++) p[i] += c.tmp[i] * 2;
             RenderPercussion(c, p, len, am);
         }
