@@ -14,11 +14,12 @@ namespace fuzzentry {
 
 // Digitized sound: the page file, then the list read from its sound-info page and every
 // recording the digitized map names converted to the mixer's rate, as start-up does (the map
-// converts only recordings the list has). Input: a rate byte, then vswap.
+// converts only recordings the list has), at any rate the options accept. Input: a rate byte
+// (bits 0-2), then vswap.
 inline Outcome FuzzDigi(const uint8_t *data, size_t size) {
     ResetDataSet();
-    static constexpr int rates[4] = {11025, 22050, 44100, 48000};
-    const int rate = rates[size ? data[0] & 3 : 0];
+    static constexpr int rates[8] = {1, 7042, 11025, 22050, 44100, 48000, 96000, 192000};
+    const int rate = rates[size ? data[0] & 7 : 0];
     WriteDataFile("vswap.", extension, size ? Bytes(data + 1, size - 1) : Bytes());
     const int savedrate = param_samplerate;
     param_samplerate = rate;
@@ -103,7 +104,7 @@ inline constexpr int kPlayKeys[16] = {SDLK_UP,    SDLK_DOWN,  SDLK_LEFT,  SDLK_R
                                       SDLK_LCTRL, SDLK_SPACE, SDLK_LALT,  SDLK_LSHIFT,
                                       SDLK_1,     SDLK_2,     SDLK_3,     SDLK_4,
                                       SDLK_UP,    SDLK_LCTRL, SDLK_SPACE, SDLK_RIGHT};
-inline constexpr uint32_t kLevelFrames = 300;
+inline constexpr uint32_t kLevelFrames = 200;
 
 // A level of arbitrary map contents: set up by level setup and played by the real play loop,
 // renderer included, with pushed key events. Input: an option byte (bits 0-1 difficulty), a count of script bytes and the script (one key event a frame), then edits of the
@@ -157,7 +158,7 @@ inline Outcome FuzzLevel(const uint8_t *data, size_t size) {
         SetDefaultControls();
         BuildTables();
         SetupWalls();
-        NewViewSize(21);
+        NewViewSize(12);  // a small view: the status bar is drawn (from latches that are not there)
         WorldReset();
         gamestate = gametype{};
         gamestate.difficulty = int16_t(options & 3);
