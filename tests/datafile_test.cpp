@@ -119,3 +119,52 @@ TEST(DataSetDetection, ASymlinkLoopIsNotAMissingDataSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page file present chooses the data set, and with it the extension of every file the
+// game reads and writes; detection runs in a child so that the names it extends stay as they are.
+TEST(DataSetDetection, ThePageFilePresentChoosesTheSet) {
+    struct Case {
+        std::vector<const char *> present;
+        const char *chosen;  // extension, episodes missing and two file names (a pattern); null: none
+        int mission = 1;
+    };
+    const std::vector<Case> cases =
+        BUILD_A ? std::vector<Case>{{{"vswap.qv1"}, "qv1 5 config\\.qv1 savegam\\?\\.qv1"},
+                                    {{"vswap.qv3", "vswap.qv1"}, "qv3 3 config\\.qv3 savegam\\?\\.qv3"},
+                                    {{"vswap.qv6", "vswap.qv3"}, "qv6 0 config\\.qv6 savegam\\?\\.qv6"},
+                                    {{"vswap.avl"}, nullptr}}
+                : std::vector<Case>{{{"vswap.avl"}, "avl 0 config\\.avl savegam\\?\\.avl"},
+                                    {{"vswap.avl", "vswap.av2"}, "av2 0 config\\.av2 savegam\\?\\.av2", 2},
+                                    {{"vswap.av2"}, nullptr, 3},
+                                    {{"vswap.qv6"}, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.present[0]);
+        ScratchDir dir;
+        for (const char *f : c.present) WriteBytes(f, {0});
+        if (c.chosen) {
+            EXPECT_EXIT(
+                {
+                    dup2(2, 1);
+                    ResetParameters();
+                    param_mission = c.mission;
+                    CheckForEpisodes();
+                    printf("%s %d %s %s\n", extension, numEpisodesMissing, configname, SaveName);
+                    fflush(stdout);
+                    exit(0);
+                },
+                ::testing::ExitedWithCode(0), std::string(c.chosen));
+        } else {
+            EXPECT_QUIT(
+                {
+                    ResetParameters();
+                    param_mission = c.mission;
+                    CheckForEpisodes();
+                },
+                BUILD_A ? "NO DRELKAST 3D DATA FILES WERE FOUND!" : "NO ASHVEIL DATA FILES TO BE FOUND!");
+        }
+    }
+}
+
+}  // namespace
