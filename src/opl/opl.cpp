@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kMaxChips = 2;
@@ -22,7 +26,8 @@ constexpr int kMaxChunkFrames = 1024;
 // The resampling filter: at most kMaxTaps native samples a frame, its impulse response tabled
 // at kPhases offsets between two native samples (and interpolated between them).
 constexpr int kMaxTaps = 256;
-constexpr int kPhases = 128;
+constexpr int kPhaseBits = 7;
+constexpr int kPhases = 1 << kPhaseBits;
 constexpr int kLfoChunk = 64;     // tremolo steps every 64 native samples
 
 // Attenuation unit: 0.1875 dB (0.75 dB total-level steps are 4 units, 3 dB sustain steps 16).
@@ -114,9 +119,9 @@ int chipCount;
 // Kaiser window whose pass band reaches 10 kHz (or 45% of the lower of the two rates) and whose
 // stop band starts where a tone of the pass band would fold back onto it.
 struct Resampler {
-    int taps = 0;                       // a multiple of 4
-    float coef[kPhases][kMaxTaps];      // coef[p][j]: weight of native sample j at offset p
-    float slope[kPhases][kMaxTaps];     // coef[p + 1][j] - coef[p][j]
+    int taps = 0;                                    // a multiple of 4
+    alignas(16) float coef[kPhases][kMaxTaps];       // coef[p][j]: weight of native sample j at offset p
+    alignas(16) float slope[kPhases][kMaxTaps];      // coef[p + 1][j] - coef[p][j]
 };
 Resampler rs;
 
@@ -729,6 +734,31 @@ bool ValidChip(int chip) { return chip >= 0 && chip < chipCount && chips[chip].u
 
 } // namespace
 
+// One output sample: the native samples x[0..taps) weighted by the filter at an offset between
+// two tabled ones (coefficients c + w * d), four taps at a time.
+inline float FilterDot(const float *x, const float *c, const float *d, float w, int taps) {
+#if defined(__SSE2__)
+    const __m128 vw = _mm_set1_ps(w);
+    __m128 acc = _mm_setzero_ps();
+    for (int k = 0; k < taps; k += 4) {
+        const __m128 coef = _mm_add_ps(_mm_load_ps(c + k), _mm_mul_ps(vw, _mm_load_ps(d + k)));
+        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(x + k), coef));
+    }
+    acc = _mm_add_ps(acc, _mm_movehl_ps(acc, acc));
+    acc = _mm_add_ss(acc, _mm_shuffle_ps(acc, acc, 1));
+    return _mm_cvtss_f32(acc);
+#else
+    float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = 0; k < taps; k += 4) {
+        s0 += x[k] * (c[k] + w * d[k]);
+        s1 += x[k + 1] * (c[k + 1] + w * d[k + 1]);
+        s2 += x[k + 2] * (c[k + 2] + w * d[k + 2]);
+        s3 += x[k + 3] * (c[k + 3] + w * d[k + 3]);
+    }
+    return (s0 + s1) + (s2 + s3);
+#endif
+}
+
 int YM3812Init(int count, int clock, int rate) {
     if (count < 1 || count > kMaxChips || clock <= 0 || rate < 1000 || rate > 384000) return 1;
     BuildTables();
@@ -774,33 +804,29 @@ void YM3812UpdateOne(int chip, short *buffer, int frames) {
             for (int k = 0; k < fresh; k++) win[have + k] = float(c.native[k]);
         }
         uint64_t t = c.pos;
+        int32_t lastIn = c.lastIn, dc = c.dc;
         for (int j = 0; j < m; j++) {
             const int i = int(t >> 32);
-            const float where = float(uint32_t(t) >> 8) * (float(kPhases) / 16777216.0f);
-            const int p = std::min(int(where), kPhases - 1);
-            const float w = where - float(p);
-            const float *x = win + i - half + 1;
-            const float *c0 = rs.coef[p], *d = rs.slope[p];
-            float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-            for (int k = 0; k < taps; k += 4) {
-                s0 += x[k] * (c0[k] + w * d[k]);
-                s1 += x[k + 1] * (c0[k + 1] + w * d[k + 1]);
-                s2 += x[k + 2] * (c0[k + 2] + w * d[k + 2]);
-                s3 += x[k + 3] * (c0[k + 3] + w * d[k + 3]);
-            }
-            const float sum = (s0 + s1) + (s2 + s3);
+            // The offset between two native samples: its top bits pick a tabled filter, the
+            // rest weighs the next one against it.
+            const uint32_t frac = uint32_t(t);
+            const int p = int(frac >> (32 - kPhaseBits));
+            const float w = float(frac & ((1u << (32 - kPhaseBits)) - 1)) * (1.0f / float(1u << (32 - kPhaseBits)));
+            const float sum = FilterDot(win + i - half + 1, rs.coef[p], rs.slope[p], w, taps);
             const int32_t v = int32_t(sum + (sum >= 0 ? 0.5f : -0.5f));
             // One-pole high pass at about 3.5 Hz (44100 Hz output); rounding toward zero
             // lets it settle to exact silence.
-            int32_t y = c.dc + ((v - c.lastIn) << 8);
+            int32_t y = dc + ((v - lastIn) << 8);
             y -= y >= 0 ? (y + 2047) >> 11 : -((2047 - y) >> 11);
-            c.lastIn = v;
-            c.dc = y;
-            const short s = short(std::clamp(y >> 8, -32768, 32767));
-            buffer[2 * j] = s;
-            buffer[2 * j + 1] = s;
+            lastIn = v;
+            dc = y;
+            const short out = short(std::clamp(y >> 8, -32768, 32767));
+            buffer[2 * j] = out;
+            buffer[2 * j + 1] = out;
             t += c.step;
         }
+        c.lastIn = lastIn;
+        c.dc = dc;
         // Keep the last taps samples for the next run and count positions from them.
         if (fresh > 0) std::memmove(win, win + fresh, sizeof(float) * size_t(have));
         c.pos = t - (uint64_t(fresh) << 32);
