@@ -108,12 +108,16 @@ inline std::string Leftovers() {
     for (auto *latch : latchpics)
         if (latch) return "a latch surface";
     if (audiostarts) return "the audio header";
+    if (DigiList) return "the digitized-sound list";
+    for (auto *buffer : SoundBuffers)
+        if (buffer) return "a digitized sound";
     for (auto *chunk : audiosegs)
         if (chunk) return "an audio chunk";
     return {};
 }
 
 inline void ShutdownManagers() {
+    SDL_ShutdownDigi();
     VH_Shutdown();
     CA_Shutdown();
     PM_Shutdown();
@@ -250,10 +254,9 @@ inline Outcome FuzzPageFile(const uint8_t *data, size_t size) {
 }
 
 // The screen every drawing user of the graphics draws on: 320 by 200 in 8 bits on SDL's dummy
-// driver, opened once for the process.
+// driver, opened once and kept until someone shuts the video down.
 inline void EnsureVideo() {
-    static bool ready = false;
-    if (ready) return;
+    if (screenBuffer) return;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) abort();
     screenWidth = 320;
@@ -262,7 +265,6 @@ inline void EnsureVideo() {
     fullscreen = false;
     VL_SetVGAPlaneMode();
     VH_Startup();
-    ready = true;
 }
 
 // Graphics files: the dictionary, the positions and the chunks, then every chunk as its users
@@ -586,6 +588,12 @@ inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
     return outcome;
 }
 
+}  // namespace fuzzentry
+
+#include "fuzz_entries_world.h"
+
+namespace fuzzentry {
+
 struct Reader {
     const char *name;  // fuzz_<name>, regressions under fuzz/regressions/<name>/
     Outcome (*run)(const uint8_t *data, size_t size);
@@ -602,6 +610,8 @@ inline constexpr Reader readers[] = {
     {"article", FuzzArticle, false},
 #endif
     {"config", FuzzConfig, true},
+    {"digi", FuzzDigi, false},
+    {"level", FuzzLevel, false},
 };
 
 }  // namespace fuzzentry
