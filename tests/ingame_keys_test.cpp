@@ -163,12 +163,14 @@ TEST(PaletteShifts, CountsStepDownByTheTicsAndRedWinsOverWhite) {
 
 TEST_F(InGame, EscapeOpensTheMainMenuAndReturnGoesBackToTheSameLevel) {
     // Escape during play; from New Game up past Quit to "Back to Game", chosen with Return.
-    s.Keys({SDLK_ESCAPE, SDLK_UP, SDLK_UP, SDLK_RETURN});
+    // Build B's "get ready" banner takes the first key it sees: give it one of its own.
+    if (BUILD_A) s.Keys({SDLK_ESCAPE, SDLK_UP, SDLK_UP, SDLK_RETURN});
+    else s.Keys({SDLK_SPACE, SDLK_ESCAPE, SDLK_UP, SDLK_UP, SDLK_RETURN});
     Play(60, [](InGame &t) {
         if (t.sawMenu && t.tints.empty()) {  // the pass after the menus
             t.tints.push_back({'p', int(gamestate.playtime - t.playtimeAfter)});
         }
-        if (!t.sawMenu && menutest::script->next >= 2) {  // the pass that ran the control panel
+        if (!t.sawMenu && menutest::script->next >= (BUILD_A ? 2u : 3u)) {  // the pass that ran the control panel
             t.sawMenu = true;
             t.clockAfter = menutest::script->clock;
             t.playtimeAfter = gamestate.playtime;
