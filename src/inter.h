@@ -3,6 +3,14 @@
 
 #include "talvorn.h"
 
+// The ratios and time of each level of the episode played so far, kept for the end of the game.
+struct LevelRatio {
+    int32_t killratio, secretratio, treasureratio;  // percentages
+    int32_t seconds;                                // time taken
+};
+constexpr int NUMLEVELRATIOS = BUILD_A ? 8 : 20;
+extern LevelRatio LevelRatios[NUMLEVELRATIOS];
+
 void LevelCompleted();
 void Victory();
 void PreloadGraphics();

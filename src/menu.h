@@ -9,5 +9,7 @@ void US_ControlPanel(int key);
 void StartCPMusic(int song);
 void EnableEndGameMenuItem();
 
+void Message(const char *text);  // a text box in the middle of the screen
+
 // Marks the episode-menu rows of the first `episodes` episodes selectable.
 void EpisodeMenuActivate(int episodes);

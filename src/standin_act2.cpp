@@ -36,3 +36,11 @@ void SpawnReaver(int, int) { CountKill(); }
 statestruct s_deathcam;
 void SpawnTavoVictory() {}
 #endif
+
+// The projectiles' states, which have no actor to run yet.
+statestruct s_rocket, s_smoke1, s_smoke2, s_smoke3, s_smoke4, s_boom1, s_boom2, s_boom3;
+#if BUILD_A
+statestruct s_fire1, s_fire2;
+#else
+statestruct s_hrocket, s_hsmoke1, s_hsmoke2, s_hsmoke3, s_hsmoke4, s_hboom1, s_hboom2, s_hboom3;
+#endif

@@ -6,3 +6,5 @@ void LevelCompleted() {}
 void Victory() {}
 void PreloadGraphics() {}
 void CheckHighScore(int32_t, uint16_t) {}
+
+LevelRatio LevelRatios[NUMLEVELRATIOS];
