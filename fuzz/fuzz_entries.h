@@ -350,6 +350,12 @@ inline Outcome FuzzAudio(const uint8_t *data, size_t size) {
     });
 }
 
+}  // namespace fuzzentry
+
+#include "fuzz_savegame_entry.h"
+
+namespace fuzzentry {
+
 struct Reader {
     const char *name;  // fuzz_<name>, regressions under fuzz/regressions/<name>/
     Outcome (*run)(const uint8_t *data, size_t size);
@@ -362,6 +368,7 @@ inline constexpr Reader readers[] = {
     {"pagefile", FuzzPageFile, false},
     {"graphics", FuzzGraphics, true},
     {"audio", FuzzAudio, true},
+    {"savegame", FuzzSaveGame, true},
 };
 
 }  // namespace fuzzentry
