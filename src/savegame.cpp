@@ -440,6 +440,11 @@ static const char *CheckActor(const byte *image, bool isplayer) {
     if (uint32_t(ob.dir) > dir_none) return "actor direction out of range";
     if (uint32_t(ob.objclass) > cl_spark) return "actor class out of range";
     if (ob.movedist < -DOORPOOLSIZE) return "actor waits for a door that does not exist";
+    // No actor walks more than a tile at a time, nor faster than a tile a tic.
+    if (ob.movedist > TILEUNIT) return "actor walk out of range";
+    if (ob.speed < 0 || ob.speed > TILEUNIT) return "actor speed out of range";
+    // The player's states have no timer: one would run out into no state at all.
+    if (isplayer && ob.tictimer) return "player timer set";
     return nullptr;
 }
 
