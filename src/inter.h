@@ -12,6 +12,8 @@ constexpr int NUMLEVELRATIOS = BUILD_A ? 8 : 20;
 extern LevelRatio LevelRatios[NUMLEVELRATIOS];
 
 void LevelCompleted();
+// Prints in the large picture font of the level-completed screen at cell (x, y) of 8 pixels.
+void Write(int x, int y, const char *text);
 void Victory();
 void PreloadGraphics();
 void CheckHighScore(int32_t score, uint16_t other);

@@ -508,6 +508,17 @@ static const char *ParseBody(const byte *body, size_t length, BodyParts &parts) 
         if (d.lock > 5) return "door lock out of range";
         if (uint32_t(d.motion) > dm_closing) return "door motion out of range";
     }
+    // A door shut across its tile is not open: walkers would wait for it for ever.
+    cell = parts.actorat;
+    for (int i = 0; i < MAPAREA; i++) {
+        const uint16_t value = Get16(cell);
+        if (value & 0x8000 || !(value & DOORBIT)) continue;
+        doorobj d;
+        ReadDoor(parts.tail + 2 + savefile::statics + savefile::doorpositions +
+                     (value & ~DOORBIT) * fileimage::doorobj,
+                 d);
+        if (d.motion == dm_open) return "an open door blocks its tile";
+    }
     p = c.Take(savefile::pushwall);
     const uint16_t state = Get16(p);
     const byte tile = *p++;

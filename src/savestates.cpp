@@ -40,8 +40,43 @@
     X(dogjump2) X(dogjump3) X(dogjump4) X(dogjump5) X(dogchase1) X(dogchase1s) X(dogchase2)        \
     X(dogchase3) X(dogchase3s) X(dogchase4) X(dogdie1) X(dogdie2) X(dogdie3) X(dogdead)
 
-// States added later go at the end of this list.
+// The bosses, their missiles and the victory run; states added later go at the end of their
+// build's list.
+#if BUILD_A
+#define LATER_STATES \
+    X(bossstand) X(bosschase1) X(bosschase1s) X(bosschase2) X(bosschase3) X(bosschase3s) \
+    X(bosschase4) X(bossshoot1) X(bossshoot2) X(bossshoot3) X(bossshoot4) X(bossshoot5) \
+    X(bossshoot6) X(bossshoot7) X(bossshoot8) X(bossdie1) X(bossdie2) X(bossdie3) X(bossdie4) \
+    X(ondrithstand) X(ondrithchase1) X(ondrithchase1s) X(ondrithchase2) X(ondrithchase3) \
+    X(ondrithchase3s) X(ondrithchase4) X(ondrithshoot1) X(ondrithshoot2) X(ondrithshoot3) \
+    X(ondrithshoot4) X(ondrithshoot5) X(ondrithshoot6) X(ondrithshoot7) X(ondrithshoot8) \
+    X(ondrithdie1) X(ondrithdie2) X(ondrithdie3) X(ondrithdie4) X(armorstand) X(armorchase1) \
+    X(armorchase1s) X(armorchase2) X(armorchase3) X(armorchase3s) X(armorchase4) X(armorshoot1) \
+    X(armorshoot2) X(armorshoot3) X(armorshoot4) X(armorshoot5) X(armorshoot6) X(armordie1) \
+    X(armordie2) X(armordie3) X(armordie4) X(vargothchase1) X(vargothchase1s) X(vargothchase2) \
+    X(vargothchase3) X(vargothchase3s) X(vargothchase4) X(vargothshoot1) X(vargothshoot2) \
+    X(vargothshoot3) X(vargothshoot4) X(vargothshoot5) X(vargothshoot6) X(vargothdeathcam) \
+    X(vargothdie1) X(vargothdie2) X(vargothdie3) X(vargothdie4) X(vargothdie5) X(vargothdie6) \
+    X(vargothdie7) X(vargothdie8) X(vargothdie9) X(vargothdie10) X(morlunestand) \
+    X(morlunechase1) X(morlunechase1s) X(morlunechase2) X(morlunechase3) X(morlunechase3s) \
+    X(morlunechase4) X(morluneshoot1) X(morluneshoot2) X(morlunedeathcam) X(morlunedie1) \
+    X(morlunedie2) X(morlunedie3) X(morlunedie4) X(morlunedie5) X(morlunedie6) X(venomstand) \
+    X(venomchase1) X(venomchase1s) X(venomchase2) X(venomchase3) X(venomchase3s) X(venomchase4) \
+    X(venomshoot1) X(venomshoot2) X(venomdeathcam) X(venomdie1) X(venomdie2) X(venomdie3) \
+    X(venomdie4) X(venomdie5) X(venomdie6) X(bulkstand) X(bulkchase1) X(bulkchase1s) \
+    X(bulkchase2) X(bulkchase3) X(bulkchase3s) X(bulkchase4) X(bulkshoot1) X(bulkshoot2) \
+    X(bulkshoot3) X(bulkshoot4) X(bulkshoot5) X(bulkshoot6) X(bulkdeathcam) X(bulkdie1) \
+    X(bulkdie2) X(bulkdie3) X(bulkdie4) X(bulkdie5) X(bulkdie6) X(decoystand) X(decoychase1) \
+    X(decoychase1s) X(decoychase2) X(decoychase3) X(decoychase3s) X(decoychase4) X(decoyshoot1) \
+    X(decoyshoot2) X(decoyshoot3) X(decoyshoot4) X(decoyshoot5) X(decoyshoot6) X(decoyshoot7) \
+    X(decoyshoot8) X(decoyshoot9) X(decoydie1) X(decoydie2) X(decoydie3) X(decoydie4) \
+    X(decoydie5) X(decoydie6) X(needle1) X(needle2) X(needle3) X(needle4) X(zurvochase1) \
+    X(zurvochase2) X(sevlechase1) X(sevlechase2) X(yandrochase1) X(yandrochase2) X(quarnchase1) \
+    X(quarnchase2) X(tavorun1) X(tavorun1s) X(tavorun2) X(tavorun3) X(tavorun3s) X(tavorun4) \
+    X(tavojump1) X(tavojump2) X(tavojump3) X(tavojump4)
+#else
 #define LATER_STATES
+#endif
 
 #define ALL_STATES PLAYER_STATES PROJECTILE_STATES ENEMY_STATES LATER_STATES
 

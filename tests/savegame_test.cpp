@@ -501,6 +501,7 @@ TEST_F(SaveGame, DamagedFilesAreRefusedWithTheRunningGameUntouched) {
         {"spotvis index -1", put32(t.statics + 4, uint32_t(-1))},
         {"door tile outside the level", put8(t.doors + 10 * 5, 64)},
         {"door motion 4", put32(t.doors + 4, 4)},
+        {"open door still blocking its tile", put32(t.doors + 4, uint32_t(dm_open))},
         {"push-wall tile outside the level", put16(t.pwally, 64)},
         {"push-wall direction 4", put8(t.pwalldir, 4)},
         {"push wall sliding out of the level", [&](Bytes &b) {

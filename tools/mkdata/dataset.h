@@ -37,6 +37,9 @@ void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vecto
 // Decodes every data set found in dir into files under out.
 bool DumpDir(const std::string &dir, const std::string &out, std::string &log);
 
+// A sprite record drawn back into a 64 by 64 cell, row by row, with the mask of its opaque texels.
+std::vector<uint8_t> DecodeSprite(const Bytes &record, std::vector<bool> &opaque);
+
 bool ReadFileBytes(const std::string &path, Bytes &bytes);
 bool WriteFileBytes(const std::string &path, const Bytes &bytes);
 

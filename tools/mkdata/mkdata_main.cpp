@@ -7,6 +7,7 @@
 
 #include "dataset.h"
 #include "icons.h"
+#include "srctree.h"
 
 using namespace mkdata;
 
@@ -17,6 +18,8 @@ int Usage() {
                  "usage: talvorn-mkdata generate --set SET --out DIR   (SET: qv1 qv3 qv6 avl av2 av3)\n"
                  "       talvorn-mkdata check DIR\n"
                  "       talvorn-mkdata dump DIR OUT\n"
+                 "       talvorn-mkdata unpack DIR SRC   (an editable source tree of every set in DIR)\n"
+                 "       talvorn-mkdata pack SRC DIR     (the data sets of a source tree)\n"
                  "       talvorn-mkdata icon --game drelkast|ashveil --size N --out FILE.png\n");
     return 2;
 }
@@ -58,6 +61,12 @@ int main(int argc, char **argv) {
         std::string log;
         bool ok = DumpDir(argv[2], argv[3], log);
         std::fputs(log.c_str(), stdout);
+        return ok ? 0 : 1;
+    }
+    if ((cmd == "unpack" || cmd == "pack") && argc == 4) {
+        std::string log;
+        bool ok = cmd == "unpack" ? UnpackDir(argv[2], argv[3], log) : PackDir(argv[2], argv[3], log);
+        std::fputs(log.c_str(), ok ? stdout : stderr);
         return ok ? 0 : 1;
     }
     if (cmd == "icon") {
