@@ -389,6 +389,9 @@ int main(int argc, char **argv) {
         for (size_t i = 0; i < xs.size(); i++) sxy += (xs[i] - mx) * (ys[i] - my), sxx += (xs[i] - mx) * (xs[i] - mx);
         std::printf("scaling exponent %.2f\n", sxy / sxx);
     }
-    if (levelLoaded) PlayLoopRate(dataDir, {3840, 2400});
+    // A filtered run measures what it names; the play loop goes with the whole run.
+    bool filtered = false;
+    for (char *a : given) filtered = filtered || std::strncmp(a, "--benchmark_filter", 18) == 0;
+    if (levelLoaded && !filtered) PlayLoopRate(dataDir, {3840, 2400});
     return 0;
 }

@@ -58,9 +58,10 @@ void DrawSizeView() {
     vbufPitch = (viewheight + 15) & ~15;
     const size_t need = size_t(vbufPitch) * size_t(viewwidth < 16 ? 16 : viewwidth);
     if (need > viewcolumnsize) {
-        byte *grown = static_cast<byte *>(std::realloc(viewcolumns, need));
-        if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
-        viewcolumns = grown;
+        // The columns are drawn anew every frame: nothing is kept when they grow.
+        std::free(viewcolumns);
+        viewcolumns = static_cast<byte *>(VL_AllocLarge(need));
+        if (!viewcolumns) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
         viewcolumnsize = need;
     }
     vbuf = viewcolumns;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "art.h"
+#include "art_weapons.h"
 #include "content.h"
 #include "numbers_a.h"
 #include "numbers_b.h"
@@ -573,44 +574,6 @@ Canvas StaticArt(bool buildA, int row) {
         break;
     }
     (void)buildA;
-    return c;
-}
-
-// The player's weapons: a hand and the weapon at the bottom of the view.
-Canvas PlayerWeapon(int weapon, int frame) {
-    Canvas c(64, 64);
-    Col skin{220, 170, 130}, metal{70, 70, 78}, sleeve{60, 80, 130};
-    int lift = frame == 1 ? 3 : frame == 2 ? 6 : frame == 3 ? 4 : 0;
-    if (weapon == 0) {
-        double tip = frame == 2 ? 18 : frame == 3 ? 24 : frame == 1 ? 34 : 40;
-        double tx = frame == 0 ? 40 : 34;
-        c.Line(44, 64, 40, 52 - lift, 10, sleeve.c());
-        c.Ellipse(38, 50 - lift, 6, 5, skin.c());
-        c.Line(37, 47 - lift, tx, tip, 4, Col{210, 210, 225}.c());
-        c.Line(36, 47 - lift, tx - 1, tip + 2, 1, Col{255, 255, 255}.c());
-        c.Rect(33, 47 - lift, 10, 3, Col{120, 80, 40}.c());
-        return c;
-    }
-    int barrels = weapon == 3 ? 3 : 1;
-    int len = weapon == 1 ? 16 : weapon == 2 ? 22 : 24;
-    int width = weapon == 1 ? 8 : 12;
-    int top = 64 - len - 8 - lift;
-    c.Line(36, 64, 34, 58 - lift, 12, sleeve.c());
-    c.Rect(32 - width / 2, top, width, len + 8, metal.c());
-    c.Bevel(32 - width / 2, top, width, len + 8, metal.c(1.6), metal.c(0.6));
-    if (weapon == 2) c.Rect(32 - width / 2, top + len - 2, width, 10, Col{130, 85, 45}.c());
-    for (int b = 0; b < barrels; b++) {
-        int bx = 32 - (barrels - 1) * 3 + b * 6;
-        if (weapon == 3 && frame % 2) bx += 1;
-        c.Ellipse(bx, top + 1, 2.5, 2, Col{20, 20, 20}.c());
-    }
-    c.Ellipse(28, 60 - lift, 6, 5, skin.c());
-    c.Ellipse(37, 60 - lift, 5, 4, skin.c(0.9));
-    bool flash = weapon == 1 ? frame == 2 : (frame == 2 || frame == 3);
-    if (flash) {
-        c.Ellipse(32, top - 6, 9, 7, Col{255, 200, 60}.c());
-        c.Ellipse(32, top - 5, 4, 3, Col{255, 255, 220}.c());
-    }
     return c;
 }
 
