@@ -5,7 +5,8 @@
 #include "play.h"
 #include "sd.h"
 
-void PlayDemo(int) { playstate = exit_abort; }
+// Until demos play, a demo ends at once by itself, so the title loop goes on to the title again.
+void PlayDemo(int) { playstate = exit_completed; }
 void RecordDemo() {}
 void InitRedShifts() {}
 
@@ -14,7 +15,6 @@ byte *demobuffer, *demoptr, *lastdemoptr;
 
 
 void RatingNotice() {}
-void DrawHighScores() {}
 
 void SetupSaveGames() {}
 void FinishDemoRecord() {}

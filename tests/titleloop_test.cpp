@@ -6,6 +6,8 @@
 
 #include "ca.h"
 #include "in.h"
+#include "menu_script.h"
+#include "testmaps.h"
 #include "testutil.h"
 #include "video_fixture.h"
 
@@ -16,14 +18,25 @@ using namespace videotest;
 TEST(TitleLoop, MissingTitleChunksStillLeadToTheControlPanel) {
     ScratchDir dir;
     GrSet set;  // title palette, title and credits pictures are all sparse
+    // The fixture's full-screen picture would be build B's menu bottom bar: keep it small.
+    set.SetPicture(STARTPICS + 1, MakePicture(16, 8, 9));
     WriteGraphics(set.Files());
     EXPECT_EXIT(
         {
             VideoMode mode(320, 200, 8);
             std::strcpy(graphext, "tst");
             CAL_SetupGrFile();
+            testmaps::SilentAudio audio;
+            // A key ends the title; in the main menu Escape asks to quit, and Y answers.
+            static menutest::Script s;
+            menutest::script = &s;
+            s.Keys({SDLK_SPACE, SDLK_ESCAPE, SDLK_y});
+            CLK_SetManual(&s.clock);
+            IN_SetDeviceReaders(&menutest::scriptedMouse);
             IN_Startup();
-            DemoLoop();  // the stand-in control panel quits as its quit entry would
+            GrabInput = true;
+            mouseenabled = true;
+            DemoLoop();
         },
         ::testing::ExitedWithCode(0), "");
 }
