@@ -152,7 +152,6 @@ int MouseSensitivity(int);
 // Pause toggled by the Pause key while a menu waits for input.
 void CheckPause();
 
-
 // Marks the episode-menu rows of the first `episodes` episodes selectable.
 void EpisodeMenuActivate(int episodes);
 
