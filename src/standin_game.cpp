@@ -8,7 +8,6 @@
 // Until demos play, a demo ends at once by itself, so the title loop goes on to the title again.
 void PlayDemo(int) { playstate = exit_completed; }
 void RecordDemo() {}
-void InitRedShifts() {}
 
 bool demorecord, demoplayback;
 byte *demobuffer, *demoptr, *lastdemoptr;
