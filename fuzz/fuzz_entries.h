@@ -587,6 +587,11 @@ inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
     std::memcpy(configname, name, sizeof name);
     return outcome;
 }
+}  // namespace fuzzentry
+
+#include "fuzz_savegame_entry.h"
+
+namespace fuzzentry {
 
 }  // namespace fuzzentry
 
@@ -612,6 +617,7 @@ inline constexpr Reader readers[] = {
     {"config", FuzzConfig, true},
     {"digi", FuzzDigi, false},
     {"level", FuzzLevel, false},
+    {"savegame", FuzzSaveGame, true},
 };
 
 }  // namespace fuzzentry

@@ -2,6 +2,7 @@
 //   fuzz-seeds handmade OUT        small seeds made with the format encoders, one folder a target
 //   fuzz-seeds split SETDIR EXT OUT  a generated data set cut into small per-target seeds
 //   fuzz-seeds outcome READER FILE...  how each input ends (for the .expect of a regression)
+//   fuzz-seeds saves OUT           saved games of the build's fixture level, as slot files
 // Seeds use the input layout of fuzz_entries.h: a 16-bit length before each file but the last.
 
 #include <sys/stat.h>
@@ -627,6 +628,16 @@ int main(int argc, char **argv) {
         HandmadeConfig(argv[2]);
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "saves") == 0) {
+        char scratch[] = "/tmp/talvorn-seeds-XXXXXX";
+        char here[4096];
+        if (!mkdtemp(scratch) || !getcwd(here, sizeof here) || chdir(scratch) != 0) return 1;
+        const auto saves = fuzzentry::SaveGameSeeds();
+        if (chdir(here) != 0) return 1;
+        std::filesystem::remove_all(scratch);
+        for (size_t i = 0; i < saves.size(); i++) WriteSeed(argv[2], "save" + std::to_string(i), saves[i]);
+        return 0;
+    }
     if (argc == 5 && std::strcmp(argv[1], "split") == 0) {
         const int maps = SplitMaps(argv[2], argv[3], argv[4]);
         const int pages = SplitPageFile(argv[2], argv[3], argv[4]);
@@ -663,6 +674,6 @@ int main(int argc, char **argv) {
         fprintf(stderr, "fuzz-seeds: no reader %s\n", argv[2]);
         return 2;
     }
-    fprintf(stderr, "usage: fuzz-seeds handmade OUT | split SETDIR EXT OUT | outcome READER FILE...\n");
+    fprintf(stderr, "usage: fuzz-seeds handmade OUT | split SETDIR EXT OUT | outcome READER FILE... | saves OUT\n");
     return 2;
 }

@@ -3,6 +3,14 @@
 
 #include "talvorn.h"
 
+// The ratios and time of each level of the episode played so far, kept for the end of the game.
+struct LevelRatio {
+    int32_t killratio, secretratio, treasureratio;  // percentages
+    int32_t seconds;                                // time taken
+};
+constexpr int NUMLEVELRATIOS = BUILD_A ? 8 : 20;
+extern LevelRatio LevelRatios[NUMLEVELRATIOS];
+
 void LevelCompleted();
 // Prints in the large picture font of the level-completed screen at cell (x, y) of 8 pixels.
 void Write(int x, int y, const char *text);
@@ -12,13 +20,7 @@ void CheckHighScore(int32_t score, uint16_t other);
 void RatingNotice();
 void DrawHighScores();
 
-// The tally of one level, kept for the averages of the victory screen.
-struct LevelRatio {
-    int32_t killratio, secretratio, treasureratio;  // whole percent
-    int32_t seconds;                                // time taken, at most 5940
-};
-constexpr int LEVELRATIOS = BUILD_A ? 8 : 20;
-extern LevelRatio LevelRatios[LEVELRATIOS];
+constexpr int LEVELRATIOS = NUMLEVELRATIOS;
 
 // Par time of map `mapon` of `episode` in minutes (0 for maps without one) and its text
 // ("01:30", "??:??").
