@@ -226,8 +226,7 @@ void SpawnDeadGuard(int tilex, int tiley) {
 
 void T_Stand(objstruct *ob) { SightPlayer(ob); }
 
-// The larger of the tile distances to the player.
-static int TileDistance(const objstruct *ob) {
+int TileDistance(const objstruct *ob) {
     const int dx = std::abs(int(ob->tx) - int(player->tx));
     const int dy = std::abs(int(ob->ty) - int(player->ty));
     return dx > dy ? dx : dy;

@@ -15,6 +15,7 @@ void T_DogChase(objstruct *ob);
 void T_Shoot(objstruct *ob);
 void T_Bite(objstruct *ob);
 void A_DeathScream(objstruct *ob);
+int TileDistance(const objstruct *ob);  // the larger of the tile distances to the player
 
 // The first state of each phase of the standard enemies.
 extern statestruct s_grdstand, s_grdpath1, s_grdpain, s_grdpain1, s_grdshoot1, s_grdchase1, s_grddie1,
@@ -36,8 +37,17 @@ void A_Smoke(objstruct *ob);  // a puff of smoke behind a flying rocket
 int16_t AngleBetween(fixed fromx, fixed fromy, fixed tox, fixed toy);
 // Fires a projectile of `cls` from the thrower toward the player in `state`; false, creating
 // nothing, when the actor pool has no free record.
-bool LaunchProjectile(objstruct *thrower, objclass_t cls, statestruct *state, int32_t speed,
-                      int sound);
+objstruct *LaunchProjectile(objstruct *thrower, objclass_t cls, statestruct *state, int32_t speed,
+                            int sound);
+
+// The bosses of both builds.
+// The chase of a missile boss: enters `shoot` by chance at a clear line while the pool has room,
+// dodges toward the player while it sees him, backs away inside four tiles.
+void MissileBossChase(objstruct *ob, statestruct *shoot);
+// A walk that treats doors as walls, choosing each direction with `choose`.
+void DoorlessWalk(objstruct *ob, void (*choose)(objstruct *));
+void T_Ghosts(objstruct *ob);       // runs at the player, hurting him by touch
+void A_SlurpSound(objstruct *ob);
 
 #if BUILD_A
 extern statestruct s_deathcam;  // the player watching the final boss fall
@@ -59,12 +69,10 @@ void T_Morlune(objstruct *ob);
 void T_Venom(objstruct *ob);
 void T_Bulk(objstruct *ob);
 void T_Decoy(objstruct *ob);
-void T_Ghosts(objstruct *ob);
 void T_MorluneThrow(objstruct *ob);
 void T_VenomThrow(objstruct *ob);
 void T_DecoyFire(objstruct *ob);
 void A_ArmorSound(objstruct *ob);
-void A_SlurpSound(objstruct *ob);
 void A_VargothMorph(objstruct *ob);
 void A_StartDeathCam(objstruct *ob);
 void T_TavoRun(objstruct *ob);
@@ -96,4 +104,29 @@ void SpawnDovar(int tx, int ty);
 void SpawnBrute(int tx, int ty);
 void SpawnKrell(int tx, int ty);
 void SpawnReaver(int tx, int ty);
+
+void T_Krell(objstruct *ob);        // chase of the rocket and spark throwers
+void T_Launch(objstruct *ob);       // a rocket, a heavy rocket or a spark at the player
+void T_BruteShoot(objstruct *ob);   // a shot that hurts more within a tile
+void A_StartAttack(objstruct *ob);
+void A_Relaunch(objstruct *ob);
+void A_Breathing(objstruct *ob);
+void A_Victory(objstruct *ob);
+void A_Dormant(objstruct *ob);      // a dead spectre rises once nothing stands on it
+
+// The first state of each phase of the bosses and the projectiles of this build, and the
+// states the spawners lengthen for the death scream.
+extern statestruct s_spectrewait1, s_spectrechase1, s_spectredie1, s_spectredie4, s_spectrewake;
+extern statestruct s_dovarstand, s_dovarchase1, s_dovarshoot1, s_dovardie0, s_dovardie01,
+    s_dovardie4;
+extern statestruct s_brutestand, s_brutechase1, s_bruteshoot1, s_brutedie0, s_brutedie01,
+    s_brutedie5;
+extern statestruct s_krellstand, s_krellchase1, s_krellshoot1, s_krelldie1, s_krelldie2,
+    s_krelldie6, s_krelldeathcam;
+extern statestruct s_reaverstand, s_reaverchase1, s_reavershoot1, s_reavershoot2, s_reavershoot4,
+    s_reaverdie1, s_reaverdie2, s_reaverdie9, s_reaverdeathcam;
+extern statestruct s_heraldstand, s_heraldchase1, s_heraldchase1s, s_heraldshoot1, s_heraldshoot2,
+    s_heraldshoot3, s_heraldtired, s_heraldtired2, s_heraldtired7, s_heralddie1, s_heralddie11,
+    s_heralddie9;
+extern statestruct s_hrocket, s_hsmoke1, s_hboom1, s_spark1;
 #endif

@@ -10,6 +10,7 @@
 
 #include "act1.h"
 #include "act2.h"
+#include "act2_boss_states.h"
 #include "agent.h"
 #include "ca.h"
 #include "clock.h"
@@ -36,12 +37,6 @@ constexpr fixed DEATHCAMSTEP = 0x1000;
 constexpr int DEATHCAMMAXSTEPS = 2048;    // more than the grid's diagonal in steps
 constexpr int16_t vargothhitpoints[4] = {500, 700, 800, 900};
 
-int TileDistance(const objstruct *ob) {
-    const int dx = std::abs(int(ob->tx) - int(player->tx));
-    const int dy = std::abs(int(ob->ty) - int(player->ty));
-    return dx > dy ? dx : dy;
-}
-
 // The scream of a replay boss lasts long enough for the digitized voice to finish.
 int16_t ScreamTics() { return int16_t(DigiMode != DIGI_OFF ? SCREAMDIGI : SCREAMQUIET); }
 
@@ -51,31 +46,12 @@ int16_t ScreamTics() { return int16_t(DigiMode != DIGI_OFF ? SCREAMDIGI : SCREAM
 // State tables
 // ---------------------------------------------------------------------------------------------
 
-// Chase cycle of four frames, 10 + 3, 8, 10 + 3, 8 tics; the short states hold without thinking.
-#define CHASE_STATES(p, W, think)                                                                  \
-    extern statestruct s_##p##chase1s, s_##p##chase2, s_##p##chase3, s_##p##chase3s, s_##p##chase4; \
-    statestruct s_##p##stand = {0, W, 0, T_Stand, nullptr, &s_##p##stand};                         \
-    statestruct s_##p##chase1 = {0, W, 10, think, nullptr, &s_##p##chase1s};                       \
-    statestruct s_##p##chase1s = {0, W, 3, nullptr, nullptr, &s_##p##chase2};                      \
-    statestruct s_##p##chase2 = {0, W + 1, 8, think, nullptr, &s_##p##chase3};                     \
-    statestruct s_##p##chase3 = {0, W + 2, 10, think, nullptr, &s_##p##chase3s};                   \
-    statestruct s_##p##chase3s = {0, W + 2, 3, nullptr, nullptr, &s_##p##chase4};                  \
-    statestruct s_##p##chase4 = {0, W + 3, 8, think, nullptr, &s_##p##chase1};
-
 // The chain-gun bosses: a burst of six shots, three falling frames, the corpse. S is the aim
 // frame; the two firing frames, the corpse and the falling frames follow it.
 #define GUNNER_STATES(p, W, S)                                                                      \
     CHASE_STATES(p, W, T_Chase)                                                                     \
-    extern statestruct s_##p##shoot2, s_##p##shoot3, s_##p##shoot4, s_##p##shoot5, s_##p##shoot6,   \
-        s_##p##shoot7, s_##p##shoot8, s_##p##die2, s_##p##die3;                                     \
-    statestruct s_##p##shoot1 = {0, S, 30, nullptr, nullptr, &s_##p##shoot2};                       \
-    statestruct s_##p##shoot2 = {0, S + 1, 10, nullptr, T_Shoot, &s_##p##shoot3};                   \
-    statestruct s_##p##shoot3 = {0, S + 2, 10, nullptr, T_Shoot, &s_##p##shoot4};                   \
-    statestruct s_##p##shoot4 = {0, S + 1, 10, nullptr, T_Shoot, &s_##p##shoot5};                   \
-    statestruct s_##p##shoot5 = {0, S + 2, 10, nullptr, T_Shoot, &s_##p##shoot6};                   \
-    statestruct s_##p##shoot6 = {0, S + 1, 10, nullptr, T_Shoot, &s_##p##shoot7};                   \
-    statestruct s_##p##shoot7 = {0, S + 2, 10, nullptr, T_Shoot, &s_##p##shoot8};                   \
-    statestruct s_##p##shoot8 = {0, S, 10, nullptr, nullptr, &s_##p##chase1};                       \
+    GUNNER_BURST(p, S)                                                                              \
+    extern statestruct s_##p##die2, s_##p##die3;                                                    \
     statestruct s_##p##die1 = {0, S + 4, 15, nullptr, A_DeathScream, &s_##p##die2};                \
     statestruct s_##p##die2 = {0, S + 5, 15, nullptr, nullptr, &s_##p##die3};                       \
     statestruct s_##p##die3 = {0, S + 6, 15, nullptr, nullptr, &s_##p##die4};                       \
@@ -414,73 +390,9 @@ void BossDeathScream(objstruct *ob) {
 // Thinkers
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// The missile bosses throw at a clear line when a record is free for the missile, dodge
-// toward the player while they see him and back away inside four tiles.
-void MissileChase(objstruct *ob, statestruct *shoot) {
-    const int dist = TileDistance(ob);
-    bool dodge = false;
-    if (CheckLine(ob)) {
-        ob->aux3 = 0;
-        if (unsigned(US_RndT()) < unsigned(tics * 8) && objfreelist) {
-            NewState(ob, shoot);
-            return;
-        }
-        dodge = true;
-    } else {
-        ob->aux3 = 1;
-    }
-
-    if (ob->dir == dir_none) {
-        if (dodge)
-            SelectDodgeDir(ob);
-        else
-            SelectChaseDir(ob);
-        if (ob->dir == dir_none) return;
-    }
-
-    int32_t move = ob->speed * tics;
-    while (move) {
-        if (ob->movedist < 0) {
-            const int door = -ob->movedist - 1;
-            OpenDoor(door);
-            if (doorobjlist[door].motion != dm_open) return;
-            ob->movedist = TILEUNIT;
-            TryWalk(ob);
-        }
-        if (move < ob->movedist) {
-            MoveObj(ob, move);
-            return;
-        }
-        ob->x = TileCentre(ob->tx);
-        ob->y = TileCentre(ob->ty);
-        move -= ob->movedist;
-        if (dist < 4)
-            SelectRunDir(ob);
-        else if (dodge)
-            SelectDodgeDir(ob);
-        else
-            SelectChaseDir(ob);
-        if (ob->dir == dir_none) return;
-    }
-}
-
-// The ghosts and the decoy walk without opening doors, choosing at every tile centre.
-template <typename Chooser>
-void DoorlessWalk(objstruct *ob, Chooser choose) {
-    if (ob->dir == dir_none) {
-        choose(ob);
-        if (ob->dir == dir_none) return;
-    }
-    WalkLoop(ob, ob->speed * tics, choose, false);
-}
-
-}  // namespace
-
-void T_Morlune(objstruct *ob) { MissileChase(ob, &s_morluneshoot1); }
-void T_Venom(objstruct *ob) { MissileChase(ob, &s_venomshoot1); }
-void T_Bulk(objstruct *ob) { MissileChase(ob, &s_bulkshoot1); }
+void T_Morlune(objstruct *ob) { MissileBossChase(ob, &s_morluneshoot1); }
+void T_Venom(objstruct *ob) { MissileBossChase(ob, &s_venomshoot1); }
+void T_Bulk(objstruct *ob) { MissileBossChase(ob, &s_bulkshoot1); }
 
 void T_Decoy(objstruct *ob) {
     if (CheckLine(ob)) {
@@ -494,8 +406,6 @@ void T_Decoy(objstruct *ob) {
     }
     DoorlessWalk(ob, SelectDodgeDir);
 }
-
-void T_Ghosts(objstruct *ob) { DoorlessWalk(ob, SelectChaseDir); }
 
 void T_MorluneThrow(objstruct *ob) {
     LaunchProjectile(ob, cl_needle, &s_needle1, NEEDLESPEED, MORLUNETHROWSND);
@@ -516,8 +426,6 @@ void T_DecoyFire(objstruct *ob) {
 void A_ArmorSound(objstruct *ob) {
     if (AreaConnected(ob->area)) PlaySoundLocActor(ARMORWALKSND, ob);
 }
-
-void A_SlurpSound(objstruct *) { SD_PlaySound(SLURPSND); }
 
 // The armour falls and its wearer steps out of it, already attacking.
 void A_VargothMorph(objstruct *ob) {

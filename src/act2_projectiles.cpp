@@ -22,6 +22,23 @@ statestruct s_boom1 = {0, SPR_BOOM_1, 6, nullptr, nullptr, &s_boom2};
 statestruct s_boom2 = {0, SPR_BOOM_1 + 1, 6, nullptr, nullptr, &s_boom3};
 statestruct s_boom3 = {0, SPR_BOOM_1 + 2, 6, nullptr, nullptr, nullptr};
 
+#if BUILD_B
+extern statestruct s_hsmoke2, s_hsmoke3, s_hsmoke4, s_hboom2, s_hboom3, s_spark2, s_spark3, s_spark4;
+// The heavy rocket, with its own smoke and a larger explosion; the spark spins as it flies.
+statestruct s_hrocket = {1, SPR_HROCKET_1, 3, T_Projectile, A_Smoke, &s_hrocket};
+statestruct s_hsmoke1 = {0, SPR_HSMOKE_1, 3, nullptr, nullptr, &s_hsmoke2};
+statestruct s_hsmoke2 = {0, SPR_HSMOKE_1 + 1, 3, nullptr, nullptr, &s_hsmoke3};
+statestruct s_hsmoke3 = {0, SPR_HSMOKE_1 + 2, 3, nullptr, nullptr, &s_hsmoke4};
+statestruct s_hsmoke4 = {0, SPR_HSMOKE_1 + 3, 3, nullptr, nullptr, nullptr};
+statestruct s_hboom1 = {0, SPR_HBOOM_1, 6, nullptr, nullptr, &s_hboom2};
+statestruct s_hboom2 = {0, SPR_HBOOM_1 + 1, 6, nullptr, nullptr, &s_hboom3};
+statestruct s_hboom3 = {0, SPR_HBOOM_1 + 2, 6, nullptr, nullptr, nullptr};
+statestruct s_spark1 = {0, SPR_SPARK1, 6, T_Projectile, nullptr, &s_spark2};
+statestruct s_spark2 = {0, SPR_SPARK2, 6, T_Projectile, nullptr, &s_spark3};
+statestruct s_spark3 = {0, SPR_SPARK3, 6, T_Projectile, nullptr, &s_spark4};
+statestruct s_spark4 = {0, SPR_SPARK4, 6, T_Projectile, nullptr, &s_spark1};
+#endif
+
 int16_t AngleBetween(fixed fromx, fixed fromy, fixed tox, fixed toy) {
     const float deltax = float(tox - fromx);
     const float deltay = float(fromy - toy);
@@ -33,9 +50,9 @@ int16_t AngleBetween(fixed fromx, fixed fromy, fixed tox, fixed toy) {
     return int16_t(degrees);
 }
 
-bool LaunchProjectile(objstruct *thrower, objclass_t cls, statestruct *state, int32_t speed,
-                      int sound) {
-    if (!objfreelist) return false;  // a full pool throws nothing; the thrower goes on
+objstruct *LaunchProjectile(objstruct *thrower, objclass_t cls, statestruct *state, int32_t speed,
+                            int sound) {
+    if (!objfreelist) return nullptr;  // a full pool throws nothing; the thrower goes on
     GetNewActor();
     objstruct *p = newobj;
     p->state = state;
@@ -51,7 +68,7 @@ bool LaunchProjectile(objstruct *thrower, objclass_t cls, statestruct *state, in
     p->flags = FL_NOMARK;
     p->active = 1;
     PlaySoundLocActor(sound, p);
-    return true;
+    return p;
 }
 
 // A projectile stops at any wall, door or block code within PROJSIZE of its centre; actors
@@ -92,8 +109,13 @@ void T_Projectile(objstruct *ob) {
         if (ob->objclass == cl_rocket) {
             PlaySoundLocActor(ROCKETHITSND, ob);
             NewState(ob, &s_boom1);
+#if BUILD_B
+        } else if (ob->objclass == cl_hrocket) {
+            PlaySoundLocActor(ROCKETHITSND, ob);
+            NewState(ob, &s_hboom1);
+#endif
         } else {
-            ob->state = nullptr;  // the needle or flame is spent
+            ob->state = nullptr;  // the needle, flame or spark is spent
         }
         return;
     }
@@ -112,7 +134,11 @@ void A_Smoke(objstruct *ob) {
     if (!objfreelist) return;  // no puff while the pool is full
     GetNewActor();
     objstruct *puff = newobj;
+#if BUILD_B
+    puff->state = ob->objclass == cl_hrocket ? &s_hsmoke1 : &s_smoke1;
+#else
     puff->state = &s_smoke1;
+#endif
     puff->tictimer = 6;
     puff->x = ob->x;
     puff->y = ob->y;

@@ -75,7 +75,30 @@
     X(quarnchase2) X(tavorun1) X(tavorun1s) X(tavorun2) X(tavorun3) X(tavorun3s) X(tavorun4) \
     X(tavojump1) X(tavojump2) X(tavojump3) X(tavojump4)
 #else
-#define LATER_STATES
+#define LATER_STATES \
+    X(spectrewait1) X(spectrewait2) X(spectrewait3) X(spectrewait4) X(spectrechase1) \
+    X(spectrechase2) X(spectrechase3) X(spectrechase4) X(spectredie1) X(spectredie2) \
+    X(spectredie3) X(spectredie4) X(spectrewake) X(dovarstand) X(dovarchase1) X(dovarchase1s) \
+    X(dovarchase2) X(dovarchase3) X(dovarchase3s) X(dovarchase4) X(dovarshoot1) X(dovarshoot2) \
+    X(dovarshoot3) X(dovarshoot4) X(dovarshoot5) X(dovarshoot6) X(dovarshoot7) X(dovarshoot8) \
+    X(dovardie0) X(dovardie01) X(dovardie1) X(dovardie2) X(dovardie3) X(dovardie4) \
+    X(brutestand) X(brutechase1) X(brutechase1s) X(brutechase2) X(brutechase3) X(brutechase3s) \
+    X(brutechase4) X(bruteshoot1) X(bruteshoot2) X(bruteshoot3) X(bruteshoot4) X(bruteshoot5) \
+    X(bruteshoot6) X(bruteshoot7) X(brutedie0) X(brutedie01) X(brutedie1) X(brutedie2) \
+    X(brutedie3) X(brutedie4) X(brutedie5) X(krellstand) X(krellchase1) X(krellchase1s) \
+    X(krellchase2) X(krellchase3) X(krellchase3s) X(krellchase4) X(krellshoot1) X(krellshoot2) \
+    X(krellshoot3) X(krellshoot4) X(krellshoot5) X(krellshoot6) X(krelldeathcam) X(krelldie1) \
+    X(krelldie2) X(krelldie3) X(krelldie4) X(krelldie5) X(krelldie6) X(reaverstand) \
+    X(reaverchase1) X(reaverchase1s) X(reaverchase2) X(reaverchase3) X(reaverchase3s) \
+    X(reaverchase4) X(reavershoot1) X(reavershoot2) X(reavershoot3) X(reavershoot4) \
+    X(reavershoot5) X(reaverdeathcam) X(reaverdie1) X(reaverdie2) X(reaverdie3) X(reaverdie4) \
+    X(reaverdie5) X(reaverdie6) X(reaverdie7) X(reaverdie8) X(reaverdie9) X(heraldstand) \
+    X(heraldchase1) X(heraldchase1s) X(heraldchase2) X(heraldchase3) X(heraldchase3s) \
+    X(heraldchase4) X(heraldshoot1) X(heraldshoot2) X(heraldshoot3) X(heraldtired) \
+    X(heraldtired2) X(heraldtired3) X(heraldtired4) X(heraldtired5) X(heraldtired6) \
+    X(heraldtired7) X(heralddie1) X(heralddie11) X(heralddie2) X(heralddie3) X(heralddie4) \
+    X(heralddie5) X(heralddie6) X(heralddie7) X(heralddie8) X(heralddie9) X(spark1) X(spark2) \
+    X(spark3) X(spark4)
 #endif
 
 #define ALL_STATES PLAYER_STATES PROJECTILE_STATES ENEMY_STATES LATER_STATES

@@ -146,7 +146,7 @@ class Bosses : public ::testing::Test {
     }
 };
 
-int TileDistance(const objstruct *ob) {
+int TilesApart(const objstruct *ob) {
     return std::max(std::abs(int(ob->tx) - int(player->tx)), std::abs(int(ob->ty) - int(player->ty)));
 }
 
@@ -247,7 +247,7 @@ TEST_F(Bosses, MissileBossesCloserThanFourTilesBackAway) {
         int farthest = 0;
         for (int i = 0; i < 2000 && farthest < 4; i++) {
             Frames(1);
-            if (boss->state->think) farthest = std::max(farthest, TileDistance(boss));
+            if (boss->state->think) farthest = std::max(farthest, TilesApart(boss));
         }
         EXPECT_GE(farthest, 4);
     }
