@@ -116,12 +116,12 @@ void A_Dormant(objstruct *ob);      // a dead spectre rises once nothing stands 
 
 // The first state of each phase of the bosses and the projectiles of this build, and the
 // states the spawners lengthen for the death scream.
-extern statestruct s_spectrewait1, s_spectrechase1, s_spectredie1, s_spectredie4, s_spectrewake;
+extern statestruct s_spectrewait1, s_spectrewait2, s_spectrechase1, s_spectredie1, s_spectredie4, s_spectrewake;
 extern statestruct s_dovarstand, s_dovarchase1, s_dovarshoot1, s_dovardie0, s_dovardie01,
     s_dovardie4;
 extern statestruct s_brutestand, s_brutechase1, s_bruteshoot1, s_brutedie0, s_brutedie01,
     s_brutedie5;
-extern statestruct s_krellstand, s_krellchase1, s_krellshoot1, s_krelldie1, s_krelldie2,
+extern statestruct s_krellstand, s_krellchase1, s_krellshoot1, s_krellshoot2, s_krelldie1, s_krelldie2,
     s_krelldie6, s_krelldeathcam;
 extern statestruct s_reaverstand, s_reaverchase1, s_reavershoot1, s_reavershoot2, s_reavershoot4,
     s_reaverdie1, s_reaverdie2, s_reaverdie9, s_reaverdeathcam;

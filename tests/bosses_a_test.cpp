@@ -26,6 +26,7 @@
 #include "sd.h"
 #include "state.h"
 #include "state_ai.h"
+#include "boss_fixture.h"
 #include "testmaps.h"
 #include "us.h"
 #include "vl.h"
@@ -40,111 +41,7 @@ constexpr word BOSS = 214, MORLUNE = 196, DECOY = 160, ARMOR = 178, ONDRITH = 19
 constexpr word STAND_GUARD_WEST = 110;
 enum { NORTH, EAST, SOUTH, WEST };  // player start facings
 
-class Bosses : public ::testing::Test {
-  protected:
-    uint32_t clockMs = 50000;
-    testmaps::SilentAudio audio;
-    std::unique_ptr<testmaps::MapFile> maps;
-
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        fullscreen = false;
-        screenWidth = 320;
-        screenHeight = 200;
-        VL_SetVGAPlaneMode();
-        IN_Reset();
-        IN_Startup();
-        CLK_SetManual(&clockMs);
-        WorldReset();
-        CombatReset();
-        BuildTables();
-        NewViewSize(19);
-        gamestate.difficulty = 2;
-        gamestate.health = 100;
-        gamestate.lives = 3;
-        gamestate.ammo = 8;
-        gamestate.nextlife = 40000;
-        gamestate.weapon = gamestate.selweapon = gamestate.bestweapon = weapon_pistol;
-        ingame = true;
-        tics = 1;
-        demoplayback = demorecord = false;
-        loadedgame = false;
-        playstate = exit_playing;
-        DigiMode = DIGI_OFF;
-    }
-    void TearDown() override {
-        maps.reset();
-        QuitHook = nullptr;
-        DigiMode = DIGI_OFF;
-        godmode = 0;
-        IN_Reset();
-        CLK_SetManual(nullptr);
-        VL_Shutdown();
-        SDL_Quit();
-    }
-
-    // Builds the level in map slot 0 and sets it up as a new level would be.
-    void Play(Level level, int difficulty = 2) {
-        gamestate.difficulty = int16_t(difficulty);
-        maps.reset();
-        maps = std::make_unique<testmaps::MapFile>(std::vector<std::pair<int, Level>>{{0, level}});
-        gamestate.levelon = gamestate.episode = 0;
-        gamestate.victory = 0;
-        gamestate.health = 100;
-        playstate = exit_playing;
-        SetupGameLevel();
-        US_InitRndT(0);
-        plux = uint16_t(player->x >> 8);
-        pluy = uint16_t(player->y >> 8);
-    }
-
-    // One frame of the world: doors, the push wall, then the actors (the player's own think
-    // only when asked).
-    void Frames(int n, bool withPlayer = false) {
-        for (int i = 0; i < n; i++) {
-            madenoise = false;
-            MoveDoors();
-            MovePWalls();
-            // The successor is read after each actor has run, so that what it spawned runs too;
-            // a removed record keeps its link.
-            for (objstruct *ob = withPlayer ? player : player->next; ob; ob = ob->next) DoActor(ob);
-        }
-    }
-    template <typename Done>
-    bool FramesUntil(int limit, Done done, bool withPlayer = false) {
-        for (int i = 0; i < limit; i++) {
-            if (done()) return true;
-            Frames(1, withPlayer);
-        }
-        return done();
-    }
-
-    objstruct *First(objclass_t cls) {
-        for (objstruct *ob = player->next; ob; ob = ob->next)
-            if (ob->objclass == cls && ob->state) return ob;
-        return nullptr;
-    }
-    int Count(objclass_t cls) {
-        int n = 0;
-        for (objstruct *ob = player->next; ob; ob = ob->next) n += ob->objclass == cls;
-        return n;
-    }
-    // Wakes the actor by letting it see the player, who stands in its room.
-    void Wake(objstruct *ob) {
-        ASSERT_TRUE(FramesUntil(20, [&] { return (ob->flags & FL_ATTACKING) != 0; }));
-    }
-    // Fills the actor pool with harmless records that neither think nor mark the grid.
-    void FillPool(int leaveFree = 0) {
-        int free = 0;
-        for (objstruct *o = objfreelist; o; o = o->prev) free++;
-        for (int i = 0; i < free - leaveFree; i++) {
-            GetNewActor();
-            newobj->state = &s_deathcam;
-            newobj->flags = FL_NOMARK;
-            newobj->objclass = cl_inert;
-        }
-    }
-};
+class Bosses : public bossfixture::BossFixture {};
 
 int TilesApart(const objstruct *ob) {
     return std::max(std::abs(int(ob->tx) - int(player->tx)), std::abs(int(ob->ty) - int(player->ty)));
@@ -302,7 +199,7 @@ TEST_F(Bosses, ARocketPuffsSmokeEveryThreeTicsThatNeverBlocksAndGoesAway) {
         ASSERT_EQ(rocket->state, &s_rocket) << "still flying";
         std::map<objstruct *, bool> live;
         for (objstruct *ob = player->next; ob; ob = ob->next) {
-            if (ob->objclass != cl_inert || ob->state == &s_deathcam) continue;
+            if (ob->objclass != cl_inert || ob->state == &bossfixture::idle) continue;
             live[ob] = true;
             EXPECT_NE(actorat[ob->tx][ob->ty], ob) << "a puff marks the grid";
             if (!born.count(ob)) {
@@ -369,7 +266,7 @@ TEST_F(Bosses, ProjectilesPassActorsAndHitThePlayerWithinTheirReach) {
         objstruct *thrower = player->next;
         r.thrower(thrower);
         objstruct *p = lastobj;
-        thrower->state = &s_deathcam;  // it stands still from now on: one projectile only
+        thrower->state = &bossfixture::idle;  // it stands still from now on: one projectile only
         fixed last = p->x;
         while (p->state && p->x < player->x) {
             last = p->x;
@@ -398,7 +295,7 @@ TEST_F(Bosses, ABlockedRocketExplodesAndOtherMissilesVanish) {
         objstruct *thrower = player->next;
         r.thrower(thrower);
         objstruct *p = lastobj;
-        thrower->state = &s_deathcam;  // it stands still from now on: one projectile only
+        thrower->state = &bossfixture::idle;  // it stands still from now on: one projectile only
         auto flying = [&] {
             return p->state && (p->state->think == T_Projectile || p->state->action == T_Projectile);
         };
@@ -416,8 +313,6 @@ TEST_F(Bosses, ABlockedRocketExplodesAndOtherMissilesVanish) {
     }
 }
 
-// Follows the actor's pictures from now until it reaches `last`, returning each picture with
-// the frames (of one tic) it was shown.
 struct DeathRow {
     word code;
     objclass_t cls;
@@ -427,20 +322,7 @@ struct DeathRow {
     int corpse;
 };
 
-class BossDeaths : public Bosses {
-  public:
-    std::vector<std::pair<int, int>> Follow(objstruct *ob, int last) {
-        std::vector<std::pair<int, int>> seen;
-        const statestruct *state = nullptr;
-        for (int i = 0; i < 2000 && ob->state && ob->state->shape != last; i++) {
-            if (ob->state != state) seen.push_back({ob->state->shape, 0});
-            state = ob->state;
-            seen.back().second++;
-            Frames(1);
-        }
-        return seen;
-    }
-};
+class BossDeaths : public Bosses {};
 
 TEST_F(BossDeaths, EachBossDiesThroughItsChainScoresAndDropsWhatItDrops) {
     // Digitized sound is off, so the replay bosses' scream states last 5 tics.

@@ -24,7 +24,7 @@ struct Chain {
     statestruct *first;
     std::vector<Step> steps;
     statestruct *exit;  // where the last step leads; null: back to step `loop` of the chain
-    int loop;
+    int loop;         // below 0: the chain ends in null
 };
 
 constexpr int B = BUILD_B ? 4 : 0;
@@ -108,25 +108,31 @@ std::vector<Chain> Chains() {
     };
 }
 
-TEST(StateChains, EveryChainFollowsItsTable) {
-    for (const Chain &c : Chains()) {
-        SCOPED_TRACE(c.name);
-        std::vector<statestruct *> seen;
-        statestruct *s = c.first;
-        for (size_t i = 0; i < c.steps.size(); i++) {
-            SCOPED_TRACE(testing::Message() << "step " << i);
-            ASSERT_NE(s, nullptr);
-            const Step &e = c.steps[i];
-            EXPECT_EQ(s->rotates, e.rotates);
-            EXPECT_EQ(s->shape, e.shape + B);
-            EXPECT_EQ(s->duration, e.duration);
-            EXPECT_EQ(s->think, e.think);
-            EXPECT_EQ(s->action, e.action);
-            seen.push_back(s);
-            s = s->next;
-        }
-        EXPECT_EQ(s, c.exit ? c.exit : seen[size_t(c.loop)]);
+// Walks the chain by `next`, comparing each state with its step; shapes are shifted by `shift`.
+void CheckChain(const Chain &c, int shift) {
+    SCOPED_TRACE(c.name);
+    std::vector<statestruct *> seen;
+    statestruct *s = c.first;
+    for (size_t i = 0; i < c.steps.size(); i++) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        ASSERT_NE(s, nullptr);
+        const Step &e = c.steps[i];
+        EXPECT_EQ(s->rotates, e.rotates);
+        EXPECT_EQ(s->shape, e.shape + shift);
+        EXPECT_EQ(s->duration, e.duration);
+        EXPECT_EQ(s->think, e.think);
+        EXPECT_EQ(s->action, e.action);
+        seen.push_back(s);
+        s = s->next;
     }
+    if (c.loop < 0)
+        EXPECT_EQ(s, nullptr) << "the chain ends and the actor is removed";
+    else
+        EXPECT_EQ(s, c.exit ? c.exit : seen[size_t(c.loop)]);
+}
+
+TEST(StateChains, EveryChainFollowsItsTable) {
+    for (const Chain &c : Chains()) CheckChain(c, B);
 }
 
 // What the tables add up to: the walk and chase cycles in tics, and the dead frames, which
@@ -150,5 +156,133 @@ TEST(StateChains, CycleLengthsAndDeadFrames) {
         EXPECT_EQ(dead->think, nullptr);
     }
 }
+
+#if BUILD_B
+// Build B's bosses and projectiles, with their own sprite numbers.
+std::vector<Step> BossChase(int w, Routine think) {
+    return {{0, w, 10, think, nullptr},     {0, w, 3, nullptr, nullptr},
+            {0, w + 1, 8, think, nullptr},  {0, w + 2, 10, think, nullptr},
+            {0, w + 2, 3, nullptr, nullptr}, {0, w + 3, 8, think, nullptr}};
+}
+std::vector<Step> Frames(std::vector<int> shapes, int duration, Routine think = nullptr) {
+    std::vector<Step> steps;
+    for (int shape : shapes) steps.push_back({0, shape, duration, think, nullptr});
+    return steps;
+}
+std::vector<Step> Then(std::vector<Step> a, const std::vector<Step> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Chain> BossChains() {
+    const Step stand = {0, 0, 0, T_Stand, nullptr};
+    auto Stand = [&](int w) { Step s = stand; s.shape = w; return std::vector<Step>{s}; };
+    return {
+        {"spectre wait", &s_spectrewait1, Frames({377, 378, 379, 380}, 10, T_Stand), nullptr, 0},
+        {"spectre chase", &s_spectrechase1, Frames({377, 378, 379, 380}, 10, T_Ghosts), nullptr, 0},
+        {"spectre die", &s_spectredie1,
+         Then(Frames({381, 382, 383}, 10), {{0, 384, 300, nullptr, nullptr}, {0, 384, 10, nullptr, A_Dormant}}),
+         nullptr, 4},
+
+        {"dovar stand", &s_dovarstand, Stand(326), nullptr, 0},
+        {"dovar chase", &s_dovarchase1, BossChase(326, T_Chase), nullptr, 0},
+        {"dovar shoot", &s_dovarshoot1,
+         {{0, 330, 30, nullptr, nullptr}, {0, 331, 10, nullptr, T_Shoot}, {0, 332, 10, nullptr, T_Shoot},
+          {0, 331, 10, nullptr, T_Shoot}, {0, 332, 10, nullptr, T_Shoot}, {0, 331, 10, nullptr, T_Shoot},
+          {0, 332, 10, nullptr, T_Shoot}, {0, 330, 10, nullptr, nullptr}},
+         &s_dovarchase1, 0},
+        {"dovar die", &s_dovardie0,
+         Then({{0, 326, 1, nullptr, A_DeathScream}, {0, 326, 1, nullptr, nullptr}},
+              Then(Frames({334, 335, 336}, 15), Frames({333}, 0))),
+         nullptr, 5},
+
+        {"brute stand", &s_brutestand, Stand(349), nullptr, 0},
+        {"brute chase", &s_brutechase1, BossChase(349, T_Chase), nullptr, 0},
+        {"brute shoot", &s_bruteshoot1,
+         {{0, 353, 30, nullptr, nullptr}, {0, 354, 12, nullptr, T_BruteShoot},
+          {0, 355, 12, nullptr, T_BruteShoot}, {0, 356, 12, nullptr, T_BruteShoot},
+          {0, 355, 12, nullptr, T_BruteShoot}, {0, 354, 12, nullptr, T_BruteShoot},
+          {0, 353, 12, nullptr, nullptr}},
+         &s_brutechase1, 0},
+        {"brute die", &s_brutedie0,
+         Then({{0, 349, 1, nullptr, A_DeathScream}, {0, 349, 1, nullptr, nullptr}},
+              Then(Frames({357, 358, 359, 360}, 15), Frames({361}, 0))),
+         nullptr, 6},
+
+        {"krell stand", &s_krellstand, Stand(337), nullptr, 0},
+        {"krell chase", &s_krellchase1, BossChase(337, T_Krell), nullptr, 0},
+        {"krell shoot", &s_krellshoot1,
+         {{0, 341, 30, nullptr, nullptr}, {0, 342, 10, nullptr, T_Launch}, {0, 343, 10, nullptr, T_Shoot},
+          {0, 344, 10, nullptr, T_Shoot}, {0, 343, 10, nullptr, T_Shoot}, {0, 344, 10, nullptr, T_Shoot}},
+         &s_krellchase1, 0},
+        {"krell die", &s_krelldie1,
+         Then({{0, 337, 1, nullptr, A_DeathScream}, {0, 337, 10, nullptr, nullptr}},
+              Then(Frames({345, 346, 347}, 10), Frames({348}, 20))),
+         nullptr, 5},
+
+        {"reaver stand", &s_reaverstand, Stand(362), nullptr, 0},
+        {"reaver chase", &s_reaverchase1, BossChase(362, T_Krell), nullptr, 0},
+        {"reaver shoot", &s_reavershoot1,
+         {{0, 366, 30, nullptr, nullptr}, {0, 367, 10, nullptr, T_Launch}, {0, 369, 10, nullptr, T_Shoot},
+          {0, 368, 10, nullptr, T_Launch}, {0, 369, 10, nullptr, T_Shoot}},
+         &s_reaverchase1, 0},
+        {"reaver die", &s_reaverdie1,
+         Then({{0, 362, 1, nullptr, A_DeathScream}, {0, 362, 10, nullptr, nullptr}},
+              Then(Frames({370, 371, 372, 373, 374, 375}, 10), Frames({376}, 0))),
+         nullptr, 8},
+
+        {"herald stand", &s_heraldstand, Stand(385), nullptr, 0},
+        {"herald chase", &s_heraldchase1, BossChase(385, T_Krell), nullptr, 0},
+        {"herald shoot", &s_heraldshoot1,
+         {{0, 389, 10, nullptr, A_StartAttack}, {0, 390, 20, nullptr, T_Launch},
+          {0, 389, 10, nullptr, A_Relaunch}},
+         nullptr, 1},
+        {"herald tired", &s_heraldtired,
+         {{0, 391, 40, nullptr, A_Breathing}, {0, 392, 40, nullptr, nullptr}, {0, 391, 40, nullptr, A_Breathing},
+          {0, 392, 40, nullptr, nullptr}, {0, 391, 40, nullptr, A_Breathing}, {0, 392, 40, nullptr, nullptr},
+          {0, 391, 40, nullptr, A_Breathing}},
+         &s_heraldchase1, 0},
+        {"herald die", &s_heralddie1,
+         Then({{0, 385, 1, nullptr, A_DeathScream}, {0, 385, 1, nullptr, nullptr},
+               {0, 393, 10, nullptr, A_SlurpSound}},
+              Then(Frames({394, 395, 396, 397, 398, 399}, 10), {{0, 400, 130, nullptr, A_Victory}})),
+         nullptr, 9},
+
+        {"rocket", &s_rocket, {{1, 292, 3, T_Projectile, A_Smoke}}, nullptr, 0},
+        {"smoke", &s_smoke1, Frames({300, 301, 302, 303}, 3), nullptr, -1},
+        {"explosion", &s_boom1, Frames({304, 305, 306}, 6), nullptr, -1},
+        {"heavy rocket", &s_hrocket, {{1, 307, 3, T_Projectile, A_Smoke}}, nullptr, 0},
+        {"heavy smoke", &s_hsmoke1, Frames({315, 316, 317, 318}, 3), nullptr, -1},
+        {"heavy explosion", &s_hboom1, Frames({319, 320, 321}, 6), nullptr, -1},
+        {"spark", &s_spark1, Frames({322, 323, 324, 325}, 6, T_Projectile), nullptr, 0},
+    };
+}
+
+TEST(StateChains, BuildBBossChainsFollowTheirTables) {
+    for (const Chain &c : BossChains()) CheckChain(c, 0);
+}
+
+// The boss cycles in tics: a chase of 42, the spectre's floating of 40, the spark's spin of 24,
+// the herald's 280 tics out of breath.
+TEST(StateChains, BuildBBossCycleLengths) {
+    auto cycle = [](statestruct *first) {
+        int tics = 0;
+        statestruct *s = first;
+        do {
+            tics += s->duration;
+            s = s->next;
+        } while (s && s != first && tics < 10000);
+        return tics;
+    };
+    for (statestruct *chase : {&s_dovarchase1, &s_brutechase1, &s_krellchase1, &s_reaverchase1, &s_heraldchase1})
+        EXPECT_EQ(cycle(chase), 42);
+    EXPECT_EQ(cycle(&s_spectrewait1), 40);
+    EXPECT_EQ(cycle(&s_spectrechase1), 40);
+    EXPECT_EQ(cycle(&s_spark1), 24);
+    int tired = 0;
+    for (statestruct *s = &s_heraldtired; s != &s_heraldchase1; s = s->next) tired += s->duration;
+    EXPECT_EQ(tired, 280);
+}
+#endif
 
 }  // namespace

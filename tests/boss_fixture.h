@@ -1,0 +1,188 @@
+// The fixture of the boss tests of both builds: a small fixture level set up as a new level,
+// frames of the world run one tic at a time, the actor pool filled at will, and the effects the
+// game plays heard one by one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "act1.h"
+#include "act2.h"
+#include "agent.h"
+#include "ca.h"
+#include "clock.h"
+#include "draw.h"
+#include "game.h"
+#include "in.h"
+#include "numbers.h"
+#include "play.h"
+#include "sd.h"
+#include "state.h"
+#include "state_ai.h"
+#include "testmaps.h"
+#include "us.h"
+#include "vl.h"
+
+namespace bossfixture {
+
+using testmaps::Level;
+
+// A state that neither shows, thinks nor ends: actors parked in it stand still for good.
+inline statestruct idle = {0, 0, 0, nullptr, nullptr, nullptr};
+
+class BossFixture : public ::testing::Test {
+  protected:
+    uint32_t clockMs = 50000;
+    testmaps::SilentAudio audio;
+    std::unique_ptr<testmaps::MapFile> maps;
+
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        fullscreen = false;
+        screenWidth = 320;
+        screenHeight = 200;
+        VL_SetVGAPlaneMode();
+        IN_Reset();
+        IN_Startup();
+        CLK_SetManual(&clockMs);
+        WorldReset();
+        CombatReset();
+        BuildTables();
+        NewViewSize(19);
+        gamestate.difficulty = 2;
+        gamestate.health = 100;
+        gamestate.lives = 3;
+        gamestate.ammo = 8;
+        gamestate.nextlife = 40000;
+        gamestate.weapon = gamestate.selweapon = gamestate.bestweapon = weapon_pistol;
+        ingame = true;
+        tics = 1;
+        demoplayback = demorecord = false;
+        loadedgame = false;
+        playstate = exit_playing;
+        DigiMode = DIGI_OFF;
+    }
+    void TearDown() override {
+        SoundMode = SFX_OFF;
+        SoundTable = &audiosegs[ADLIBBASE];
+        SoundNumber.store(0);
+        SoundPriority.store(0);
+        listening = false;
+        maps.reset();
+        QuitHook = nullptr;
+        DigiMode = DIGI_OFF;
+        godmode = 0;
+        IN_Reset();
+        CLK_SetManual(nullptr);
+        VL_Shutdown();
+        SDL_Quit();
+    }
+
+    // Builds the level in map slot 0 and sets it up as a new level would be.
+    void Play(Level level, int difficulty = 2) {
+        gamestate.difficulty = int16_t(difficulty);
+        maps.reset();
+        maps = std::make_unique<testmaps::MapFile>(std::vector<std::pair<int, Level>>{{0, level}});
+        gamestate.levelon = gamestate.episode = 0;
+        gamestate.victory = 0;
+        gamestate.health = 100;
+        playstate = exit_playing;
+        SoundMode = SFX_OFF;  // level setup caches no sounds
+        SetupGameLevel();
+        if (listening) SoundMode = SFX_PC;
+        US_InitRndT(0);
+        plux = uint16_t(player->x >> 8);
+        pluy = uint16_t(player->y >> 8);
+    }
+
+    // One frame of the world: doors, the push wall, then the actors (the player's own think
+    // only when asked).
+    void Frames(int n, bool withPlayer = false) {
+        for (int i = 0; i < n; i++) {
+            madenoise = false;
+            MoveDoors();
+            MovePWalls();
+            // The successor is read after each actor has run, so that what it spawned runs too;
+            // a removed record keeps its link.
+            for (objstruct *ob = withPlayer ? player : player->next; ob; ob = ob->next) DoActor(ob);
+        }
+    }
+    template <typename Done>
+    bool FramesUntil(int limit, Done done, bool withPlayer = false) {
+        for (int i = 0; i < limit; i++) {
+            if (done()) return true;
+            Frames(1, withPlayer);
+        }
+        return done();
+    }
+
+    // From now on each effect played is kept as the last one heard: every effect is given a
+    // one-byte speaker chunk of the lowest priority, so none is refused.
+    bool listening = false;
+    void Listen() {
+        for (int i = 0; i < SOUNDCOUNT; i++) {
+            audiostarts[i + 1] = audiostarts[i] + 8;
+            if (!audiosegs[i]) {
+                audiosegs[i] = static_cast<byte *>(calloc(8, 1));
+                audiosegs[i][0] = 1;  // one byte long, priority 0
+            }
+        }
+        SoundMode = SFX_PC;
+        SoundTable = &audiosegs[STARTPCSOUNDS];
+        listening = true;
+        Heard();
+    }
+    // The effect played last since the previous call, or -1.
+    int Heard() {
+        const int sound = SoundNumber.exchange(-1);
+        SoundPriority.store(0);
+        return sound;
+    }
+
+    // Follows the actor's pictures from now until it shows `last`, returning each state's
+    // picture with the frames (of one tic) it was held.
+    std::vector<std::pair<int, int>> Follow(objstruct *ob, int last) {
+        std::vector<std::pair<int, int>> seen;
+        const statestruct *state = nullptr;
+        for (int i = 0; i < 2000 && ob->state && ob->state->shape != last; i++) {
+            if (ob->state != state) seen.push_back({ob->state->shape, 0});
+            state = ob->state;
+            seen.back().second++;
+            Frames(1);
+        }
+        return seen;
+    }
+
+    objstruct *First(objclass_t cls) {
+        for (objstruct *ob = player->next; ob; ob = ob->next)
+            if (ob->objclass == cls && ob->state) return ob;
+        return nullptr;
+    }
+    int Count(objclass_t cls) {
+        int n = 0;
+        for (objstruct *ob = player->next; ob; ob = ob->next) n += ob->objclass == cls;
+        return n;
+    }
+    // Wakes the actor by letting it see the player, who stands in its room.
+    void Wake(objstruct *ob) {
+        ASSERT_TRUE(FramesUntil(20, [&] { return (ob->flags & FL_ATTACKING) != 0; }));
+    }
+    // Fills the actor pool with harmless records that neither think nor mark the grid.
+    void FillPool(int leaveFree = 0) {
+        int free = 0;
+        for (objstruct *o = objfreelist; o; o = o->prev) free++;
+        for (int i = 0; i < free - leaveFree; i++) {
+            GetNewActor();
+            newobj->state = &idle;
+            newobj->flags = FL_NOMARK;
+            newobj->objclass = cl_inert;
+        }
+    }
+};
+
+
+}  // namespace bossfixture
