@@ -5,13 +5,7 @@
 #include "play.h"
 #include "sd.h"
 
-void PlayDemo(int) { playstate = exit_abort; }
-void RecordDemo() {}
 void InitRedShifts() {}
-
-bool demorecord, demoplayback;
-byte *demobuffer, *demoptr, *lastdemoptr;
-
 
 void RatingNotice() {}
 void DrawHighScores() {}
@@ -44,4 +38,3 @@ void ReadConfig() {
 }
 void WriteConfig() {}
 void SetupSaveGames() {}
-void FinishDemoRecord() {}

@@ -23,3 +23,6 @@ void US_CPrint(const char *s);      // every line of the text centred
 void US_Print(const char *s);
 void US_PrintSigned(int n);
 void US_DrawWindow(unsigned x, unsigned y, unsigned w, unsigned h);  // in units of 8 pixels
+// Edits a line at (x, y) from `def`; true with the text in buf when accepted, false on escape.
+bool US_LineInput(int x, int y, char *buf, const char *def, bool canescape, int charlimit,
+                  int widthlimit);
