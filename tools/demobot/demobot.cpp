@@ -281,7 +281,7 @@ void Fight(objstruct *enemy) {
     // With the knife it has to get close; with a gun it stands and shoots.
     Steer(angle, knife && dist > 0xC000 ? 60 : 0);
     const bool aimed = (enemy->flags & FL_INVIEW) && std::abs(enemy->screenx - centerx) < shootdelta / 2 + 1;
-    if (!aimed || (knife && dist > 0x14000)) return;
+    if (!aimed || (knife && enemy->camx > 0x18000)) return;  // the knife reaches 1.5 tiles
     if (gamestate.weapon >= weapon_machinegun)
         Press(btn_fire);
     else
@@ -411,10 +411,10 @@ void Control() {
     if (objstruct *enemy = Enemy()) {
         if (trace && mind.frame % trace == 0)
             std::printf("frame %u: at (%d, %d) angle %d weapon %d ammo %d fights class %d at (%d, %d) "
-                        "health %d flags %x screenx %d fire %d/%d\n",
+                        "health %d flags %x screenx %d camx %x fire %d/%d state %d\n",
                         mind.frame, player->tx, player->ty, player->angle, gamestate.weapon, gamestate.ammo,
-                        enemy->objclass, enemy->tx, enemy->ty, enemy->health, enemy->flags, enemy->screenx,
-                        buttonstate[btn_fire], buttonheld[btn_fire]);
+                        enemy->objclass, enemy->tx, enemy->ty, enemy->health, enemy->flags, enemy->screenx, enemy->camx,
+                        buttonstate[btn_fire], buttonheld[btn_fire], player->state == &s_attack);
         Fight(enemy);
         return;
     }

@@ -27,9 +27,18 @@ struct Run {
     std::vector<byte> demo;            // the recording, header included
 };
 
+// Starts the engine headless on data set `set` in the working directory (names derived from the
+// parameters as they stand: call ResetParameters first), the screen at
+// screenWidth by screenHeight and the given view size, its clock driven by its own waits.
+void StartEngine(const char *set, int viewsize);
+void StopEngine();
+
 // Hash of the world state that a replay must reproduce: the player, the game state, every
 // actor, static, door, push wall, tile and the random walk. Nothing the renderer alone sets.
 uint64_t WorldHash();
+
+// How many hashes two sequences share from their start.
+size_t Agreeing(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b);
 
 // Collects a world hash every 70 tics into `hashes`, from a frame hook of the play loop.
 void StartHashing(std::vector<uint64_t> *hashes);

@@ -16,17 +16,11 @@
 #include <vector>
 
 #include "ca.h"
-#include "clock.h"
 #include "demobot.h"
 #include "draw.h"
 #include "game.h"
-#include "in.h"
 #include "numbers.h"
 #include "play.h"
-#include "pm.h"
-#include "us.h"
-#include "vh.h"
-#include "vl.h"
 
 namespace {
 
@@ -40,42 +34,12 @@ constexpr uint32_t DEMOMINFRAMES = 700;  // 40 seconds of 4-tic frames
 constexpr uint32_t FINISHFRAMES = 40000; // a level not finished in 40000 frames (38 minutes) is not
 constexpr int FINISHBUFFER = 3 * FINISHFRAMES + 64;
 
-uint32_t clockMs;
-
 int Usage() {
     std::fprintf(stderr,
                  "usage: talvorn-demorec-%c demos|finish|hashes --set NAME --dir DIR [--res W H] "
                  "[--viewsize N]\n",
                  BUILD_A ? 'a' : 'b');
     return 2;
-}
-
-void StartEngine(const std::string &set, int viewsize) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::snprintf(extension, sizeof extension, "%s", set.c_str());
-    std::snprintf(graphext, sizeof graphext, "%s", BUILD_A ? set.c_str() : "avl");
-    std::snprintf(audioext, sizeof audioext, "%s", BUILD_A ? set.c_str() : "avl");
-    std::strcat(configname, extension);
-    std::strcat(SaveName, extension);
-    std::strcat(demoname, extension);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    CLK_SetManual(&clockMs);  // every wait of the engine passes at once, in the engine's own time
-    VL_SetVGAPlaneMode();
-    VH_Startup();
-    IN_Startup();
-    PM_Startup();
-    CA_Startup();
-    US_Startup();
-    CA_CacheGrChunk(CHUNK_FONT0);
-    CA_CacheGrChunk(variant::statusBarPic);
-    LoadLatchMem();
-    BuildTables();
-    SetupWalls();
-    NewViewSize(viewsize);
 }
 
 const char *Ending(int32_t state) {
@@ -122,12 +86,21 @@ int RecordDemos() {
     }
     for (size_t d = 0; d < 4; d++) {
         const demobot::Run &run = good[d % good.size()].run;
+        // A demo is kept only if it replays to the very world it was recorded in.
+        const demobot::Run replay = demobot::ReplayDemo(run.demo);
+        if (replay.hashes != run.hashes) {
+            std::fprintf(stderr, "demo %zu (map %d) does not replay: %zu of %zu world hashes agree\n", d,
+                         good[d % good.size()].map, demobot::Agreeing(run.hashes, replay.hashes),
+                         run.hashes.size());
+            return 1;
+        }
         char name[32];
         if (!DemoWriteFile(int(d), run.demo.data(), int32_t(run.demo.size()), name, sizeof name)) {
             std::fprintf(stderr, "cannot write %s\n", name);
             return 1;
         }
-        std::printf("%s: map %d, %u frames\n", name, good[d % good.size()].map, run.frames);
+        std::printf("%s: map %d, %u frames, replays to the same %zu world hashes\n", name, good[d % good.size()].map,
+                    run.frames, run.hashes.size());
     }
     return 0;
 }
@@ -198,8 +171,11 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "cannot enter %s\n", dir.c_str());
         return 1;
     }
-    fullscreen = false;
-    StartEngine(set, viewsize);
+    const uint32_t w = screenWidth, h = screenHeight;
+    ResetParameters();
+    screenWidth = w;
+    screenHeight = h;
+    demobot::StartEngine(set.c_str(), viewsize);
     int status;
     if (command == "demos")
         status = RecordDemos();
@@ -210,7 +186,6 @@ int main(int argc, char *argv[]) {
     else
         status = Usage();
     std::fflush(stdout);
-    ShutdownAll();
-    SDL_Quit();
+    demobot::StopEngine();
     return status;
 }

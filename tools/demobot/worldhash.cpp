@@ -67,9 +67,10 @@ uint64_t WorldHash() {
             f.Int(-1);
         }
     }
+    // A static's kind matters only for an item; other statics keep whatever the slot held.
     for (const statstruct *s = statobjlist; s < laststatobj; s++)
         for (int64_t v : {int64_t(s->tx), int64_t(s->ty), int64_t(s->shape), int64_t(s->flags),
-                          int64_t(s->itemkind)})
+                          int64_t(s->flags & FL_PICKUP ? s->itemkind : 0)})
             f.Int(v);
     for (int d = 0; d < doornum; d++) {
         const doorobj &door = doorobjlist[d];
@@ -77,12 +78,21 @@ uint64_t WorldHash() {
                           int64_t(door.lock)})
             f.Int(v);
     }
-    for (int64_t v : {int64_t(pwallstate), int64_t(pwallpos), int64_t(pwallx), int64_t(pwally),
-                      int64_t(pwalldir), int64_t(pwalltile), int64_t(rndindex)})
+    // Where the last push wall went matters only while one moves.
+    const bool moving = pwallstate != 0;
+    for (int64_t v : {int64_t(pwallstate), int64_t(pwallpos), int64_t(moving ? pwallx : 0),
+                      int64_t(moving ? pwally : 0), int64_t(moving ? pwalldir : 0),
+                      int64_t(moving ? pwalltile : 0), int64_t(rndindex)})
         f.Int(v);
     f.Bytes(tilemap, sizeof tilemap);
     f.Bytes(areaconnect, sizeof areaconnect);
     return f.h;
+}
+
+size_t Agreeing(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b) {
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) n++;
+    return n;
 }
 
 void StartHashing(std::vector<uint64_t> *hashes) {
