@@ -63,8 +63,10 @@ int AngleTo(fixed x, fixed y) {
 
 word Plane(int plane, int x, int y) { return mapsegs[plane][y * MAPSIZE + x]; }
 
+bool openLocks;  // planning as if every key were held
+
 // Only locks 1..4 want a key (the elevator door's lock opens like a plain door).
-bool HasKey(int lock) { return lock < 1 || lock > 4 || (gamestate.keys & (1 << (lock - 1))); }
+bool HasKey(int lock) { return openLocks || lock < 1 || lock > 4 || (gamestate.keys & (1 << (lock - 1))); }
 
 int DoorAt(int x, int y) {
     const byte t = tilemap[x][y];
@@ -131,6 +133,11 @@ namespace {
 
 bool Alive(const objstruct *ob) { return ob->state && (ob->flags & FL_HITTABLE) && ob->health > 0; }
 
+// Only an item's kind means anything: other statics keep what their slot last held.
+bool IsRelic(const statstruct &s) {
+    return BUILD_B && s.shape != -1 && (s.flags & FL_PICKUP) && s.itemkind == st_ashveil;
+}
+
 // The nearest reachable of the level's own goals, by the current search.
 bool GoalTarget(Target &t) {
     int best = -1;
@@ -151,7 +158,7 @@ bool GoalTarget(Target &t) {
         for (int y = 0; y < MAPSIZE; y++)
             if (Plane(1, x, y) == VICTORYTILE) consider(x, y, -1);
     for (const statstruct *s = statobjlist; s < laststatobj; s++)
-        if (s->shape != -1 && BUILD_B && s->itemkind == st_ashveil) consider(s->tx, s->ty, -1);
+        if (IsRelic(*s)) consider(s->tx, s->ty, -1);
     if (best >= 0) return true;
     for (const objstruct *ob = player->next; ob; ob = ob->next)
         if (IsBoss(ob) && Alive(ob)) consider(ob->tx, ob->ty, -1);
@@ -380,6 +387,26 @@ void Begin() {
                                 x > 0 ? Plane(0, x - 1, y) : 0, x < 63 ? Plane(0, x + 1, y) : 0);
 }
 
+bool KeyMissing() {
+    Target t;
+    Search(false);
+    if (GoalTarget(t)) return false;
+    openLocks = true;
+    Search(false);
+    const bool behindLocks = GoalTarget(t);
+    openLocks = false;
+    if (!behindLocks) return false;
+    for (int lock = 1; lock <= 4; lock++) {
+        if (HasKey(lock)) continue;
+        bool door = false, key = false;
+        for (int d = 0; d < doornum; d++) door |= doorobjlist[d].lock == lock;
+        for (const statstruct *s = statobjlist; s < laststatobj; s++)
+            key |= s->shape != -1 && (s->flags & FL_PICKUP) && s->itemkind == st_key1 + lock - 1;
+        if (door && !key) return true;
+    }
+    return false;
+}
+
 Goal LevelGoal() {
     for (int x = 0; x < MAPSIZE; x++)
         for (int y = 0; y < MAPSIZE; y++)
@@ -389,7 +416,7 @@ Goal LevelGoal() {
             if (Plane(1, x, y) == VICTORYTILE) return goal_victory;
     if (BUILD_B)
         for (const statstruct *s = statobjlist; s < laststatobj; s++)
-            if (s->shape != -1 && s->itemkind == st_ashveil) return goal_relic;
+            if (IsRelic(*s)) return goal_relic;
     for (const objstruct *ob = player->next; ob; ob = ob->next)
         if (IsBoss(ob)) return goal_boss;
     return goal_none;

@@ -22,7 +22,8 @@ struct Run {
     int32_t playstate = exit_playing;  // why the play loop stopped
     uint32_t frames = 0;               // frames played
     bool bufferFull = false;           // the recording ran out of room
-    bool bossMissing = false;          // the level ends with a boss that is not in the world
+    bool bossMissing = false;          // the level ends with (or by the key of) a boss that is not
+                                       // in the world
     std::vector<uint64_t> hashes;      // world hash at every 70 tics of play time
     std::vector<byte> demo;            // the recording, header included
 };
@@ -40,7 +41,8 @@ uint64_t WorldHash();
 // How many hashes two sequences share from their start.
 size_t Agreeing(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b);
 
-// Collects a world hash every 70 tics into `hashes`, from a frame hook of the play loop.
+// Collects a world hash every 70 tics into `hashes`, from a frame hook of the play loop (a hook
+// set before still runs every frame, first).
 void StartHashing(std::vector<uint64_t> *hashes);
 void StopHashing();
 
@@ -54,6 +56,9 @@ bool IsBoss(const objstruct *ob);
 void Control();
 // Forgets everything learned about the previous level; call after the level is set up.
 void Begin();
+// True when the goal lies behind a locked door whose key is nowhere in the level (a boss
+// carries it).
+bool KeyMissing();
 // The goal the player pursues on the level as set up now.
 Goal LevelGoal();
 

@@ -4,7 +4,7 @@
 //   finish --set NAME --dir DIR    plays every level from its start to its exit (god mode) and
 //                                  lists the levels it cannot finish; exit status 1 if any
 //   hashes --set NAME --dir DIR    replays the built-in demos and prints their world hashes
-// finish takes --map N to play one level, and --trace N to print the player's way every N frames.
+// finish takes --map N,M,... to play those levels in that order, and --trace N to print the player's way every N frames.
 // Options: --res W H and --viewsize N (default 320 240 and 19, the settings of a new player).
 
 #include <unistd.h>
@@ -105,10 +105,12 @@ int RecordDemos() {
     return 0;
 }
 
-int FinishLevels(int only) {
+int FinishLevels(std::vector<int> maps) {
     int unfinished = 0, finished = 0, waiting = 0;
-    for (int map = 0; map < NUMMAPS; map++) {
-        if (!DemoMapPlayable(map) || (only >= 0 && map != only)) continue;
+    if (maps.empty())
+        for (int map = 0; map < NUMMAPS; map++) maps.push_back(map);
+    for (const int map : maps) {
+        if (!DemoMapPlayable(map)) continue;
         const demobot::Run run = demobot::RecordLevel(map, FINISHBUFFER, FINISHFRAMES, true);
         if (Finished(run.playstate)) {
             finished++;
@@ -146,7 +148,8 @@ int main(int argc, char *argv[]) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     std::string set, dir;
-    int viewsize = 19, map = -1;
+    int viewsize = 19;
+    std::vector<int> maps;
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--set" && i + 1 < argc) {
@@ -157,7 +160,12 @@ int main(int argc, char *argv[]) {
             screenWidth = uint32_t(std::atoi(argv[++i]));
             screenHeight = uint32_t(std::atoi(argv[++i]));
         } else if (a == "--map" && i + 1 < argc) {
-            map = std::atoi(argv[++i]);
+            // A comma-separated list, played in its order.
+            for (const char *p = argv[++i]; *p;) {
+                maps.push_back(std::atoi(p));
+                while (*p && *p != ',') p++;
+                if (*p) p++;
+            }
         } else if (a == "--trace" && i + 1 < argc) {
             demobot::trace = uint32_t(std::atoi(argv[++i]));
         } else if (a == "--viewsize" && i + 1 < argc) {
@@ -180,7 +188,7 @@ int main(int argc, char *argv[]) {
     if (command == "demos")
         status = RecordDemos();
     else if (command == "finish")
-        status = FinishLevels(map);
+        status = FinishLevels(maps);
     else if (command == "hashes")
         status = PrintHashes();
     else

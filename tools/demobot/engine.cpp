@@ -29,6 +29,11 @@ void StartEngine(const char *set, int viewsize) {
     std::snprintf(extension, sizeof extension, "%s", set);
     std::snprintf(graphext, sizeof graphext, "%s", BUILD_A ? set : "avl");
     std::snprintf(audioext, sizeof audioext, "%s", BUILD_A ? set : "avl");
+    if (BUILD_A) {
+        // The smaller sets of build A lack episodes, and their graphics header is shorter.
+        numEpisodesMissing = std::strcmp(set, "qv3") == 0 ? 3 : std::strcmp(set, "qv1") == 0 ? 5 : 0;
+        for (int e = 1; e < 6 - numEpisodesMissing; e++) EpisodeSelect[e] = 1;
+    }
     std::strcat(configname, extension);
     std::strcat(SaveName, extension);
     std::strcat(demoname, extension);
@@ -50,6 +55,7 @@ void StartEngine(const char *set, int viewsize) {
 }
 
 void StopEngine() {
+    VH_Shutdown();
     ShutdownAll();
     CLK_SetManual(nullptr);
     SDL_Quit();

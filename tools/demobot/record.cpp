@@ -58,7 +58,6 @@ Run RecordLevel(int map, int bufferSize, uint32_t maxFrames, bool god) {
 
     Begin();
     const Goal goal = LevelGoal();
-    run.bossMissing = goal != goal_switch && !BossPresent();
     const int32_t savedGod = godmode;
     if (god) godmode = 1;
     controlSourceHook = Control;
@@ -73,6 +72,7 @@ Run RecordLevel(int map, int bufferSize, uint32_t maxFrames, bool god) {
     run.playstate = playstate;
     run.frames = uint32_t((gamestate.playtime - startTime) / 4);
     run.bufferFull = demoptr >= lastdemoptr - 8;
+    run.bossMissing = !BossPresent() && (goal != goal_switch || KeyMissing());
 
     StopMusic();
     SD_StopDigitized();

@@ -26,8 +26,10 @@ struct Fnv {
 
 std::vector<uint64_t> *hashTarget;
 int32_t lastHashedPeriod;
+void (*chainedHook)();  // the frame hook that was set before, still called every frame
 
 void HashFrame() {
+    if (chainedHook) chainedHook();
     if (!hashTarget) return;
     const int32_t period = gamestate.playtime / 70;
     if (period == lastHashedPeriod) return;
@@ -98,12 +100,14 @@ size_t Agreeing(const std::vector<uint64_t> &a, const std::vector<uint64_t> &b) 
 void StartHashing(std::vector<uint64_t> *hashes) {
     hashTarget = hashes;
     lastHashedPeriod = 0;
+    chainedHook = playloopFrameHook;
     playloopFrameHook = HashFrame;
 }
 
 void StopHashing() {
     hashTarget = nullptr;
-    playloopFrameHook = nullptr;
+    playloopFrameHook = chainedHook;
+    chainedHook = nullptr;
 }
 
 }  // namespace demobot
