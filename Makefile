@@ -7,7 +7,7 @@ GAME_ARGS ?= --windowed --res 960 720 --startlevel 0
 FUZZBUILD := build-fuzz
 FUZZ_SECONDS ?= 180
 
-.PHONY: all deps build play test data bench fuzz-build fuzz clean
+.PHONY: all deps build play test data bench fuzz-build fuzz clean install package
 
 all: build
 
@@ -31,6 +31,16 @@ test: deps
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Installs the programs, the data sets, manual pages and desktop entries under PREFIX.
+PREFIX ?= /usr/local
+install: data
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files, installed under /usr: build/talvorn_<version>_<arch>.deb.
+package: data
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/*.deb
 
 bench: build
 	scripts/run-bench $(BUILD)

@@ -20,9 +20,15 @@
 #include <vector>
 
 #include "ca.h"
+#include "config.h"
 #include "draw.h"
 #include "game.h"
+#include "graphics_writer.h"
+#include "in.h"
+#include "inter.h"
+#include "play.h"
 #include "pm.h"
+#include "scores.h"
 #include "numbers.h"
 #include "sd.h"
 #include "vh.h"
@@ -350,6 +356,153 @@ inline Outcome FuzzAudio(const uint8_t *data, size_t size) {
     });
 }
 
+// ---------------------------------------------------------------------------------------------
+// The configuration file
+// ---------------------------------------------------------------------------------------------
+
+// The graphics the score screen draws, in pictures of the generated sizes, and two fonts that
+// leave most bytes above 127 undrawn, written as the build's graphics files of the data set.
+inline void WriteScoreScreenGraphics() {
+    static mkdata::GraphicsFiles files;
+    if (files.dict.empty()) {
+        std::vector<mkdata::GrChunk> chunks(size_t(NUMCHUNKS), mkdata::GrChunk{{}, true});
+        std::vector<mkdata::Picture> pictures(static_cast<size_t>(NUMPICS));
+        auto picture = [&](int chunk, int w, int h) {
+            mkdata::Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h))};
+            for (size_t i = 0; i < p.pixels.size(); i++) p.pixels[i] = uint8_t(chunk + i * 5);
+            pictures[size_t(chunk - STARTPICS)] = p;
+            chunks[size_t(chunk)] = {mkdata::EncodePicture(p)};
+        };
+        if (BUILD_A) {
+            picture(PIC_HIGHSCORES_TITLE, 224, 48);
+            for (int n = PIC_HIGHSCORES_TITLE + 1; n <= PIC_HIGHSCORES_TITLE + 3; n++) picture(n, 48, 8);
+        } else {
+            picture(3, 320, 200);  // the menu background
+            for (int n = 4; n <= 8; n++) picture(n, 16, 16);
+            picture(PIC_HIGHSCORES_TITLE, 320, 72);
+            picture(numbers_b::PIC_HIGHSCORES_MARK, 16, 14);
+        }
+        chunks[0] = {mkdata::EncodePicTable(pictures)};
+        for (int f = 0; f < 2; f++) {
+            mkdata::Font font;
+            font.height = 9 + 3 * f;
+            for (int c = 0; c < 256; c++) {
+                if (!((c >= 32 && c < 127) || (c >= 129 && c <= 138))) continue;
+                font.width[size_t(c)] = uint8_t(3 + c % 4);
+                font.glyph[size_t(c)].assign(size_t(font.width[size_t(c)]) * size_t(font.height), 0);
+                for (size_t i = 0; i < font.glyph[size_t(c)].size(); i += 2) font.glyph[size_t(c)][i] = 1;
+            }
+            chunks[size_t(STARTFONT + f)] = {mkdata::EncodeFont(font)};
+        }
+        files = mkdata::WriteGraphicsFiles(chunks, STARTTILE8);
+    }
+    // Written once into a working directory; the inputs never touch them.
+    if (access((std::string("vgagraph.") + graphext).c_str(), F_OK) == 0) return;
+    WriteDataFile("vgadict.", graphext, Bytes(files.dict));
+    WriteDataFile("vgahead.", graphext, Bytes(files.head));
+    WriteDataFile("vgagraph.", graphext, Bytes(files.graph));
+}
+
+// What the configuration file keeps, as the game holds it after reading.
+struct ConfigSettings {
+    ScoreEntry scores[MaxScores];
+    int32_t modes[3], flags[2], keys[4 + NUMBUTTONS], buttons[4 + 32], view, mouse;
+
+    static ConfigSettings Current() {
+        ConfigSettings s{};
+        for (int i = 0; i < MaxScores; i++) {
+            std::strncpy(s.scores[i].name, Scores[i].name, MaxHighName + 1);  // up to its end
+            s.scores[i].points = Scores[i].points;
+            s.scores[i].reached = Scores[i].reached;
+            s.scores[i].episode = Scores[i].episode;
+        }
+        s.modes[0] = SoundMode, s.modes[1] = MusicMode, s.modes[2] = DigiMode;
+        s.flags[0] = mouseenabled, s.flags[1] = joystickenabled;
+        std::memcpy(s.keys, dirscan, sizeof dirscan);
+        std::memcpy(s.keys + 4, buttonscan, sizeof buttonscan);
+        std::memcpy(s.buttons, buttonmouse, sizeof buttonmouse);
+        std::memcpy(s.buttons + 4, buttonjoy, sizeof buttonjoy);
+        s.view = viewsize, s.mouse = mouseadjustment;
+        return s;
+    }
+    bool operator==(const ConfigSettings &o) const {
+        for (int i = 0; i < MaxScores; i++)
+            if (std::memcmp(scores[i].name, o.scores[i].name, sizeof scores[i].name) != 0 ||
+                scores[i].points != o.scores[i].points || scores[i].reached != o.scores[i].reached ||
+                scores[i].episode != o.scores[i].episode)
+                return false;
+        return std::memcmp(modes, o.modes, sizeof modes) == 0 && std::memcmp(flags, o.flags, sizeof flags) == 0 &&
+               std::memcmp(keys, o.keys, sizeof keys) == 0 && std::memcmp(buttons, o.buttons, sizeof buttons) == 0 &&
+               view == o.view && mouse == o.mouse;
+    }
+    // Every value one the game can use safely.
+    bool InRange() const {
+        for (const ScoreEntry &e : scores)
+            if (std::memchr(e.name, 0, sizeof e.name) == nullptr) return false;
+        for (int32_t k : keys)
+            if (k < 0 || k >= SDLK_LAST) return false;
+        for (int32_t b : buttons)
+            if (b < bt_nobutton || b >= NUMBUTTONS) return false;
+        return modes[0] >= SFX_OFF && modes[0] <= SFX_ADLIB && modes[1] >= MUS_OFF && modes[1] <= MUS_ADLIB &&
+               modes[2] >= DIGI_OFF && modes[2] <= DIGI_MIXER && view >= 4 && view <= 21 && mouse >= 0 &&
+               mouse <= 9;
+    }
+};
+
+// The configuration file, read at start-up, shown as the score screen, written at exit and read
+// again: the values must all be usable, the written file 724 bytes, and reading it back must
+// give the same settings. The devices come from the input's length: bit 0 AdLib, bit 1 Sound
+// Blaster (bytes past 724 are ignored by the reader). File: config.
+inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
+    ResetDataSet();
+    WriteDataFile("config.", extension, Bytes(data, size));
+    WriteScoreScreenGraphics();
+    EnsureVideo();
+    // The devices and settings are put back afterwards for whatever runs next in the process.
+    const bool adlib = AdLibPresent, blaster = SoundBlasterPresent, mouse = MousePresent;
+    const int view = viewsize;
+    char name[sizeof configname];
+    std::memcpy(name, configname, sizeof name);
+    const SMMode music = MusicMode;
+    const SDSMode digi = DigiMode;
+    std::snprintf(configname, sizeof configname, "config.%s", extension);
+    Outcome outcome = Run([size] {
+        AdLibPresent = size & 1;
+        SoundBlasterPresent = size & 2;
+        MousePresent = true;
+        ResetHighScores();
+        SetDefaultControls();
+        ReadConfig();
+        const ConfigSettings read = ConfigSettings::Current();
+        if (!read.InRange()) abort();
+
+        CAL_SetupGrFile();
+        DrawHighScores();
+        CA_Shutdown();
+
+        WriteConfig();
+        const int handle = open(configname, O_RDONLY);
+        const off_t written = handle >= 0 ? lseek(handle, 0, SEEK_END) : -1;
+        if (handle >= 0) close(handle);
+        if (written != CONFIGSIZE) abort();
+        ResetHighScores();
+        SetDefaultControls();
+        ReadConfig();
+        const ConfigSettings again = ConfigSettings::Current();
+        if (!(read == again)) abort();
+    });
+    AdLibPresent = adlib;
+    SoundBlasterPresent = blaster;
+    MousePresent = mouse;
+    viewsize = view;
+    MusicMode = music;
+    DigiMode = digi;
+    ResetHighScores();
+    SetDefaultControls();
+    std::memcpy(configname, name, sizeof name);
+    return outcome;
+}
+
 struct Reader {
     const char *name;  // fuzz_<name>, regressions under fuzz/regressions/<name>/
     Outcome (*run)(const uint8_t *data, size_t size);
@@ -362,6 +515,7 @@ inline constexpr Reader readers[] = {
     {"pagefile", FuzzPageFile, false},
     {"graphics", FuzzGraphics, true},
     {"audio", FuzzAudio, true},
+    {"config", FuzzConfig, true},
 };
 
 }  // namespace fuzzentry

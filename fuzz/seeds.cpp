@@ -525,6 +525,64 @@ int SplitGraphics(const std::string &set, const std::string &ext, const std::str
     return made;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Configuration
+// ---------------------------------------------------------------------------------------------
+
+// Configuration files as the game writes them: the compiled-in settings, and settings that
+// differ from them in every field (long names, seven-digit scores, a won game of build B);
+// then the second cut short and lengthened, whose length picks the devices.
+void HandmadeConfig(const std::string &out) {
+    char scratch[] = "/tmp/talvorn-seeds-XXXXXX";
+    if (!mkdtemp(scratch)) exit(1);
+    std::snprintf(configname, sizeof configname, "%s", "config.seed");
+    auto written = [&] {
+        const std::string path = std::string(scratch) + "/" + configname;
+        const std::filesystem::path back = std::filesystem::current_path();
+        std::filesystem::current_path(scratch);
+        WriteConfig();
+        std::filesystem::current_path(back);
+        Bytes bytes;
+        if (!ReadWhole(path, bytes)) exit(1);
+        return bytes;
+    };
+    ResetHighScores();
+    SetDefaultControls();
+    const Bytes defaults = written();
+
+    for (int i = 0; i < MaxScores; i++) {
+        std::snprintf(Scores[i].name, sizeof Scores[i].name, "%s%d",
+                      i == 0 ? "A name that runs to the very last of its fifty-seven c" : "Name ", i);
+        Scores[i].points = 9999999 - 1234567 * i;
+        Scores[i].reached = uint16_t(i == 1 ? 21 : 2 + i);
+        Scores[i].episode = uint16_t(i % 6);
+    }
+    SoundMode = SFX_PC;
+    DigiMode = DIGI_PC;
+    mouseenabled = true;
+    for (int i = 0; i < 4; i++) dirscan[i] = 97 + i;
+    for (int i = 0; i < NUMBUTTONS; i++) buttonscan[i] = 282 + i;
+    for (int i = 0; i < 4; i++) buttonmouse[i] = 17 - i;
+    for (int i = 0; i < 32; i++) buttonjoy[i] = i % 19 - 1;
+    viewsize = 12;
+    mouseadjustment = 8;
+    const Bytes changed = written();
+    std::filesystem::remove_all(scratch);
+    ResetHighScores();
+    SetDefaultControls();
+
+    for (const char *dir : {"/config", "/config_b"}) {
+        WriteSeed(out + dir, "defaults", defaults);
+        WriteSeed(out + dir, "every-field", changed);
+        WriteSeed(out + dir, "cut", Bytes(changed.begin(), changed.begin() + 300));
+        for (int extra = 1; extra <= 3; extra++) {
+            Bytes longer = changed;
+            longer.resize(longer.size() + size_t(extra), 0xEE);
+            WriteSeed(out + dir, "devices" + std::to_string(extra), longer);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -533,6 +591,7 @@ int main(int argc, char **argv) {
         HandmadeAudio(argv[2]);
         HandmadePageFile(argv[2]);
         HandmadeGraphics(argv[2]);
+        HandmadeConfig(argv[2]);
         return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "split") == 0) {

@@ -199,11 +199,12 @@ void SpawnPatrol(enemy_t which, int tilex, int tiley, int dir) {
     ob->flags |= FL_HITTABLE;
     ob->active = 1;
 
-    // The patrol claims the tile in front at once, if it is open floor; otherwise it keeps its
-    // spawn tile with nothing left to walk, so it chooses a direction on its first frame.
+    // The patrol claims the tile in front at once whenever it is floor, even one another actor
+    // holds; facing a wall or a door it keeps its spawn tile with nothing left to walk, so it
+    // chooses a direction on its first frame.
     static const int8_t step[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
     const int nx = tilex + step[dir & 3][0], ny = tiley + step[dir & 3][1];
-    if (TileInGrid(nx, ny) && !tilemap[nx][ny] && !actorat[nx][ny]) {
+    if (TileInGrid(nx, ny) && !tilemap[nx][ny]) {
         actorat[ob->tx][ob->ty] = nullptr;
         ob->tx = uint16_t(nx);
         ob->ty = uint16_t(ny);

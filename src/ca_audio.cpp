@@ -99,6 +99,14 @@ void CAL_SetupAudioFile() {
         audiostarts = nullptr;
         Quit("The audio header %s does not fit the audio file!", audioheadname);
     }
+    // Every AdLib effect is played from its header: one too short for it is damage, found
+    // here rather than when the effect is first played.
+    for (int chunk = ADLIBBASE; chunk < ADLIBBASE + SOUNDCOUNT; chunk++) {
+        if (CA_AudioChunkLength(chunk) >= ADLIBHEADERSIZE) continue;
+        free(audiostarts);
+        audiostarts = nullptr;
+        Quit("The audio file %s is damaged at chunk %i!", audiochunkname, chunk);
+    }
 }
 
 void CAL_ShutdownAudioFile() {
@@ -123,6 +131,13 @@ int32_t CA_CacheAudioChunk(int chunk) {
     ReadAudioBytes(off_t(audiostarts[chunk]), block, size_t(length));
     audiosegs[chunk] = block;
     return length;
+}
+
+// The bytes of a loaded chunk's block: an AdLib effect's block always holds a whole header.
+static int32_t AudioBlockSize(int chunk) {
+    const int32_t length = CA_AudioChunkLength(chunk);
+    const bool adlib = chunk >= ADLIBBASE && chunk < DIGIBASE;
+    return adlib && length < ADLIBHEADERSIZE ? ADLIBHEADERSIZE : length;
 }
 
 void CA_CacheAdlibSoundChunk(int chunk) {
@@ -154,9 +169,7 @@ void CA_UnCacheAudioChunk(int chunk) {
     byte *block = audiosegs[chunk];
     if (!block) return;
     SDL_LockAudio();
-    SD_ChunkReleased(block, chunk >= ADLIBBASE && chunk < DIGIBASE
-                                ? ADLIBHEADERSIZE + CA_AudioChunkLength(chunk)
-                                : CA_AudioChunkLength(chunk));
+    SD_ChunkReleased(block, AudioBlockSize(chunk));
     audiosegs[chunk] = nullptr;
     SDL_UnlockAudio();
     free(block);

@@ -25,9 +25,10 @@
 // ---------------------------------------------------------------------------------------------
 
 // Sprite pages go through the page manager's sprite accessor: a shape record that failed the
-// start-up check reads as an empty one, so it draws nothing.
+// start-up check, or a shape number past the file's sprites, reads as an empty one, so it draws
+// nothing.
 static const byte *PageFilePage(int page) {
-    if (page >= PMSpriteStart && page < PMSoundStart) return PM_GetSprite(page - PMSpriteStart);
+    if (page >= PMSpriteStart) return PM_GetSprite(page - PMSpriteStart);
     return PM_GetPage(page);
 }
 static int PageFileSpriteStart() { return PMSpriteStart; }

@@ -64,6 +64,7 @@ static bool SpawnObject(int code, int x, int y) {
         return false;
     }
     switch (code) {
+    case 124: SpawnDeadGuard(x, y); break;
 #if BUILD_A
     case 160: SpawnDecoyVargoth(x, y); break;
     case 178: SpawnVargoth(x, y); break;

@@ -10,6 +10,7 @@
 #include "ca.h"
 #include "clock.h"
 #include "game.h"
+#include "gamedir.h"
 #include "in.h"
 #include "menu.h"
 #include "numbers.h"
@@ -442,6 +443,7 @@ bool JukeboxRequested() {
 
 int GameMain(int argc, char *argv[]) {
     CheckParameters(argc, argv);
+    EnterGameDirectory();
     CheckForEpisodes();
 
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {

@@ -95,18 +95,23 @@ int32_t buttonjoy[32];
 bool mouseenabled, joystickenabled;
 int32_t mouseadjustment;
 
+const int32_t defaultbuttonscan[NUMBUTTONS] = {SDLK_LCTRL, SDLK_LALT, SDLK_LSHIFT, SDLK_SPACE,
+                                               SDLK_1,     SDLK_2,    SDLK_3,      SDLK_4};
+const int32_t defaultdirscan[4] = {SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_LEFT};
+const int32_t defaultbuttonmouse[4] = {btn_fire, btn_strafe, btn_use, bt_nobutton};
+const int32_t defaultbuttonjoy[32] = {
+    btn_fire,       btn_strafe,     btn_use,        btn_run,        btn_strafeleft, btn_straferight,
+    btn_menu,       btn_pause,      btn_prevweapon, btn_nextweapon, bt_nobutton,    bt_nobutton,
+    bt_nobutton,    bt_nobutton,    bt_nobutton,    bt_nobutton,    bt_nobutton,    bt_nobutton,
+    bt_nobutton,    bt_nobutton,    bt_nobutton,    bt_nobutton,    bt_nobutton,    bt_nobutton,
+    bt_nobutton,    bt_nobutton,    bt_nobutton,    bt_nobutton,    bt_nobutton,    bt_nobutton,
+    bt_nobutton,    bt_nobutton};
+
 void SetDefaultControls() {
-    static constexpr int32_t keys[NUMBUTTONS] = {SDLK_LCTRL, SDLK_LALT, SDLK_LSHIFT, SDLK_SPACE,
-                                                 SDLK_1,     SDLK_2,    SDLK_3,      SDLK_4};
-    std::memcpy(buttonscan, keys, sizeof buttonscan);
-    static constexpr int32_t moves[4] = {SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_LEFT};
-    std::memcpy(dirscan, moves, sizeof dirscan);
-    static constexpr int32_t mouse[4] = {btn_fire, btn_strafe, btn_use, bt_nobutton};
-    std::memcpy(buttonmouse, mouse, sizeof buttonmouse);
-    static constexpr int32_t joy[10] = {btn_fire,       btn_strafe,      btn_use,        btn_run,
-                                        btn_strafeleft, btn_straferight, btn_menu,       btn_pause,
-                                        btn_prevweapon, btn_nextweapon};
-    for (int j = 0; j < 32; j++) buttonjoy[j] = j < 10 ? joy[j] : bt_nobutton;
+    std::memcpy(buttonscan, defaultbuttonscan, sizeof buttonscan);
+    std::memcpy(dirscan, defaultdirscan, sizeof dirscan);
+    std::memcpy(buttonmouse, defaultbuttonmouse, sizeof buttonmouse);
+    std::memcpy(buttonjoy, defaultbuttonjoy, sizeof buttonjoy);
     mouseenabled = joystickenabled = false;
     mouseadjustment = 5;
 }

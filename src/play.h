@@ -74,6 +74,10 @@ extern int32_t buttonjoy[32];
 extern bool mouseenabled, joystickenabled;
 extern int32_t mouseadjustment;  // mouse sensitivity 0..9
 
+// The compiled-in bindings.
+extern const int32_t defaultbuttonscan[NUMBUTTONS], defaultdirscan[4], defaultbuttonmouse[4],
+    defaultbuttonjoy[32];
+
 // Puts the bindings and control settings back to their compiled-in defaults.
 void SetDefaultControls();
 

@@ -198,6 +198,5 @@ bool PM_SpriteValid(int shapenum) {
 }
 
 byte *PM_GetSprite(int shapenum) {
-    byte *page = PM_GetPage(PMSpriteStart + shapenum);
-    return PM_SpriteValid(shapenum) ? page : emptySprite;
+    return PM_SpriteValid(shapenum) ? PM_GetPage(PMSpriteStart + shapenum) : emptySprite;
 }

@@ -32,8 +32,8 @@ inline byte *PM_GetTexture(int wallpic) { return PM_GetPage(wallpic); }
 inline byte *PM_GetSound(int soundpage) { return PM_GetPage(PMSoundStart + soundpage); }
 inline byte *PM_GetSoundInfoPage() { return PM_GetPage(ChunksInFile - 1); }
 
-// The shape record of sprite `shapenum`; a sprite whose record failed the start-up check
-// gets an empty record, so it draws nothing.
+// The shape record of sprite `shapenum`; a sprite whose record failed the start-up check, or a
+// number outside the file's sprites, gets an empty record, so it draws nothing.
 byte *PM_GetSprite(int shapenum);
 bool PM_SpriteValid(int shapenum);
 

@@ -28,6 +28,8 @@ std::atomic<uint16_t> SoundPriority{0};
 
 std::atomic<const byte *> alSound{nullptr};
 std::atomic<uint32_t> alLengthLeft{0};
+std::atomic<uint32_t> alGeneration{0};
+static uint32_t curAlGeneration;  // the start the audio thread is stepping
 std::atomic<byte> alBlock{0};
 const byte *curAlSound, *curAlSoundPtr;
 uint32_t curAlLengthLeft;
@@ -70,7 +72,9 @@ struct AudioLock {
 // One step of the effect voice: the next note, a rest, or the end of the effect.
 static void SDL_ALStepEffect() {
     const byte *wanted = alSound.load(std::memory_order_acquire);
-    if (wanted != curAlSound) {
+    const uint32_t generation = alGeneration.load(std::memory_order_acquire);
+    if (wanted != curAlSound || generation != curAlGeneration) {
+        curAlGeneration = generation;
         curAlSound = curAlSoundPtr = wanted;
         curAlLengthLeft = alLengthLeft.load(std::memory_order_relaxed);
     }
@@ -223,6 +227,7 @@ int SD_PlaySound(int sound) {
         alLengthLeft.store(e.length, std::memory_order_relaxed);
         alBlock.store(byte(0x20 | ((e.block & 7) << 2)), std::memory_order_relaxed);
         SDL_AlSetFXInst(&e.inst);
+        alGeneration.fetch_add(1, std::memory_order_relaxed);  // the same effect again restarts
         alSound.store(e.notes, std::memory_order_release);
         SoundNumber.store(sound);
         SoundPriority.store(e.priority);
@@ -444,6 +449,8 @@ static void SDL_ResetState() {
     alBlock.store(0);
     curAlSound = curAlSoundPtr = nullptr;
     curAlLengthLeft = 0;
+    alGeneration.store(0);
+    curAlGeneration = 0;
     sqHack.store(nullptr);
     sqHackPtr.store(nullptr);
     sqHackLen.store(0);

@@ -54,6 +54,8 @@ extern std::atomic<uint16_t> SoundPriority;
 
 extern std::atomic<const byte *> alSound;  // note bytes of the effect to play, null for none
 extern std::atomic<uint32_t> alLengthLeft;
+// Counts the effects started; the hook restarts the voice when it changes, even for the same notes.
+extern std::atomic<uint32_t> alGeneration;
 extern std::atomic<byte> alBlock;          // key-on plus octave, written to 0xB0 for a note
 extern const byte *curAlSound, *curAlSoundPtr;  // the effect being stepped (audio thread)
 extern uint32_t curAlLengthLeft;

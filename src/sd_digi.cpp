@@ -210,10 +210,15 @@ int SD_GetChannelForDigi(int which) {
     return channel;
 }
 
-void SD_SetPosition(int channel, int leftpos, int rightpos) {
+// Steps 0 (loudest) to 15 (silent) on each side; both silent is no position.
+static void SDL_CheckPosition(int leftpos, int rightpos) {
     if (leftpos < 0 || leftpos > 15 || rightpos < 0 || rightpos > 15 ||
         (leftpos == 15 && rightpos == 15))
         Quit("SD_SetPosition: Illegal position");
+}
+
+void SD_SetPosition(int channel, int leftpos, int rightpos) {
+    SDL_CheckPosition(leftpos, rightpos);
     if (DigiMode == DIGI_MIXER && channel >= 0)
         Mix_SetPanning(channel, Uint8((15 - leftpos) * 16 + 15), Uint8((15 - rightpos) * 16 + 15));
 }
@@ -225,7 +230,7 @@ int SD_PlayDigitized(word which, int leftpos, int rightpos) {
 
     const int channel = SD_GetChannelForDigi(which);
     if (channel < 0) return -1;
-    SD_SetPosition(channel, leftpos, rightpos);
+    SDL_CheckPosition(leftpos, rightpos);
     DigiPlaying = true;
 
     Mix_Chunk *chunk = SoundChunks[which];
@@ -233,10 +238,17 @@ int SD_PlayDigitized(word which, int leftpos, int rightpos) {
         printf("SoundChunks[%i] is NULL!\n", int(which));
         return -1;
     }
+    // Starting on a busy channel ends its last sound, and with it the channel's panning: the
+    // panning is set after the start, inside one hold of the audio lock, so that the first
+    // block mixed is already panned.
+    SDL_LockAudio();
     if (Mix_PlayChannelTimed(channel, chunk, 0, -1) == -1) {
+        SDL_UnlockAudio();
         printf("Unable to play sound: %s\n", Mix_GetError());
         return -1;
     }
+    SD_SetPosition(channel, leftpos, rightpos);
+    SDL_UnlockAudio();
     return channel;
 }
 

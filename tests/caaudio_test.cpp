@@ -137,10 +137,17 @@ void PrintTo(const AdlibCase &c, std::ostream *os) { *os << c.name; }
 
 class AdlibChunkTest : public AudioFileTest, public ::testing::WithParamInterface<AdlibCase> {};
 
+// Chunk images with every AdLib effect a bare header and `chunk` in effect 3's place.
+std::vector<Bytes> WithEffect3(const Bytes &chunk) {
+    std::vector<Bytes> chunks(AUDIOCHUNKS);
+    for (int n = 0; n < SOUNDCOUNT; n++) chunks[size_t(ADLIBBASE + n)] = Bytes(ADLIBHEADERSIZE, 0);
+    chunks[ADLIBBASE + 3] = chunk;
+    return chunks;
+}
+
 TEST_P(AdlibChunkTest, LoadsClampedToTheChunk) {
     const AdlibCase &c = GetParam();
-    std::vector<Bytes> chunks(AUDIOCHUNKS);
-    chunks[ADLIBBASE + 3] = c.chunk;
+    const std::vector<Bytes> chunks = WithEffect3(c.chunk);
     WriteAndOpen(aw::WriteAudioFiles(chunks));
 
     CA_CacheAdlibSoundChunk(ADLIBBASE + 3);
@@ -168,11 +175,23 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, AdlibChunkTest,
     ::testing::Values(AdlibCase{"ExactHeader", Header(0, 23), 0},
                       AdlibCase{"HeaderClaimsNotesItHasNot", Header(5, 23), 0},
-                      AdlibCase{"ShorterThanHeader", Header(9, 10), 0},
-                      AdlibCase{"Empty", Bytes{}, 0},
                       AdlibCase{"CountBeyondChunk", Header(1000, 30), 7},
                       AdlibCase{"CountWithinChunk", Header(4, 30), 4}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// An AdLib effect too short for its header is damage: start-up ends naming the file and the
+// chunk, before the effect could ever be played.
+TEST_F(AudioFileTest, EffectShorterThanItsHeaderEndsStartUp) {
+    for (const size_t size : {size_t(0), size_t(1), size_t(ADLIBHEADERSIZE - 1)}) {
+        SCOPED_TRACE(size);
+        Write(aw::WriteAudioFiles(WithEffect3(Bytes(size, 0x11))));
+        EXPECT_QUIT(CAL_SetupAudioFile(),
+                    "The audio file audiot.tst is damaged at chunk " + std::to_string(ADLIBBASE + 3) + "!");
+    }
+    Write(aw::WriteAudioFiles(WithEffect3(Header(0, ADLIBHEADERSIZE))));
+    CAL_SetupAudioFile();
+    EXPECT_EQ(CA_AudioChunkLength(ADLIBBASE + 3), ADLIBHEADERSIZE);
+}
 
 // A header that does not describe the chunk file ends the program with its name.
 struct HeaderCase {

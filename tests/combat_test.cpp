@@ -199,6 +199,26 @@ TEST_F(Combat, PatrolFacingAWallChoosesAtOnce) {
     EXPECT_EQ(actorat[1][10], guard);
 }
 
+// The tile in front is claimed whenever it is floor, even when an actor spawned earlier in the
+// scan holds it: the patrol then walks one full tile from its spawn centre.
+TEST_F(Combat, PatrolClaimsAFloorTileAnotherActorHolds) {
+    Play(Level::Walled()
+             .Object(10, 10, STAND_GUARD + EAST)
+             .Object(11, 10, PATROL_GUARD + WEST)
+             .Split(40, 1)
+             .Start(50, 50, 0));
+    objstruct *stander = Enemy(0), *patrol = Enemy(1);
+    ASSERT_NE(patrol, nullptr);
+    EXPECT_EQ(patrol->objclass, cl_guard);
+    EXPECT_EQ(patrol->tx, 10);
+    EXPECT_EQ(patrol->ty, 10);
+    EXPECT_EQ(patrol->x, TileCentre(11));
+    EXPECT_EQ(patrol->movedist, TILEUNIT);
+    EXPECT_EQ(actorat[10][10], patrol);
+    EXPECT_EQ(actorat[11][10], nullptr);
+    EXPECT_EQ(stander->tx, 10);
+}
+
 TEST_F(Combat, StandingDogCodesCreateNothing) {
     Play(Level::Walled().Object(10, 10, STAND_GUARD).Object(12, 10, 134).Start(20, 20, 0));
     ASSERT_NE(Enemy(0), nullptr);

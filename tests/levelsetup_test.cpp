@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "act1.h"
+#include "act2.h"
 #include "agent.h"
 #include "clock.h"
 #include "game.h"
@@ -194,26 +195,67 @@ TEST_F(LevelSetupTest, CountersResetUnlessAGameIsRestored) {
     }
 }
 
-// The first code of each group of four facings, and the lowest difficulty that spawns it.
-struct Tier {
-    int first, mindifficulty;
+// The enemy rows of the object table: the codes, the spawner, the enemy kind (0 guard, 1
+// officer, 2 trooper, 3 dog, 8 mutant) and the lowest difficulty that spawns them.
+enum class Spawner { stand, patrol, deadguard };
+struct ObjectRow {
+    int first, last;
+    Spawner call;
+    int which, mindifficulty;
 };
-constexpr Tier tiers[] = {
-    {108, 0}, {112, 0}, {116, 0}, {120, 0}, {126, 0}, {130, 0}, {138, 0}, {144, 2},
-    {148, 2}, {152, 2}, {156, 2}, {162, 2}, {166, 2}, {174, 2}, {180, 3}, {184, 3},
-    {188, 3}, {192, 3}, {198, 3}, {202, 3}, {210, 3}, {216, 0}, {220, 0}, {234, 2},
-    {238, 2}, {252, 3}, {256, 3},
+constexpr ObjectRow enemyrows[] = {
+    {108, 111, Spawner::stand, 0, 0},  {112, 115, Spawner::patrol, 0, 0},
+    {116, 119, Spawner::stand, 1, 0},  {120, 123, Spawner::patrol, 1, 0},
+    {124, 124, Spawner::deadguard, 0, 0},
+    {126, 129, Spawner::stand, 2, 0},  {130, 133, Spawner::patrol, 2, 0},
+    {134, 137, Spawner::stand, 3, 0},  {138, 141, Spawner::patrol, 3, 0},
+    {144, 147, Spawner::stand, 0, 2},  {148, 151, Spawner::patrol, 0, 2},
+    {152, 155, Spawner::stand, 1, 2},  {156, 159, Spawner::patrol, 1, 2},
+    {162, 165, Spawner::stand, 2, 2},  {166, 169, Spawner::patrol, 2, 2},
+    {170, 173, Spawner::stand, 3, 2},  {174, 177, Spawner::patrol, 3, 2},
+    {180, 183, Spawner::stand, 0, 3},  {184, 187, Spawner::patrol, 0, 3},
+    {188, 191, Spawner::stand, 1, 3},  {192, 195, Spawner::patrol, 1, 3},
+    {198, 201, Spawner::stand, 2, 3},  {202, 205, Spawner::patrol, 2, 3},
+    {206, 209, Spawner::stand, 3, 3},  {210, 213, Spawner::patrol, 3, 3},
+    {216, 219, Spawner::stand, 8, 0},  {220, 223, Spawner::patrol, 8, 0},
+    {234, 237, Spawner::stand, 8, 2},  {238, 241, Spawner::patrol, 8, 2},
+    {252, 255, Spawner::stand, 8, 3},  {256, 259, Spawner::patrol, 8, 3},
 };
 
-TEST_F(LevelSetupTest, EnemyTiersFollowTheDifficulty) {
-    for (const Tier &t : tiers) {
+// Every enemy row at every difficulty: what is created, its class and facing, and the kill
+// total. Dogs have no standing form, so their standing codes create nothing; a dead guard is an
+// inert corpse that counts for nothing.
+TEST_F(LevelSetupTest, EnemyCodesSpawnByTheObjectTable) {
+    for (const ObjectRow &row : enemyrows) {
         for (int difficulty = 0; difficulty <= 3; difficulty++) {
-            SCOPED_TRACE(testing::Message() << "code " << t.first << " difficulty " << difficulty);
+            SCOPED_TRACE(testing::Message() << "code " << row.first << " difficulty " << difficulty);
             WorldReset();
             Level l = WithStart();
-            for (int dir = 0; dir < 4; dir++) l.Object(10 + 2 * dir, 12, word(t.first + dir));
+            for (int code = row.first; code <= row.last; code++)
+                l.Object(10 + 3 * (code - row.first), 12, word(code));
             Setup(l, difficulty);
-            EXPECT_EQ(gamestate.killsmax, difficulty >= t.mindifficulty ? 4 : 0);
+
+            const int codes = row.last - row.first + 1;
+            const bool spawns = difficulty >= row.mindifficulty &&
+                                !(row.call == Spawner::stand && row.which == 3);
+            ASSERT_EQ(objcount, 1 + (spawns ? codes : 0));
+            EXPECT_EQ(gamestate.killsmax, spawns && row.call != Spawner::deadguard ? codes : 0);
+            int dir = 0;
+            for (objstruct *ob = player->next; ob; ob = ob->next, dir++) {
+                if (row.call == Spawner::deadguard) {
+                    EXPECT_EQ(ob->objclass, cl_inert);
+                    EXPECT_EQ(ob->state, &s_grddie4);
+                    EXPECT_FALSE(ob->flags & FL_HITTABLE);
+                    EXPECT_EQ(ob->x, TileCentre(10));
+                    EXPECT_EQ(ob->y, TileCentre(12));
+                    continue;
+                }
+                EXPECT_EQ(ob->objclass, objclass_t(row.which + 3));
+                EXPECT_EQ(ob->dir, dirtype(2 * dir));
+                EXPECT_EQ(ob->x, TileCentre(10 + 3 * dir));
+                EXPECT_EQ(bool(ob->active), row.call == Spawner::patrol);
+                EXPECT_TRUE(ob->flags & FL_HITTABLE);
+            }
         }
     }
 }

@@ -141,6 +141,27 @@ const BrokenCase kBroken[] = {
          m.At(1, 42, 42) = 197;
      },
      "reach"},
+    {"boss on an ordinary level", true, 1, [](MapPlanes &m) { m.At(1, 16, 6) = 214; }, "boss"},
+    {"two of the level's bosses", true, 18,
+     [](MapPlanes &m) {
+         m.At(0, 24, 5) = 1;
+         m.At(1, 16, 6) = 196;
+         m.At(1, 17, 7) = 196;
+     },
+     "boss"},
+    {"a boss of another episode", true, 18,
+     [](MapPlanes &m) {
+         m.At(0, 24, 5) = 1;
+         m.At(1, 16, 6) = 196;
+         m.At(1, 17, 7) = 214;
+     },
+     "boss"},
+    {"gold key on the floor though the boss drops it", true, 8,
+     [](MapPlanes &m) {
+         m.At(0, 24, 5) = 1;
+         m.At(1, 16, 6) = 214;
+     },
+     "boss"},
     {"victory tile on an ordinary level", true, 1, [](MapPlanes &m) { m.At(1, 7, 7) = 99; }, "victory"},
     {"victory tile without the corridor", true, 8,
      [](MapPlanes &m) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cursor.h"
+#include "draw.h"
 #include "pagefile_writer.h"
 #include "pm.h"
 #include "testutil.h"
@@ -343,6 +344,29 @@ TEST_F(PageFile, BadSpriteGetsAnEmptyRecord) {
     const int pageLeft = page.u16(), pageRight = page.u16();
     EXPECT_LT(pageRight, pageLeft);
     EXPECT_EQ(PM_GetSprite(1), PM_GetPage(PMSpriteStart + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The renderer fetches shapes by number from the first sprite page on; a number past the file's
+// sprites (a sound page, the info page, or past the file) gets the empty record, never the page.
+TEST_F(PageFile, ShapeNumbersPastTheSpritesDrawNothing) {
+    mkdata::PageFileContent content;
+    content.walls.resize(1);
+    content.sprites = {Diamond()};
+    content.sounds = {{Bytes(300, 3)}};
+    Load(mkdata::WritePageFile(content));
+    DrawUsePageFile();
+    ASSERT_EQ(PMSoundStart - PMSpriteStart, 1);
+    EXPECT_EQ(DrawGetPage(PMSpriteStart), PM_GetPage(PMSpriteStart));
+    for (const int shapenum : {1, ChunksInFile - 1 - PMSpriteStart, ChunksInFile - PMSpriteStart, 5000}) {
+        SCOPED_TRACE(shapenum);
+        ByteCursor record(DrawGetPage(PMSpriteStart + shapenum), 4);
+        const int left = record.u16(), right = record.u16();
+        EXPECT_LT(right, left);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // mixer's rate, the map from effects to recordings, channels, and the digitized choice of
 // SD_PlaySound.
 
+#include <atomic>
 #include <ostream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,44 @@ TEST_F(DigiTest, AFixedChannelCutsItsLastSoundOff) {
     SD_StopDigitized();
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_FALSE(DigiPlaying);
+}
+
+// What the mixer hands on for one channel after the channel's own effects: the power of each
+// side of the first block seen.
+struct ChannelTap {
+    std::atomic<bool> seen{false};
+    double left = 0, right = 0;
+    static void Effect(int, void *stream, int len, void *udata) {
+        auto *tap = static_cast<ChannelTap *>(udata);
+        if (tap->seen.load()) return;
+        const short *s = static_cast<const short *>(stream);
+        for (int i = 0; i + 1 < len / 2; i += 2) {
+            tap->left += double(s[i]) * s[i];
+            tap->right += double(s[i + 1]) * s[i + 1];
+        }
+        tap->seen.store(true);
+    }
+};
+
+// A placed sound on the busy fixed channel of the player's guns keeps its panning: the first
+// block mixed is already louder on the near side.
+TEST_F(DigiTest, APlacedSoundOnABusyChannelIsPanned) {
+    StartWithSounds();
+    InitDigiMap();
+    SD_SetDigiDevice(DIGI_MIXER);
+    ASSERT_EQ(SD_PlaySound(PISTOLSND), 1);  // channel 0, unplaced
+    SD_PositionSound(0, 12);                // left at full, right at step 12
+    ChannelTap tap;
+    SDL_LockAudio();  // no block is mixed between the start and the tap
+    ASSERT_EQ(SD_PlaySound(MACHGUNSND), 1);
+    ASSERT_NE(Mix_RegisterEffect(0, ChannelTap::Effect, nullptr, &tap), 0);
+    SDL_UnlockAudio();
+    for (long spins = 0; !tap.seen.load() && spins < 400000000L; spins++) std::this_thread::yield();
+    Mix_UnregisterAllEffects(0);
+    ASSERT_TRUE(tap.seen.load()) << "the mixer never ran";
+    // Panning 255 on the left, (15 - 12) * 16 + 15 = 63 on the right: a power ratio of 16.4.
+    ASSERT_GT(tap.right, 0);
+    EXPECT_NEAR(tap.left / tap.right, (255.0 * 255.0) / (63.0 * 63.0), 2.0);
 }
 
 TEST_F(DigiTest, NothingStartedIsMinusOneAndNeverAChannel) {

@@ -133,6 +133,36 @@ TEST_F(HookTest, LowerPriorityIsDroppedEqualPriorityRestarts) {
     EXPECT_EQ(SD_SoundPlaying(), kLowEffect);
 }
 
+// The same effect played again while it sounds is an effect of equal priority: it restarts
+// from its first note with its whole length.
+TEST_F(HookTest, PlayingTheSoundingEffectAgainRestartsIt) {
+    EffectsOn();
+    SD_PlaySound(kEqualEffect);  // 40 notes, one step every fifth tick
+    Ticks(5 * 10);
+    ASSERT_EQ(SD_SoundPlaying(), kEqualEffect);
+    SD_PlaySound(kEqualEffect);
+    Ticks(5 * 39);
+    EXPECT_EQ(SD_SoundPlaying(), kEqualEffect);  // 39 of the 40 notes played again
+    Ticks(5);
+    EXPECT_EQ(SD_SoundPlaying(), 0);
+}
+
+// Releasing an effect's block stops only what was read from that block: a song whose stream
+// lies just past the block's last byte keeps playing.
+TEST_F(HookTest, ReleasingAnEffectLeavesWhatLiesPastItsBlock) {
+    EffectsOn();
+    const int chunk = ADLIBBASE + kEffect;
+    const byte *block = audiosegs[chunk];
+    ASSERT_NE(block, nullptr);
+    const int32_t length = CA_AudioChunkLength(chunk);
+    ASSERT_GE(length, ADLIBHEADERSIZE);
+    const byte *past = block + length + 1;  // never read: only compared with the block's bounds
+    sqHack.store(past);
+    CA_UnCacheAudioChunk(chunk);
+    EXPECT_EQ(sqHack.load(), past);
+    sqHack.store(nullptr);
+}
+
 TEST_F(HookTest, StopSoundSilencesTheVoiceAtOnce) {
     EffectsOn();
     SD_PlaySound(kEqualEffect);
@@ -286,6 +316,7 @@ TEST_P(SongChunkTest, StreamIsClampedToWholeCommandsInsideTheChunk) {
     // Put the song in by hand: the writer only makes well-formed ones.
     CAL_ShutdownAudioFile();
     std::vector<Bytes> chunks(AUDIOCHUNKS);
+    for (int n = 0; n < SOUNDCOUNT; n++) chunks[size_t(ADLIBBASE + n)] = Bytes(ADLIBHEADERSIZE, 0);
     chunks[MUSICBASE] = GetParam().chunk;
     const aw::AudioFiles files = aw::WriteAudioFiles(chunks);
     WriteBytes("audiohed.tst", files.header);

@@ -187,9 +187,11 @@ class SoundFixture : public ::testing::Test {
     std::unique_ptr<TestPageFile> pages;
 };
 
+// Every AdLib effect a bare header without notes, which the game takes as a whole file.
 inline aw::AudioSet EmptySet() {
     aw::AudioSet set;
     set.layout = {SOUNDCOUNT, MUSICCOUNT};
+    set.adlib.resize(SOUNDCOUNT);
     return set;
 }
 

@@ -90,7 +90,7 @@ AudioFiles WriteAudioSet(const AudioSet &set) {
     for (size_t n = 0; n < set.pc.size(); n++)
         if (!set.pc[n].data.empty()) chunks[n] = EncodePcSound(set.pc[n]);
     for (size_t n = 0; n < set.adlib.size(); n++)
-        if (!set.adlib[n].notes.empty()) chunks[size_t(l.adlibbase()) + n] = EncodeAdlibSound(set.adlib[n]);
+        chunks[size_t(l.adlibbase()) + n] = EncodeAdlibSound(set.adlib[n]);
     for (size_t n = 0; n < set.digi.size(); n++) chunks[size_t(l.digibase()) + n] = set.digi[n];
     for (size_t n = 0; n < set.music.size(); n++)
         if (!set.music[n].empty()) chunks[size_t(l.musicbase()) + n] = EncodeMusic(set.music[n]);

@@ -79,8 +79,9 @@ struct AudioFiles {
 AudioFiles WriteAudioFiles(const std::vector<std::vector<uint8_t>> &chunks);
 
 // A whole set in a build's layout. Each list is indexed by effect or song number and may be
-// shorter than the layout's count; missing entries and empty ones (no notes, no data, no
-// commands) become empty chunks. The digitized block holds whatever raw bytes are given (the
+// shorter than the layout's count; missing entries and empty ones (no data, no commands) become
+// empty chunks, except that every AdLib effect given is written whole, header and all, even one
+// without notes. The digitized block holds whatever raw bytes are given (the
 // game plays its digitized sounds from the page file and never reads these).
 struct AudioSet {
     AudioLayout layout;

@@ -319,7 +319,9 @@ void WriteWav(const std::string &path, const Bytes &samples) {
     WriteFileBytes(path, w);
 }
 
-// A sprite record drawn back into a 64 by 64 cell (colour 255 marks clear texels).
+}  // namespace
+
+// A sprite record drawn back into a 64 by 64 cell, row by row, with the mask of its opaque texels.
 std::vector<uint8_t> DecodeSprite(const Bytes &p, std::vector<bool> &opaque) {
     std::vector<uint8_t> img(64 * 64, 0);
     opaque.assign(64 * 64, false);
@@ -344,6 +346,8 @@ std::vector<uint8_t> DecodeSprite(const Bytes &p, std::vector<bool> &opaque) {
     }
     return img;
 }
+
+namespace {
 
 void SheetPng(const std::string &path, const std::vector<std::vector<uint8_t>> &cells, const std::vector<std::vector<bool>> &masks,
               int cw, int ch, int perRow, const uint8_t pal[768]) {

@@ -41,6 +41,9 @@ bool DumpDir(const std::string &dir, const std::string &out, std::string &log);
 // build plays its levels) and puts them into the set's graphics chunks.
 bool RecordDemos(const SetInfo &set, const std::string &dir, std::vector<GrChunk> &chunks, std::string &log);
 
+// A sprite record drawn back into a 64 by 64 cell, row by row, with the mask of its opaque texels.
+std::vector<uint8_t> DecodeSprite(const Bytes &record, std::vector<bool> &opaque);
+
 bool ReadFileBytes(const std::string &path, Bytes &bytes);
 bool WriteFileBytes(const std::string &path, const Bytes &bytes);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "art.h"
+#include "art_scores.h"
 #include "content.h"
 #include "numbers_a.h"
 #include "numbers_b.h"
@@ -466,10 +467,10 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(PIC_MENU_DISK2, Icon(32, 32, 5));
         for (int e = 0; e < 6; e++) put(PIC_MENU_EPISODE0 + e, Episode(e));
         for (int d = 0; d < 4; d++) put(PIC_MENU_DIFF0 + d, Difficulty(d));
-        put(PIC_HIGHSCORES_TITLE, Title(224, 48, "HIGH SCORES", 150, 30, 30));
-        put(PIC_HIGHSCORES_NAME, Label(48, 8, "NAME", pal.gold, 0));
-        put(PIC_HIGHSCORES_LEVEL, Label(48, 8, "LEVEL", pal.gold, 0));
-        put(PIC_HIGHSCORES_SCORE, Label(48, 8, "SCORE", pal.gold, 0));
+        put(PIC_HIGHSCORES_TITLE, ScoresTitleA());
+        put(PIC_HIGHSCORES_NAME, ScoresHeadingA("NAME", 0));
+        put(PIC_HIGHSCORES_LEVEL, ScoresHeadingA("LEVEL", 0));
+        put(PIC_HIGHSCORES_SCORE, ScoresHeadingA("SCORE", 2));
         put(PIC_MENU_VIEWSIZE_TITLE, Title(160, 24, "VIEW SIZE", 150, 30, 30));
         put(PIC_MENU_JUKEBOX_TITLE, Title(160, 24, "JUKEBOX", 150, 30, 30));
         put(PIC_MENU_GUN, Icon(24, 16, 0));
@@ -508,8 +509,8 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(PIC_MENU_DISK2, Icon(32, 32, 5));
         put(PIC_MENU_SAVE_TITLE, Title(200, 24, "SAVE GAME", 40, 40, 150));
         put(PIC_MENU_LOAD_TITLE, Title(200, 24, "LOAD GAME", 40, 40, 150));
-        put(PIC_HIGHSCORES_TITLE, Title(320, 72, "HIGH SCORES", 40, 40, 150));
-        put(PIC_HIGHSCORES_MARK, Icon(16, 16, 2));
+        put(PIC_HIGHSCORES_TITLE, ScoresTitleB());
+        put(PIC_HIGHSCORES_MARK, ScoresMarkB());
         for (int k = 0; k < 4; k++) {
             Canvas f(72, 112, Rgb(0, 0, 0));
             f.Gradient(0, 0, 72, 112, 60 + k * 40, 40, 20, 10, 5, 5);

@@ -360,6 +360,22 @@ void CheckMap(bool buildA, int slot, const LevelRole &role, const MapPlanes &map
         }
 
     if (role.boss != BOSS_NONE && !hasBoss) c.Add(-1, -1, "boss", "the level's boss is missing");
+    // Exactly the boss the level's place in the episode calls for; a boss that drops the gold
+    // key is the only way to it.
+    int ownBosses = 0;
+    const bool keyFromBoss = role.boss != BOSS_NONE && BossDropsKey(role.boss);
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            ObjectInfo o = c.Obj(x, y);
+            if (o.cls == OC_BOSS) {
+                if (o.boss == role.boss) ownBosses++;
+                else c.Add(x, y, "boss", "a boss this level does not call for");
+            }
+            if (keyFromBoss && o.cls == OC_STATIC && StaticRowKind(buildA, o.row) == SK_KEY1)
+                c.Add(x, y, "boss", "gold key on the floor of a level whose boss drops it");
+        }
+    if (role.boss != BOSS_NONE && role.boss != BOSS_SPECTRE && ownBosses > 1)
+        c.Add(-1, -1, "boss", Str(ownBosses) + " bosses of the level's kind (exactly one wanted)");
     for (int y = 0; y < kMapSide; y++)
         for (int x = 0; x < kMapSide; x++) {
             ObjectInfo o = c.Obj(x, y);

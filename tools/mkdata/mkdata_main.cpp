@@ -1,10 +1,13 @@
 // talvorn-mkdata: generates, checks and dumps the free data sets of both games.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dataset.h"
+#include "icons.h"
+#include "srctree.h"
 
 using namespace mkdata;
 
@@ -14,7 +17,10 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: talvorn-mkdata generate --set SET --out DIR   (SET: qv1 qv3 qv6 avl av2 av3)\n"
                  "       talvorn-mkdata check DIR\n"
-                 "       talvorn-mkdata dump DIR OUT\n");
+                 "       talvorn-mkdata dump DIR OUT\n"
+                 "       talvorn-mkdata unpack DIR SRC   (an editable source tree of every set in DIR)\n"
+                 "       talvorn-mkdata pack SRC DIR     (the data sets of a source tree)\n"
+                 "       talvorn-mkdata icon --game drelkast|ashveil --size N --out FILE.png\n");
     return 2;
 }
 
@@ -56,6 +62,28 @@ int main(int argc, char **argv) {
         bool ok = DumpDir(argv[2], argv[3], log);
         std::fputs(log.c_str(), stdout);
         return ok ? 0 : 1;
+    }
+    if ((cmd == "unpack" || cmd == "pack") && argc == 4) {
+        std::string log;
+        bool ok = cmd == "unpack" ? UnpackDir(argv[2], argv[3], log) : PackDir(argv[2], argv[3], log);
+        std::fputs(log.c_str(), ok ? stdout : stderr);
+        return ok ? 0 : 1;
+    }
+    if (cmd == "icon") {
+        std::string game, out;
+        int size = 0;
+        for (int i = 2; i < argc; i++) {
+            if (!std::strcmp(argv[i], "--game") && i + 1 < argc) game = argv[++i];
+            else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) size = std::atoi(argv[++i]);
+            else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+            else return Usage();
+        }
+        if ((game != "drelkast" && game != "ashveil") || out.empty() || size < 16 || size > 1024) return Usage();
+        if (!WriteIcon(game == "drelkast", size, out)) {
+            std::fprintf(stderr, "%s: cannot write the icon\n", out.c_str());
+            return 1;
+        }
+        return 0;
     }
     return Usage();
 }

@@ -1,0 +1,5 @@
+// The configuration file: every field read and checked, the score screen drawn from the table it
+// holds, the file written back whole and read again to the same settings.
+#include "fuzz_target.h"
+
+TALVORN_FUZZ_TARGET(FuzzConfig)

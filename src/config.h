@@ -1,0 +1,14 @@
+// The configuration file: one record of fixed layout with the high scores, the sound modes, the
+// controls, the view size and the mouse sensitivity, kept between runs. ReadConfig and
+// WriteConfig are declared with the game flow (game.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int CONFIGSIZE = 724;
+constexpr uint16_t CONFIGTAG = 0xFEFA;
+
+// Replaces `name` with exactly these bytes, through a temporary file in the same directory that
+// is renamed over it once every byte is on disk; false, with the old file untouched, otherwise.
+bool CFG_WriteFile(const char *name, const uint8_t *data, size_t size);

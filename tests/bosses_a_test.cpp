@@ -1,0 +1,702 @@
+// Build A's bosses on small fixture levels, frame by frame: spawning, waking, shooting and
+// throwing, projectiles with smoke and explosions, dying and drops, the armour's second form,
+// the ghosts, the death replay, the victory run and a full actor pool.
+
+#include <gtest/gtest.h>
+
+#include "variant.h"
+
+#if BUILD_A
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "act1.h"
+#include "act2.h"
+#include "agent.h"
+#include "clock.h"
+#include "draw.h"
+#include "game.h"
+#include "in.h"
+#include "play.h"
+#include "sd.h"
+#include "state.h"
+#include "state_ai.h"
+#include "testmaps.h"
+#include "us.h"
+#include "vl.h"
+
+namespace {
+
+using testmaps::Level;
+
+// Object-plane codes.
+constexpr word BOSS = 214, MORLUNE = 196, DECOY = 160, ARMOR = 178, ONDRITH = 197, VENOM = 215,
+               BULK = 179, GHOST_ZURVO = 224;
+constexpr word STAND_GUARD_WEST = 110;
+enum { NORTH, EAST, SOUTH, WEST };  // player start facings
+
+class Bosses : public ::testing::Test {
+  protected:
+    uint32_t clockMs = 50000;
+    testmaps::SilentAudio audio;
+    std::unique_ptr<testmaps::MapFile> maps;
+
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        fullscreen = false;
+        screenWidth = 320;
+        screenHeight = 200;
+        VL_SetVGAPlaneMode();
+        IN_Reset();
+        IN_Startup();
+        CLK_SetManual(&clockMs);
+        WorldReset();
+        CombatReset();
+        BuildTables();
+        NewViewSize(19);
+        gamestate.difficulty = 2;
+        gamestate.health = 100;
+        gamestate.lives = 3;
+        gamestate.ammo = 8;
+        gamestate.nextlife = 40000;
+        gamestate.weapon = gamestate.selweapon = gamestate.bestweapon = weapon_pistol;
+        ingame = true;
+        tics = 1;
+        demoplayback = demorecord = false;
+        loadedgame = false;
+        playstate = exit_playing;
+        DigiMode = DIGI_OFF;
+    }
+    void TearDown() override {
+        maps.reset();
+        QuitHook = nullptr;
+        DigiMode = DIGI_OFF;
+        godmode = 0;
+        IN_Reset();
+        CLK_SetManual(nullptr);
+        VL_Shutdown();
+        SDL_Quit();
+    }
+
+    // Builds the level in map slot 0 and sets it up as a new level would be.
+    void Play(Level level, int difficulty = 2) {
+        gamestate.difficulty = int16_t(difficulty);
+        maps.reset();
+        maps = std::make_unique<testmaps::MapFile>(std::vector<std::pair<int, Level>>{{0, level}});
+        gamestate.levelon = gamestate.episode = 0;
+        gamestate.victory = 0;
+        gamestate.health = 100;
+        playstate = exit_playing;
+        SetupGameLevel();
+        US_InitRndT(0);
+        plux = uint16_t(player->x >> 8);
+        pluy = uint16_t(player->y >> 8);
+    }
+
+    // One frame of the world: doors, the push wall, then the actors (the player's own think
+    // only when asked).
+    void Frames(int n, bool withPlayer = false) {
+        for (int i = 0; i < n; i++) {
+            madenoise = false;
+            MoveDoors();
+            MovePWalls();
+            // The successor is read after each actor has run, so that what it spawned runs too;
+            // a removed record keeps its link.
+            for (objstruct *ob = withPlayer ? player : player->next; ob; ob = ob->next) DoActor(ob);
+        }
+    }
+    template <typename Done>
+    bool FramesUntil(int limit, Done done, bool withPlayer = false) {
+        for (int i = 0; i < limit; i++) {
+            if (done()) return true;
+            Frames(1, withPlayer);
+        }
+        return done();
+    }
+
+    objstruct *First(objclass_t cls) {
+        for (objstruct *ob = player->next; ob; ob = ob->next)
+            if (ob->objclass == cls && ob->state) return ob;
+        return nullptr;
+    }
+    int Count(objclass_t cls) {
+        int n = 0;
+        for (objstruct *ob = player->next; ob; ob = ob->next) n += ob->objclass == cls;
+        return n;
+    }
+    // Wakes the actor by letting it see the player, who stands in its room.
+    void Wake(objstruct *ob) {
+        ASSERT_TRUE(FramesUntil(20, [&] { return (ob->flags & FL_ATTACKING) != 0; }));
+    }
+    // Fills the actor pool with harmless records that neither think nor mark the grid.
+    void FillPool(int leaveFree = 0) {
+        int free = 0;
+        for (objstruct *o = objfreelist; o; o = o->prev) free++;
+        for (int i = 0; i < free - leaveFree; i++) {
+            GetNewActor();
+            newobj->state = &s_deathcam;
+            newobj->flags = FL_NOMARK;
+            newobj->objclass = cl_inert;
+        }
+    }
+};
+
+int TileDistance(const objstruct *ob) {
+    return std::max(std::abs(int(ob->tx) - int(player->tx)), std::abs(int(ob->ty) - int(player->ty)));
+}
+
+// The boss table: object code, class, stand sprite, hit points at difficulties 0 and 3.
+struct BossRow {
+    word code;
+    objclass_t cls;
+    int standshape;
+    int hp0, hp3;
+};
+const BossRow bossrows[] = {
+    {BOSS, cl_boss, 296, 850, 1200},       {MORLUNE, cl_morlune, 307, 850, 2400},
+    {DECOY, cl_decoy, 321, 200, 500},      {ARMOR, cl_armor, 334, 800, 1200},
+    {ONDRITH, cl_ondrith, 385, 850, 1200}, {VENOM, cl_venom, 360, 850, 1200},
+    {BULK, cl_bulk, 396, 850, 1200},
+};
+
+TEST_F(Bosses, SpawnInTheirStandStateWithTheirHitPoints) {
+    for (const BossRow &r : bossrows)
+        for (int difficulty : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << "code " << r.code << " difficulty " << difficulty);
+            // The player waits in a closed room of his own.
+            Play(Level::Walled().Split(40, 1).Object(10, 10, r.code).Start(50, 10), difficulty);
+            objstruct *boss = First(r.cls);
+            ASSERT_NE(boss, nullptr);
+            EXPECT_EQ(boss->health, difficulty ? r.hp3 : r.hp0);
+            EXPECT_EQ(boss->flags, FL_HITTABLE | FL_WAITING);
+            EXPECT_EQ(boss->speed, 512);
+            EXPECT_EQ(boss->dir, dir_none);
+            EXPECT_EQ(boss->active, 0);
+            EXPECT_EQ(boss->state->shape, r.standshape);
+            EXPECT_EQ(boss->state->think, T_Stand);
+            EXPECT_EQ(gamestate.killsmax, 1);
+            Frames(50);
+            EXPECT_EQ(boss->flags & FL_ATTACKING, 0u) << "woke without seeing the player";
+        }
+}
+
+TEST_F(Bosses, WakeOnSightAfterOneTicAndChaseAtTheirSpeed) {
+    for (const BossRow &r : bossrows) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code);
+        Play(Level::Walled().Object(10, 10, r.code).Start(16, 10, WEST));
+        objstruct *boss = First(r.cls);
+        ASSERT_NE(boss, nullptr);
+        Frames(1);  // sees the player and starts its reaction
+        EXPECT_EQ(boss->flags & FL_ATTACKING, 0u);
+        EXPECT_EQ(boss->flags & FL_WAITING, 0u);
+        Frames(1);
+        EXPECT_NE(boss->flags & FL_ATTACKING, 0u);
+        EXPECT_EQ(boss->speed, 1536);
+        EXPECT_EQ(boss->state->shape, r.standshape) << "first chase frame";
+        EXPECT_NE(boss->state->think, T_Stand);
+        EXPECT_EQ(boss->state->duration, 10);
+    }
+}
+
+TEST_F(Bosses, GunnersFireABurstOfSixWithTheTimingOfTheirStates) {
+    const struct {
+        word code;
+        objclass_t cls;
+        int aim;
+    } rows[] = {{BOSS, cl_boss, 300}, {ONDRITH, cl_ondrith, 389}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code);
+        Play(Level::Walled().Object(10, 10, r.code).Start(11, 10, WEST));
+        objstruct *boss = First(r.cls);
+        Wake(boss);
+        // Adjacent to the player it always fires at once.
+        Frames(1);
+        ASSERT_EQ(boss->state->shape, r.aim);
+        // One entry per state of the burst, until the chase takes over again.
+        std::vector<std::pair<int, int>> held;
+        const statestruct *state = nullptr, *first = boss->state;
+        while (held.size() < 20) {
+            if (boss->state != state) {
+                if (state && (boss->state == first || boss->state->think)) break;
+                held.push_back({boss->state->shape, 0});
+                state = boss->state;
+            }
+            held.back().second++;
+            Frames(1);
+        }
+        const std::vector<std::pair<int, int>> want = {
+            {r.aim, 30},     {r.aim + 1, 10}, {r.aim + 2, 10}, {r.aim + 1, 10},
+            {r.aim + 2, 10}, {r.aim + 1, 10}, {r.aim + 2, 10}, {r.aim, 10}};
+        EXPECT_EQ(held, want);
+        EXPECT_LT(gamestate.health, 100) << "six shots at point-blank range";
+    }
+}
+
+TEST_F(Bosses, MissileBossesCloserThanFourTilesBackAway) {
+    for (const word code : {MORLUNE, VENOM, BULK}) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        godmode = 1;
+        Play(Level::Walled().Object(30, 30, code).Start(32, 30, WEST));
+        objstruct *boss = player->next;
+        Wake(boss);
+        int farthest = 0;
+        for (int i = 0; i < 2000 && farthest < 4; i++) {
+            Frames(1);
+            if (boss->state->think) farthest = std::max(farthest, TileDistance(boss));
+        }
+        EXPECT_GE(farthest, 4);
+    }
+}
+
+TEST_F(Bosses, ThrowersAimTheirMissileAtThePlayer) {
+    const struct {
+        word code;
+        void (*thrower)(objstruct *);
+        objclass_t cls;
+        statestruct *state;
+        int32_t speed;
+    } rows[] = {
+        {MORLUNE, T_MorluneThrow, cl_needle, &s_needle1, 0x2000},
+        {VENOM, T_VenomThrow, cl_rocket, &s_rocket, 0x2000},
+        {BULK, T_VenomThrow, cl_rocket, &s_rocket, 0x2000},
+        {DECOY, T_DecoyFire, cl_fire, &s_fire1, 0x1200},
+    };
+    const struct {
+        int px, py, angle;
+    } aims[] = {{40, 30, 0}, {30, 20, 90}, {20, 30, 180}, {30, 40, 270}, {40, 20, 45}};
+    for (const auto &r : rows)
+        for (const auto &a : aims) {
+            SCOPED_TRACE(testing::Message() << "code " << r.code << " angle " << a.angle);
+            Play(Level::Walled().Object(30, 30, r.code).Start(a.px, a.py));
+            objstruct *boss = player->next;
+            r.thrower(boss);
+            objstruct *p = lastobj;
+            ASSERT_NE(p, boss);
+            EXPECT_EQ(p->objclass, r.cls);
+            EXPECT_EQ(p->state, r.state);
+            EXPECT_EQ(p->tictimer, 1);
+            EXPECT_EQ(p->speed, r.speed);
+            EXPECT_EQ(p->angle, a.angle);
+            EXPECT_EQ(p->flags, FL_NOMARK);
+            EXPECT_EQ(p->active, 1);
+            EXPECT_EQ(p->dir, dir_none);
+            EXPECT_EQ(p->x, boss->x);
+            EXPECT_EQ(p->y, boss->y);
+        }
+}
+
+TEST_F(Bosses, ARocketPuffsSmokeEveryThreeTicsThatNeverBlocksAndGoesAway) {
+    Play(Level::Walled().Object(5, 30, VENOM).Start(60, 30));
+    objstruct *venom = player->next;
+    T_VenomThrow(venom);
+    objstruct *rocket = lastobj;
+    std::map<objstruct *, int> born;
+    std::vector<int> births, lifetimes;
+    for (int frame = 1; frame <= 90; frame++) {
+        Frames(1);
+        ASSERT_EQ(rocket->state, &s_rocket) << "still flying";
+        std::map<objstruct *, bool> live;
+        for (objstruct *ob = player->next; ob; ob = ob->next) {
+            if (ob->objclass != cl_inert || ob->state == &s_deathcam) continue;
+            live[ob] = true;
+            EXPECT_NE(actorat[ob->tx][ob->ty], ob) << "a puff marks the grid";
+            if (!born.count(ob)) {
+                born[ob] = frame;
+                births.push_back(frame);
+            }
+        }
+        for (auto it = born.begin(); it != born.end();) {
+            if (!live.count(it->first)) {
+                lifetimes.push_back(frame - it->second);
+                it = born.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    ASSERT_GE(births.size(), 20u);
+    EXPECT_EQ(births[0], 1) << "the first puff comes as the rocket leaves";
+    for (size_t i = 1; i < births.size(); i++) EXPECT_EQ(births[i] - births[i - 1], 3) << i;
+    // Six tics in the first puff, then three in each of the three others: fifteen tics, the
+    // frame it was made in counting the first, so it is gone fourteen frames later.
+    ASSERT_GE(lifetimes.size(), 20u);
+    for (int life : lifetimes) EXPECT_EQ(life, 14);
+}
+
+TEST_F(Bosses, AFireballAdvancesOnlyWhenItsFrameChanges) {
+    for (int frametics : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "tics " << frametics);
+        Play(Level::Walled().Object(10, 30, DECOY).Start(60, 30));
+        tics = frametics;
+        objstruct *decoy = player->next;
+        T_DecoyFire(decoy);
+        objstruct *fire = lastobj;
+        std::vector<int> moved;
+        fixed x = fire->x;
+        for (int frame = 1; frame * frametics <= 30; frame++) {
+            Frames(1);
+            if (fire->x != x) {
+                EXPECT_EQ(fire->x - x, 0x1200 * frametics);
+                moved.push_back(frame * frametics);
+                x = fire->x;
+            }
+        }
+        if (frametics == 1)
+            EXPECT_EQ(moved, (std::vector<int>{1, 7, 13, 19, 25}));
+        else
+            EXPECT_EQ(moved, (std::vector<int>{2, 8, 14, 20, 26}));
+        tics = 1;
+    }
+}
+
+TEST_F(Bosses, ProjectilesPassActorsAndHitThePlayerWithinTheirReach) {
+    const struct {
+        word code;
+        void (*thrower)(objstruct *);
+        int least, most;
+    } rows[] = {{MORLUNE, T_MorluneThrow, 20, 51}, {VENOM, T_VenomThrow, 30, 61},
+                {DECOY, T_DecoyFire, 0, 31}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code);
+        // A guard faces away from the player between him and the thrower.
+        Play(Level::Walled().Object(10, 30, r.code).Object(14, 30, STAND_GUARD_WEST).Start(20, 30));
+        objstruct *guard = First(cl_guard);
+        objstruct *thrower = player->next;
+        r.thrower(thrower);
+        objstruct *p = lastobj;
+        thrower->state = &s_deathcam;  // it stands still from now on: one projectile only
+        fixed last = p->x;
+        while (p->state && p->x < player->x) {
+            last = p->x;
+            Frames(1);
+        }
+        ASSERT_EQ(p->state, nullptr) << "the projectile is gone";
+        EXPECT_LT(std::abs(p->x - player->x), PROJHIT);
+        EXPECT_GE(std::abs(last - player->x), PROJHIT);
+        EXPECT_GE(100 - gamestate.health, r.least);
+        EXPECT_LE(100 - gamestate.health, r.most);
+        EXPECT_EQ(guard->health, 25) << "the guard was passed, not hit";
+        EXPECT_EQ(guard->state, &s_grdstand);
+        gamestate.health = 100;
+    }
+}
+
+TEST_F(Bosses, ABlockedRocketExplodesAndOtherMissilesVanish) {
+    const struct {
+        word code;
+        void (*thrower)(objstruct *);
+        bool boom;
+    } rows[] = {{MORLUNE, T_MorluneThrow, false}, {VENOM, T_VenomThrow, true}, {DECOY, T_DecoyFire, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code);
+        Play(Level::Walled().Object(10, 30, r.code).Wall(16, 30).Start(20, 30));
+        objstruct *thrower = player->next;
+        r.thrower(thrower);
+        objstruct *p = lastobj;
+        thrower->state = &s_deathcam;  // it stands still from now on: one projectile only
+        auto flying = [&] {
+            return p->state && (p->state->think == T_Projectile || p->state->action == T_Projectile);
+        };
+        ASSERT_TRUE(FramesUntil(2000, [&] { return !flying(); }));
+        EXPECT_EQ((p->x + PROJSIZE) >> TILESHIFT, 16) << "stopped at the wall";
+        EXPECT_EQ(p->x >> TILESHIFT, 15);
+        if (r.boom) {
+            EXPECT_EQ(p->state, &s_boom1);
+            Frames(17);
+            EXPECT_NE(p->state, nullptr);
+            Frames(1);
+        }
+        EXPECT_EQ(p->state, nullptr);
+        EXPECT_EQ(gamestate.health, 100);
+    }
+}
+
+// Follows the actor's pictures from now until it reaches `last`, returning each picture with
+// the frames (of one tic) it was shown.
+struct DeathRow {
+    word code;
+    objclass_t cls;
+    int points;
+    bool key, replay;
+    std::vector<std::pair<int, int>> pictures;  // the dying chain up to the corpse
+    int corpse;
+};
+
+class BossDeaths : public Bosses {
+  public:
+    std::vector<std::pair<int, int>> Follow(objstruct *ob, int last) {
+        std::vector<std::pair<int, int>> seen;
+        const statestruct *state = nullptr;
+        for (int i = 0; i < 2000 && ob->state && ob->state->shape != last; i++) {
+            if (ob->state != state) seen.push_back({ob->state->shape, 0});
+            state = ob->state;
+            seen.back().second++;
+            Frames(1);
+        }
+        return seen;
+    }
+};
+
+TEST_F(BossDeaths, EachBossDiesThroughItsChainScoresAndDropsWhatItDrops) {
+    // Digitized sound is off, so the replay bosses' scream states last 5 tics.
+    const DeathRow rows[] = {
+        {BOSS, cl_boss, 5000, true, false, {{304, 15}, {305, 15}, {306, 15}}, 303},
+        {ONDRITH, cl_ondrith, 5000, true, false, {{393, 15}, {394, 15}, {395, 15}}, 392},
+        {DECOY, cl_decoy, 2000, false, false, {{328, 10}, {329, 10}, {330, 10}, {331, 10}, {332, 10}}, 333},
+        {ARMOR, cl_armor, 5000, false, false, {{342, 10}, {343, 10}, {344, 10}}, 341},
+        {MORLUNE, cl_morlune, 5000, false, true, {{307, 10}, {307, 5}, {313, 10}, {314, 10}, {315, 10}}, 316},
+        {VENOM, cl_venom, 5000, false, true, {{360, 1}, {360, 5}, {366, 10}, {367, 10}, {368, 10}}, 369},
+        {BULK, cl_bulk, 5000, false, true, {{396, 1}, {396, 5}, {404, 10}, {405, 10}, {406, 10}}, 407},
+    };
+    for (const DeathRow &r : rows) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code);
+        // The player has stepped off his tile centre: the replay remembers where he stood.
+        Play(Level::Walled().Object(10, 10, r.code).Start(30, 30));
+        objstruct *boss = First(r.cls);
+        player->x += 0x1234;
+        const int32_t score = gamestate.score;
+        DamageActor(boss, 5000);
+        EXPECT_EQ(gamestate.score - score, r.points);
+        EXPECT_EQ(gamestate.kills, 1);
+        EXPECT_EQ(boss->flags & FL_HITTABLE, 0u);
+        EXPECT_NE(boss->flags & FL_MARKIFFREE, 0u);
+        bool key = false;
+        for (statstruct *st = statobjlist; st != laststatobj; st++)
+            if (st->shape != -1 && st->itemkind == st_key1 && st->tx == 10 && st->ty == 10) key = true;
+        EXPECT_EQ(key, r.key);
+        if (r.replay) {
+            EXPECT_EQ(gamestate.bosskillx, player->x);
+            EXPECT_EQ(gamestate.bosskilly, player->y);
+        }
+        EXPECT_EQ(Follow(boss, r.corpse), r.pictures);
+        EXPECT_EQ(boss->state->shape, r.corpse);
+    }
+}
+
+TEST_F(BossDeaths, TheReplayBossesScreamLongerWithDigitizedSound) {
+    const struct {
+        word code;
+        statestruct *scream;
+    } rows[] = {{MORLUNE, &s_morlunedie2}, {VENOM, &s_venomdie2}, {BULK, &s_bulkdie2},
+                {ARMOR, &s_vargothdie2}, {DECOY, &s_vargothdie2}};
+    for (const SDSMode digi : {DIGI_OFF, DIGI_MIXER})
+        for (const auto &r : rows) {
+            SCOPED_TRACE(testing::Message() << "code " << r.code << " digi " << digi);
+            DigiMode = digi;
+            Play(Level::Walled().Object(10, 10, r.code).Start(30, 30));
+            EXPECT_EQ(r.scream->duration, digi == DIGI_OFF ? 5 : 140);
+        }
+}
+
+TEST_F(BossDeaths, TheArmourFallsAndItsWearerStepsOutToFight) {
+    for (const int difficulty : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << difficulty);
+        Play(Level::Walled().Object(10, 10, ARMOR).Start(14, 10, WEST), difficulty);
+        objstruct *armor = First(cl_armor);
+        Wake(armor);
+        DamageActor(armor, 5000);
+        ASSERT_EQ(First(cl_vargoth), nullptr);
+        Frames(30);
+        objstruct *vargoth = First(cl_vargoth);
+        ASSERT_NE(vargoth, nullptr);
+        EXPECT_EQ(vargoth->health, difficulty ? 900 : 500);
+        EXPECT_EQ(vargoth->speed, 2560);
+        EXPECT_NE(vargoth->flags & FL_HITTABLE, 0u);
+        EXPECT_NE(vargoth->flags & FL_ATTACKING, 0u);
+        EXPECT_EQ(vargoth->flags & FL_MARKIFFREE, 0u);
+        EXPECT_EQ(armor->state, &s_armordie4) << "the empty armour lies where it fell";
+        EXPECT_EQ(gamestate.killsmax, 1);
+        // He fights at once: within a few frames he shoots or chases.
+        ASSERT_TRUE(FramesUntil(400, [&] { return vargoth->state == &s_vargothshoot1; }));
+        DamageActor(vargoth, 5000);
+        EXPECT_EQ(vargoth->state, &s_vargothdie1);
+        EXPECT_EQ(gamestate.kills, 2);
+    }
+}
+
+TEST_F(Bosses, GhostsCountAsKilledCannotBeShotAndHurtByTouch) {
+    Level level = Level::Walled().Start(30, 30, WEST);
+    for (int k = 0; k < 4; k++) level.Object(20, 24 + 2 * k, word(GHOST_ZURVO + k));
+    Play(level);
+    EXPECT_EQ(gamestate.killsmax, 4);
+    EXPECT_EQ(gamestate.kills, 4);
+    const int shapes[4] = {288, 292, 290, 294};  // zurvo, yandro, sevle, quarn by code
+    int k = 0;
+    for (objstruct *g = player->next; g; g = g->next, k++) {
+        ASSERT_LT(k, 4);
+        EXPECT_EQ(g->objclass, cl_ghost);
+        EXPECT_EQ(g->flags, FL_WAITING);
+        EXPECT_EQ(g->speed, 1500);
+        EXPECT_EQ(g->dir, dir_east);
+        EXPECT_EQ(g->state->shape, shapes[k]);
+    }
+
+    // The gun finds nothing to hit, even with a ghost in the sights.
+    objstruct *ghost = player->next;
+    ghost->flags |= FL_INVIEW;
+    ghost->screenx = centerx;
+    ghost->camx = 0x40000;
+    const statestruct *state = ghost->state;
+    for (int shot = 0; shot < 20; shot++) GunAttack(player);
+    EXPECT_EQ(ghost->state, state);
+    EXPECT_EQ(gamestate.kills, 4);
+
+    // They run at the player; each frame one is held off him it hurts him by twice the tics.
+    ASSERT_TRUE(FramesUntil(2000, [] { return gamestate.health < 100; }));
+    const int before = gamestate.health;
+    int pressing = 0;
+    for (int i = 0; i < 5; i++) {
+        const int h = gamestate.health;
+        Frames(1);
+        EXPECT_EQ((h - gamestate.health) % 2, 0);
+        pressing += h != gamestate.health;
+    }
+    EXPECT_GT(pressing, 0);
+    EXPECT_LT(gamestate.health, before);
+}
+
+TEST_F(Bosses, TheDeathReplayShowsTheFallAgainFromADistanceAndEndsTheLevel) {
+    const struct {
+        word code;
+        objclass_t cls;
+        statestruct *replay;
+    } rows[] = {{MORLUNE, cl_morlune, &s_morlunedie1},
+                {VENOM, cl_venom, &s_venomdie1},
+                {BULK, cl_bulk, &s_bulkdie1},
+                {ARMOR, cl_vargoth, &s_vargothdie1}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code);
+        godmode = 1;
+        // The player stands right next to the boss when it falls.
+        Play(Level::Walled().Object(30, 30, r.code).Start(29, 30, EAST));
+        objstruct *boss = player->next;
+        if (r.cls == cl_vargoth) {
+            DamageActor(boss, 5000);
+            ASSERT_TRUE(FramesUntil(100, [&] { return First(cl_vargoth) != nullptr; }));
+            boss = First(cl_vargoth);
+        }
+        DamageActor(boss, 5000);
+        const fixed killx = player->x, killy = player->y;
+        uint32_t before = clockMs;
+        ASSERT_TRUE(FramesUntil(2000, [&] {
+            if (!gamestate.victory) before = clockMs;
+            return gamestate.victory != 0;
+        }, true));
+        // The caption waits 800 ms, then for a key or 300 tics.
+        EXPECT_GE(clockMs - before, 800u + 300 * 100 / 7);
+        EXPECT_EQ(playstate, exit_playing);
+        EXPECT_EQ(player->state, &s_deathcam);
+        EXPECT_EQ(player->angle, 0) << "facing the boss, due east";
+        const double dist = std::hypot(double(boss->x - player->x), double(boss->y - player->y));
+        EXPECT_GE(dist, double(DEATHCAMDIST) - 2);
+        EXPECT_TRUE(CheckPosition(player));
+        EXPECT_NE(player->x, killx);
+        EXPECT_EQ(player->y, killy);
+        EXPECT_EQ(boss->state, r.replay) << "the fall starts again";
+        EXPECT_TRUE(fizzlein);
+
+        ASSERT_TRUE(FramesUntil(400, [] { return playstate == exit_victorious; }, true));
+        EXPECT_EQ(gamestate.kills, gamestate.killsmax + (r.cls == cl_vargoth ? 1 : 0));
+        godmode = 0;
+    }
+}
+
+TEST_F(Bosses, WithNoRoomBehindTheCameraTheReplayWatchesFromWhereThePlayerStood) {
+    // The boss falls against the west wall with the player between it and the wall.
+    Play(Level::Walled().Wall(1, 30).Object(3, 30, MORLUNE).Start(2, 30, EAST));
+    objstruct *boss = player->next;
+    DamageActor(boss, 5000);
+    ASSERT_TRUE(FramesUntil(2000, [] { return gamestate.victory != 0; }, true));
+    EXPECT_EQ(player->x, gamestate.bosskillx);
+    EXPECT_EQ(player->y, gamestate.bosskilly);
+    EXPECT_EQ(player->tx, 2);
+    ASSERT_TRUE(FramesUntil(400, [] { return playstate == exit_victorious; }, true));
+}
+
+TEST_F(Bosses, TheVictoryRunnerRunsNorthJumpsAndEndsTheLevel) {
+    Play(Level::Walled().Start(30, 40, NORTH));
+    VictoryTile();
+    ASSERT_NE(gamestate.victory, 0);
+    objstruct *tavo = First(cl_tavo);
+    ASSERT_NE(tavo, nullptr);
+    EXPECT_EQ(tavo->tx, 30);
+    EXPECT_EQ(tavo->ty, 41);
+    EXPECT_EQ(tavo->dir, dir_north);
+    EXPECT_EQ(tavo->aux1, 6);
+    fixed jumpy = 0;
+    int jumpframe = -1, frame = 0;
+    ASSERT_TRUE(FramesUntil(3000, [&] {
+        if (jumpframe < 0 && tavo->state == &s_tavojump1) {
+            jumpframe = frame;
+            jumpy = tavo->y;
+        }
+        frame++;
+        return playstate == exit_victorious;
+    }, true));
+    ASSERT_GE(jumpframe, 0);
+    EXPECT_EQ(jumpy, TileCentre(36)) << "six tile centres north of where it started";
+    EXPECT_EQ(tavo->state, &s_tavojump4);
+    EXPECT_LT(tavo->y, jumpy) << "the jump carries it on north";
+    // The last frame holds 300 tics before the level ends.
+    EXPECT_GE(frame - jumpframe, 14 * 3 + 300);
+    EXPECT_LE(frame - jumpframe, 14 * 3 + 300 + 2);
+}
+
+TEST_F(Bosses, AFullActorPoolCreatesNothingAndTheGameGoesOn) {
+    QuitHook = [](const char *message) { throw std::runtime_error(message); };
+    Play(Level::Walled()
+             .Object(10, 10, VENOM).Object(10, 14, DECOY).Object(10, 18, ARMOR)
+             .Start(40, 10));
+    objstruct *venom = First(cl_venom), *decoy = First(cl_decoy), *armor = First(cl_armor);
+    T_VenomThrow(venom);
+    objstruct *rocket = lastobj;
+    FillPool();
+    ASSERT_EQ(objfreelist, nullptr);
+    const int count = objcount;
+
+    EXPECT_NO_THROW(T_VenomThrow(venom));
+    EXPECT_NO_THROW(A_Smoke(rocket));
+    EXPECT_EQ(objcount, count);
+    EXPECT_NO_THROW(T_DecoyFire(decoy));
+    EXPECT_EQ(decoy->state, &s_decoychase1) << "no room for a fireball: back to the chase";
+    EXPECT_EQ(objcount, count);
+
+    // The armour becomes its wearer itself, so the fight can still be won.
+    DamageActor(armor, 5000);
+    EXPECT_NO_THROW(A_VargothMorph(armor));
+    EXPECT_EQ(armor->objclass, cl_vargoth);
+    EXPECT_EQ(armor->health, 800);
+    EXPECT_NE(armor->flags & FL_HITTABLE, 0u);
+    EXPECT_EQ(objcount, count);
+
+    // Nobody can run the victory run: the level ends at once.
+    EXPECT_NO_THROW(SpawnTavoVictory());
+    EXPECT_EQ(playstate, exit_victorious);
+    EXPECT_EQ(objcount, count);
+}
+
+TEST_F(Bosses, ARocketBarrageIntoAFullPoolDoesNotStopTheGame) {
+    QuitHook = [](const char *message) { throw std::runtime_error(message); };
+    godmode = 1;
+    Play(Level::Walled().Object(10, 20, VENOM).Object(10, 40, BULK).Start(50, 30, WEST));
+    FillPool(6);
+    bool full = false;
+    int rockets = 0;
+    EXPECT_NO_THROW(for (int i = 0; i < 4000; i++) {
+        Frames(1);
+        full |= objfreelist == nullptr;
+        rockets = std::max(rockets, Count(cl_rocket));
+        EXPECT_LE(objcount, OBJPOOLSIZE);
+    });
+    EXPECT_TRUE(full) << "the barrage filled the pool";
+    EXPECT_GT(rockets, 0);
+}
+
+}  // namespace
+
+#endif  // BUILD_A
