@@ -49,6 +49,10 @@ struct Mind {
     int wiggle;          // frames left of turning away from an obstacle
     int lastTargetX, lastTargetY;
     uint32_t onTarget;   // frames spent on the same target
+    const objstruct *foe;        // the enemy being fought
+    uint32_t foeFrames;          // frames spent on it without hurting it
+    int16_t foeHealth;
+    uint32_t ignoreUntil[OBJPOOLSIZE];  // enemies left alone for now: out of view or out of reach
 } mind;
 
 int WrapDeg(int a) { return ((a % 360) + 360) % 360; }
@@ -200,6 +204,20 @@ bool ItemTarget(Target &t, int range, bool keysOnly) {
     return best >= 0;
 }
 
+// The nearest reachable ammunition, however far.
+bool AmmoTarget(Target &t) {
+    int best = -1;
+    for (const statstruct *s = statobjlist; s < laststatobj; s++) {
+        if (!Wanted(*s) || mind.givenUp[s->tx][s->ty]) continue;
+        if (s->itemkind != st_clip && s->itemkind != st_usedclip && s->itemkind != st_ammobox) continue;
+        const int d = Reach(s->tx, s->ty);
+        if (d < 0 || (best >= 0 && d >= best)) continue;
+        best = d;
+        t = Target{s->tx, s->ty, -1, true};
+    }
+    return best >= 0;
+}
+
 // A push wall on the way to anything reachable only through it.
 bool PushTarget(Target &t) {
     Search(true);
@@ -248,10 +266,13 @@ bool ClearWalk(fixed tx, fixed ty) {
 
 // An enemy in a clear line of fire, the nearest.
 objstruct *Enemy() {
+    // The line test reads the player's position as the player's own move last left it; on the
+    // first frame of a level that is still the previous level's.
+    if (plux != uint16_t(player->x >> 8) || pluy != uint16_t(player->y >> 8)) return nullptr;
     objstruct *best = nullptr;
     fixed bestDist = 0;
     for (objstruct *ob = player->next; ob; ob = ob->next) {
-        if (!Alive(ob)) continue;
+        if (!Alive(ob) || mind.ignoreUntil[ob - objlist] > mind.frame) continue;
         const fixed d = std::max(std::abs(ob->x - player->x), std::abs(ob->y - player->y));
         if (d > SIGHTRANGE * TILEUNIT || !CheckLine(ob)) continue;
         if (!best || d < bestDist) {
@@ -279,6 +300,22 @@ void Steer(int angle, int speed) {
 // Pressing use (or fire) once: a new press only every other frame.
 void Tap(int button) {
     if (!buttonheld[button]) Press(button);
+}
+
+// An enemy that stays out of the view it is turned to, or that cannot be hurt from here, is left
+// alone for a while.
+bool GiveUpOn(objstruct *enemy) {
+    if (enemy != mind.foe || enemy->health != mind.foeHealth) {
+        mind.foe = enemy;
+        mind.foeHealth = enemy->health;
+        mind.foeFrames = 0;
+    }
+    mind.foeFrames++;
+    const bool unseen = !(enemy->flags & FL_INVIEW) && mind.foeFrames > 40;
+    if (!unseen && mind.foeFrames <= 300) return false;
+    mind.ignoreUntil[enemy - objlist] = mind.frame + 300;
+    mind.foe = nullptr;
+    return true;
 }
 
 void Fight(objstruct *enemy) {
@@ -359,6 +396,7 @@ bool ChooseTarget(Target &t) {
     Target goal;
     const bool haveGoal = GoalTarget(goal);
     if (ItemTarget(t, ITEMDETOUR, false)) return true;
+    if (gamestate.ammo < 10 && AmmoTarget(t)) return true;  // the knife alone does not get far
     if (haveGoal) {
         t = goal;
         return true;
@@ -435,7 +473,9 @@ void Control() {
         mind.marky = player->y;
     }
 
-    if (objstruct *enemy = Enemy()) {
+    objstruct *enemy = Enemy();
+    if (enemy && GiveUpOn(enemy)) enemy = nullptr;
+    if (enemy) {
         if (trace && mind.frame % trace == 0)
             std::printf("frame %u: at (%d, %d) angle %d weapon %d ammo %d fights class %d at (%d, %d) "
                         "health %d flags %x screenx %d camx %x fire %d/%d state %d\n",
