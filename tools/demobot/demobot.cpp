@@ -500,18 +500,6 @@ void Control() {
                     mind.frame, player->tx, player->ty, player->angle, gamestate.health, gamestate.ammo,
                     gamestate.keys, t.x, t.y, t.face, chosen ? "" : " (none)");
     if (!chosen) return;
-    if (getenv("BOTDUMP") && mind.frame == uint32_t(atoi(getenv("BOTDUMP")))) {
-        Search(false);
-        for (int y = 44; y < 64; y++) {
-            for (int x = 30; x < 50; x++) {
-                const int d = DoorAt(x, y);
-                char c = mind.dist[x][y] >= 0 ? 'r' : tilemap[x][y] ? '#' : '.';
-                if (d >= 0) c = char('0' + doorobjlist[d].lock);
-                std::putchar(c);
-            }
-            std::putchar('\n');
-        }
-    }
     if (t.x == mind.lastTargetX && t.y == mind.lastTargetY) {
         // An item that stays out of reach for long is left behind.
         if (++mind.onTarget > 400 && t.item) mind.givenUp[t.x][t.y] = true;

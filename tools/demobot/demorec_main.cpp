@@ -112,11 +112,6 @@ int FinishLevels(std::vector<int> maps) {
     for (const int map : maps) {
         if (!DemoMapPlayable(map)) continue;
         const demobot::Run run = demobot::RecordLevel(map, FINISHBUFFER, FINISHFRAMES, true);
-        if (const char *keep = getenv("BOTSAVEDEMO")) {
-            FILE *f = fopen((std::string(keep) + std::to_string(map)).c_str(), "wb");
-            fwrite(run.demo.data(), 1, run.demo.size(), f);
-            fclose(f);
-        }
         if (Finished(run.playstate)) {
             finished++;
             std::printf("%s map %2d: finished in %u frames (%s)\n", extension, map, run.frames, Ending(run.playstate));
