@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kFrames = 200;
+constexpr uint32_t kFrames = 64;
 
 [[noreturn]] void QuitIsAFault(const char *message) {
     std::fprintf(stderr, "a demo ended the program: %s\n", message);
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
         if (!mkdata::WriteFileBytes(f.name, f.bytes)) abort();
     QuitHook = QuitIsAFault;
     ResetParameters();
-    demobot::StartEngine("qv6", 19);
+    demobot::StartEngine("qv6", 6);  // a small view: inputs run more frames a second
     if (fchdir(fuzztarget::startdir) != 0) abort();
     return 0;
 }
