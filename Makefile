@@ -42,7 +42,7 @@ package: data
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/*.deb
 
-bench: build
+bench: data
 	scripts/run-bench $(BUILD)
 
 # Fuzz targets of every data-set reader: clang, libFuzzer, AddressSanitizer and UBSan.

@@ -1,10 +1,26 @@
-// Full frames of the 3D view at several resolutions, against a baseline in the same run: the
-// same 8-bit frame buffer filled with memset and presented to the 32-bit screen the way the game
-// presents every frame. Prints per resolution the frame and baseline times and their ratio, and
-// at the end one line per resolution "frame/baseline WxH R" (the worst scene) for scripts.
+// Frames of the 3D view as players get them: ThreeDRefresh on level 1 of the data set `make
+// data` writes (a room with enemies in sight, a long corridor, an open hall) at view sizes 19
+// and 21, and, as a second group, hand-built views with pages of their own at view size 20.
+// Every frame is paired with a baseline timed in the same loop, frame and baseline alternating
+// which goes first: a memset of the same 8-bit buffer and the same present to the 32-bit screen.
+// A scene's ratio is the median of its per-pair ratios.
+//
+// Build A's program also runs build B's (render_bench_ashveil, next to it) for B's levels and
+// ends with the summary lines:
+//   frame/baseline WxH R            worst generated-level scene, both builds, both view sizes
+//   synthetic frame/baseline WxH R  worst hand-built scene
+//   scaling exponent E              fit of the generated-level frame cost, 1280x800 to 3840x2400
+//   playloop WxH fps F baseline fps B   the real play loop, headless, without the frame cap
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,140 +28,30 @@
 #include <string>
 #include <vector>
 
-#include "ca.h"
-#include "draw.h"
-#include "game.h"
+#include "../tests/level_scenes.h"
+#include "../tests/synthetic_scenes.h"
+#include "clock.h"
+#include "play.h"
 #include "vh.h"
 #include "vl.h"
 
 namespace {
 
-constexpr int SPRITEPAGES = 16;
-constexpr int WALLCODES = 8;
-constexpr int SPRITESTART = 2 * WALLCODES + 8;  // wall pages, then the eight door pages
-
-std::vector<std::vector<byte>> pages;
-
-const byte *BenchPage(int page) {
-    if (page >= SPRITESTART) page = SPRITESTART + (page - SPRITESTART) % SPRITEPAGES;
-    return pages[size_t(page)].data();
-}
-int BenchSpriteStart() { return SPRITESTART; }
-
-// A sprite with two posts per column and transparent gaps, like a figure with limbs.
-std::vector<byte> Figure(int seed) {
-    std::vector<byte> page;
-    auto put = [&](unsigned v) {
-        page.push_back(byte(v));
-        page.push_back(byte(v >> 8));
-    };
-    const int left = 8, right = 55;
-    put(left);
-    put(right);
-    const size_t offsets = page.size();
-    for (int i = left; i <= right; i++) put(0);
-    const size_t texels = page.size();
-    for (int r = 0; r < 64; r++) page.push_back(byte(160 + (r * 3 + seed) % 64));
-    for (int i = left; i <= right; i++) {
-        const unsigned at = unsigned(page.size());
-        page[offsets + 2 * size_t(i - left)] = byte(at);
-        page[offsets + 2 * size_t(i - left) + 1] = byte(at >> 8);
-        const int headtop = 4 + (i % 5), legtop = 30 + (i % 7);
-        put(unsigned(26 * 2));
-        put(unsigned(texels));
-        put(unsigned(headtop * 2));
-        put(unsigned(63 * 2));
-        put(unsigned(texels));
-        put(unsigned(legtop * 2));
-        put(0);
-    }
-    return page;
-}
-
-void MakePages() {
-    pages.clear();
-    for (int p = 0; p < SPRITESTART; p++) {
-        std::vector<byte> page(4096);
-        for (int u = 0; u < 64; u++)
-            for (int v = 0; v < 64; v++) page[size_t(u * 64 + v)] = byte((u * 3 + v * 5 + p * 17) & 0xFF);
-        pages.push_back(page);
-    }
-    for (int s = 0; s < SPRITEPAGES; s++) pages.push_back(Figure(s));
-}
-
-statestruct standing{1, 0, 0, nullptr, nullptr, nullptr};
-
-enum Scene { OPENROOM, CORRIDOR, SPRITES, CLOSEWALL, SCENES };
-const char *const scenenames[SCENES] = {"room", "corridor", "sprites", "wall"};
-
-void Level(Scene scene) {
-    WorldReset();
-    mapon = 0;
-    objcount = 1;
-    player->next = nullptr;
-    lastobj = player;
-    for (int i = 0; i < MAPSIZE; i++)
-        tilemap[i][0] = tilemap[i][63] = tilemap[0][i] = tilemap[63][i] = byte(1 + i % WALLCODES);
-    auto place = [](fixed x, fixed y, int angle) {
-        player->x = x;
-        player->y = y;
-        player->tx = uint16_t(x >> TILESHIFT);
-        player->ty = uint16_t(y >> TILESHIFT);
-        player->angle = int16_t(angle);
-    };
-    switch (scene) {
-    case OPENROOM:
-        // Pillars and a door across a large hall.
-        for (int x = 12; x < 60; x += 8)
-            for (int y = 12; y < 56; y += 10) tilemap[x][y] = byte(2 + (x + y) % (WALLCODES - 1));
-        tilemap[63][32] = DOORBIT | 0;
-        doorobjlist[0] = doorobj{63, 32, 1, 0, dm_closed, 0};
-        place(TileCentre(3), TileCentre(33), 8);
-        break;
-    case CORRIDOR:
-        for (int x = 1; x < 63; x++)
-            for (int y = 1; y < 63; y++)
-                if (y < 31 || y > 33) tilemap[x][y] = byte(1 + (x / 3) % WALLCODES);
-        place(TileCentre(2), TileCentre(32), 3);
-        break;
-    case SPRITES:
-        for (int x = 8; x < 40; x += 2)
-            for (int y = 20; y < 46; y += 3) {
-                statstruct *s = laststatobj++;
-                *s = statstruct{uint8_t(x), uint8_t(y), int16_t((x + y) % SPRITEPAGES), &spotvis[x][y], 0, 0};
-            }
-        for (int i = 0; i < 60; i++) {
-            objstruct *ob = &objlist[objcount++];
-            *ob = objstruct{};
-            ob->x = TileCentre(6 + (i % 10) * 3);
-            ob->y = TileCentre(22 + (i / 10) * 4);
-            ob->tx = uint16_t(ob->x >> TILESHIFT);
-            ob->ty = uint16_t(ob->y >> TILESHIFT);
-            ob->state = &standing;
-            ob->dir = dirtype(i % 8);
-            ob->objclass = cl_guard;
-            lastobj->next = ob;
-            ob->prev = lastobj;
-            lastobj = ob;
-        }
-        place(TileCentre(3), TileCentre(33), 0);
-        break;
-    case CLOSEWALL:
-        place(TileCentre(1) - 0x2000, TileCentre(32), 180);
-        break;
-    default: break;
-    }
-    gamestate.weapon = 1;
-}
+#if BUILD_A
+constexpr const char *kDataDir = "data/drelkast", *kSet = "qv6", *kBuild = "A";
+#else
+constexpr const char *kDataDir = "data/ashveil", *kSet = "avl", *kBuild = "B";
+#endif
 
 struct Resolution {
     unsigned width, height;
 };
-const Resolution resolutions[] = {{320, 200},   {640, 400},   {1280, 800},
-                                  {1920, 1200}, {2560, 1600}, {3840, 2400}};
+constexpr Resolution kResolutions[] = {{640, 400}, {1280, 800}, {1920, 1200}, {3840, 2400}};
+constexpr int kViewSizes[] = {19, 21};
 
-void OpenScreen(Resolution r) {
-    VL_Shutdown();
+std::string ResName(Resolution r) { return std::to_string(r.width) + "x" + std::to_string(r.height); }
+
+void OpenScreen(Resolution r, int size) {
     screenWidth = r.width;
     screenHeight = r.height;
     screenBits = 32;
@@ -153,94 +59,339 @@ void OpenScreen(Resolution r) {
     VL_SetVGAPlaneMode();
     BuildTables();
     SetupWalls();
-    NewViewSize(20);
-    MakePages();
-    DrawGetPage = BenchPage;
-    DrawSpriteStart = BenchSpriteStart;
+    NewViewSize(size);
 }
 
-std::string ResName(Resolution r) { return std::to_string(r.width) + "x" + std::to_string(r.height); }
+// The baseline of every pair: the whole 8-bit buffer written once and presented.
+void Baseline() {
+    static int colour;
+    byte *pixels = VL_LockSurface(screenBuffer);
+    std::memset(pixels, colour++ & 0xFF, size_t(bufferPitch) * screenHeight);
+    VL_UnlockSurface(screenBuffer);
+    VH_UpdateScreen();
+    benchmark::DoNotOptimize(screen->pixels);
+}
 
-void BM_Frame(benchmark::State &state, Resolution r, Scene scene) {
-    OpenScreen(r);
-    Level(scene);
-    tics = 1;
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+using Clock = std::chrono::steady_clock;
+double Ns(Clock::time_point a, Clock::time_point b) { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count()); }
+
+// Frame and baseline alternately; counters: the median ratio and the median times.
+template <typename Setup>
+void Paired(benchmark::State &state, Setup setup) {
+    setup();
+    std::vector<double> ratios, frames, bases;
+    ratios.reserve(1 << 16);
+    frames.reserve(1 << 16);
+    bases.reserve(1 << 16);
+    bool frameFirst = true;
     for (auto _ : state) {
-        ThreeDRefresh();
-        benchmark::DoNotOptimize(screen->pixels);
+        double f, b;
+        if (frameFirst) {
+            const auto t0 = Clock::now();
+            ThreeDRefresh();
+            const auto t1 = Clock::now();
+            Baseline();
+            const auto t2 = Clock::now();
+            f = Ns(t0, t1);
+            b = Ns(t1, t2);
+        } else {
+            const auto t0 = Clock::now();
+            Baseline();
+            const auto t1 = Clock::now();
+            ThreeDRefresh();
+            const auto t2 = Clock::now();
+            b = Ns(t0, t1);
+            f = Ns(t1, t2);
+        }
+        frameFirst = !frameFirst;
+        state.SetIterationTime((f + b) * 1e-9);
+        if (b > 0) ratios.push_back(f / b);
+        frames.push_back(f);
+        bases.push_back(b);
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["frame_us"] = Median(frames) / 1e3;
+    state.counters["base_us"] = Median(bases) / 1e3;
 }
 
-void BM_Baseline(benchmark::State &state, Resolution r) {
-    OpenScreen(r);
-    int colour = 0;
-    for (auto _ : state) {
-        byte *pixels = VL_LockSurface(screenBuffer);
-        std::memset(pixels, colour++ & 0xFF, size_t(bufferPitch) * screenHeight);
-        VL_UnlockSurface(screenBuffer);
-        VH_UpdateScreen();
-        benchmark::DoNotOptimize(screen->pixels);
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+// Level 1 of this build's data set, loaded once; the hand-built scenes replace the world, so a
+// level scene after them builds the level again.
+levelscenes::Scene scenes[levelscenes::SCENES];
+bool levelLoaded, worldIsLevel;
+
+bool LoadLevel(const std::string &dataDir) {
+    if (chdir(dataDir.c_str()) != 0) return false;
+    static uint32_t clockMs = 1000;
+    CLK_SetManual(&clockMs);  // the frame's death-cam blink and the like read a fixed time
+    levelscenes::LoadLevel(kSet, 0);
+    levelscenes::FindScenes(scenes);
+    levelLoaded = worldIsLevel = true;
+    return true;
 }
 
-// Collects the measured times so that the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;  // name -> nanoseconds per frame
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                              (run.time_unit == benchmark::kMillisecond   ? 1e6
-                                               : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                          : 1.0);
-        ConsoleReporter::ReportRuns(runs);
+void LevelSetup(Resolution r, int size, int scene) {
+    if (!worldIsLevel) {
+        WorldReset();
+        SetupGameLevel();
+        worldIsLevel = true;
+    }
+    DrawUsePageFile();
+    OpenScreen(r, size);
+    levelscenes::Place(scenes[scene]);
+}
+
+void SyntheticSetup(Resolution r, int scene) {
+    worldIsLevel = false;
+    OpenScreen(r, 20);
+    synthetic::UsePages();
+    synthetic::Build(synthetic::Scene(scene));
+}
+
+std::string LevelName(int scene, Resolution r, int size) {
+    return std::string("level") + kBuild + "/" + scenes[scene].name + "/size" + std::to_string(size) + "/" + ResName(r);
+}
+
+// Keeps the counters of every run by name.
+class Collect : public benchmark::ConsoleReporter {
+  public:
+    struct Figures {
+        double ratio, frameUs, baseUs;
+    };
+    std::map<std::string, Figures> runs;
+    void ReportRuns(const std::vector<Run> &report) override {
+        for (const Run &run : report) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            auto get = [&](const char *k) {
+                const auto it = run.counters.find(k);
+                return it == run.counters.end() ? 0.0 : double(it->second);
+            };
+            runs[run.run_name.function_name] = {get("ratio"), get("frame_us"), get("base_us")};
+        }
+        ConsoleReporter::ReportRuns(report);
     }
 };
+
+// One generated-level figure: build, scene, view size, resolution.
+struct LevelFigure {
+    std::string build, scene;
+    int size;
+    std::string res;
+    double ratio, frameUs, baseUs;
+};
+
+void PrintLevelFigures(const Collect &c, bool machine) {
+    for (int s = 0; s < levelscenes::SCENES; s++)
+        for (const int size : kViewSizes)
+            for (const Resolution r : kResolutions) {
+                const auto it = c.runs.find(LevelName(s, r, size));
+                if (it == c.runs.end()) continue;
+                if (machine)
+                    std::printf("pair %s %s %d %s %.4f %.2f %.2f\n", kBuild, scenes[s].name, size, ResName(r).c_str(),
+                                it->second.ratio, it->second.frameUs, it->second.baseUs);
+            }
+}
+
+std::vector<LevelFigure> OwnLevelFigures(const Collect &c) {
+    std::vector<LevelFigure> out;
+    for (int s = 0; s < levelscenes::SCENES; s++)
+        for (const int size : kViewSizes)
+            for (const Resolution r : kResolutions) {
+                const auto it = c.runs.find(LevelName(s, r, size));
+                if (it != c.runs.end())
+                    out.push_back({kBuild, scenes[s].name, size, ResName(r), it->second.ratio, it->second.frameUs,
+                                   it->second.baseUs});
+            }
+    return out;
+}
+
+// Build B's program, run with the same arguments; its console output is passed on and its
+// figures collected.
+std::vector<LevelFigure> CompanionFigures(const std::string &self, int argc, char **argv) {
+    std::vector<LevelFigure> out;
+    const std::string dir = self.substr(0, self.find_last_of('/') + 1);
+    const std::string companion = dir + "render_bench_ashveil";
+    if (access(companion.c_str(), X_OK) != 0) return out;
+    std::string command = companion + " --companion";
+    for (int i = 1; i < argc; i++) command += std::string(" '") + argv[i] + "'";
+    std::fflush(stdout);
+    FILE *p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char line[1024];
+    while (std::fgets(line, sizeof line, p)) {
+        char build[8], scene[32], res[32];
+        int size;
+        double ratio, frameUs, baseUs;
+        const char *pair = std::strstr(line, "pair ");
+        if (pair && std::sscanf(pair, "pair %7s %31s %d %31s %lf %lf %lf", build, scene, &size, res, &ratio, &frameUs,
+                        &baseUs) == 7)
+            out.push_back({build, scene, size, res, ratio, frameUs, baseUs});
+        else
+            std::fputs(line, stdout);
+    }
+    pclose(p);
+    return out;
+}
+
+// The real play loop on level 1 in a child process (the game's entry point ends the process),
+// the clock driven by the frames so that no frame waits for its tic, against the baseline in
+// the same run. Prints one summary line.
+void PlayLoopRate(const std::string &dataDir, Resolution r) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (dup2(fds[1], 1) < 0 || chdir(dataDir.c_str()) != 0) _exit(2);
+        const int devnull = open("/dev/null", O_WRONLY);
+        static int out;
+        out = dup(1);
+        dup2(devnull, 1);  // the game's own messages
+        static uint32_t clockMs = 100000;
+        CLK_SetManual(&clockMs);
+        static constexpr int kWarm = 20, kFrames = 200;
+        static int frame;
+        static Clock::time_point start;
+        playloopFrameHook = [] {
+            frame++;
+            if (frame == kWarm) start = Clock::now();
+            if (frame < kWarm + kFrames) return;
+            const double loop = Ns(start, Clock::now());
+            const auto b0 = Clock::now();
+            for (int i = 0; i < kFrames; i++) Baseline();
+            const double base = Ns(b0, Clock::now());
+            dprintf(out, "playloop %ux%u fps %.1f baseline fps %.1f\n", screenWidth, screenHeight,
+                    kFrames * 1e9 / loop, kFrames * 1e9 / base);
+            _exit(0);
+        };
+        const std::string w = std::to_string(r.width), h = std::to_string(r.height);
+        const char *args[] = {"talvorn", "--startlevel", "0", "--nowait", "--windowed", "--res",
+                              w.c_str(), h.c_str(), "--bits", "32", nullptr};
+        GameMain(10, const_cast<char **>(args));
+        _exit(3);
+    }
+    close(fds[1]);
+    char line[256];
+    FILE *in = fdopen(fds[0], "r");
+    while (in && std::fgets(line, sizeof line, in)) std::fputs(line, stdout);
+    if (in) fclose(in);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
 
 }  // namespace
 
 int main(int argc, char **argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    bool companion = false;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; i++) {
+        if (std::strcmp(argv[i], "--companion") == 0)
+            companion = true;
+        else
+            args.push_back(argv[i]);
+    }
+    argc = int(args.size());
+    argv = args.data();
+    std::vector<char *> given(argv, argv + argc);  // the benchmark library takes its flags out
+
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string selfPath = n > 0 ? std::string(self, size_t(n)) : std::string(argv[0]);
+    const std::string dataDir = selfPath.substr(0, selfPath.find_last_of('/') + 1) + kDataDir;
+
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    for (const Resolution &r : resolutions) {
-        const std::string res = ResName(r);
-        for (int s = 0; s < SCENES; s++)
-            benchmark::RegisterBenchmark(("frame/" + std::string(scenenames[s]) + "/" + res).c_str(),
-                                         BM_Frame, r, Scene(s))
-                ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("baseline/" + res).c_str(), BM_Baseline, r)->Unit(benchmark::kMicrosecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!LoadLevel(dataDir)) std::fprintf(stderr, "no data set in %s (make data): generated levels skipped\n", dataDir.c_str());
 
-    std::printf("\n%-10s %-9s %12s %12s %7s %8s\n", "resolution", "scene", "frame us", "baseline us",
-                "ratio", "fps");
-    std::vector<std::pair<std::string, double>> summary;
-    for (const Resolution &r : resolutions) {
-        const std::string res = ResName(r);
-        const auto base = reporter.times.find("baseline/" + res);
-        if (base == reporter.times.end()) continue;
-        double worst = 0;
-        for (int s = 0; s < SCENES; s++) {
-            const auto frame = reporter.times.find("frame/" + std::string(scenenames[s]) + "/" + res);
-            if (frame == reporter.times.end()) continue;
-            const double ratio = frame->second / base->second;
-            if (ratio > worst) worst = ratio;
-            std::printf("%-10s %-9s %12.1f %12.1f %7.2f %8.0f\n", res.c_str(), scenenames[s], frame->second / 1e3,
-                        base->second / 1e3, ratio, 1e9 / frame->second);
-        }
-        summary.emplace_back(res, worst);
-    }
-    std::printf("\n");
-    for (const auto &[res, ratio] : summary) std::printf("frame/baseline %s %.2f\n", res.c_str(), ratio);
+    if (levelLoaded)
+        for (int s = 0; s < levelscenes::SCENES; s++)
+            for (const int size : kViewSizes)
+                for (const Resolution r : kResolutions)
+                    benchmark::RegisterBenchmark(LevelName(s, r, size).c_str(),
+                                                 [=](benchmark::State &st) { Paired(st, [=] { LevelSetup(r, size, s); }); })
+                        ->UseManualTime()
+                        ->MinTime(0.2)
+                        ->Unit(benchmark::kMicrosecond);
+    if (!companion)
+        for (int s = 0; s < synthetic::SCENES; s++)
+            for (const Resolution r : kResolutions)
+                benchmark::RegisterBenchmark(
+                    (std::string("synthetic/") + synthetic::names[s] + "/" + ResName(r)).c_str(),
+                    [=](benchmark::State &st) { Paired(st, [=] { SyntheticSetup(r, s); }); })
+                    ->UseManualTime()
+                    ->MinTime(0.2)
+                    ->Unit(benchmark::kMicrosecond);
+
+    benchmark::Initialize(&argc, argv);
+    Collect reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     VL_Shutdown();
+    if (levelLoaded) levelscenes::UnloadLevel();
+    CLK_SetManual(nullptr);
     SDL_Quit();
+    if (companion) {
+        PrintLevelFigures(reporter, true);
+        return 0;
+    }
+
+    std::vector<LevelFigure> levels = OwnLevelFigures(reporter);
+    const std::vector<LevelFigure> other = CompanionFigures(selfPath, int(given.size()), given.data());
+    levels.insert(levels.end(), other.begin(), other.end());
+
+    std::printf("\n%-6s %-9s %-5s %-10s %10s %10s %7s\n", "build", "scene", "size", "resolution", "frame us",
+                "base us", "ratio");
+    for (const LevelFigure &f : levels)
+        std::printf("%-6s %-9s %-5d %-10s %10.1f %10.1f %7.2f\n", f.build.c_str(), f.scene.c_str(), f.size,
+                    f.res.c_str(), f.frameUs, f.baseUs, f.ratio);
+    std::printf("\n");
+    for (const Resolution r : kResolutions) {
+        double worst = 0;
+        for (const LevelFigure &f : levels)
+            if (f.res == ResName(r)) worst = std::max(worst, f.ratio);
+        if (worst > 0) std::printf("frame/baseline %s %.2f\n", ResName(r).c_str(), worst);
+    }
+    for (const Resolution r : kResolutions) {
+        double worst = 0;
+        for (int s = 0; s < synthetic::SCENES; s++) {
+            const auto it = reporter.runs.find(std::string("synthetic/") + synthetic::names[s] + "/" + ResName(r));
+            if (it != reporter.runs.end()) worst = std::max(worst, it->second.ratio);
+        }
+        if (worst > 0) std::printf("synthetic frame/baseline %s %.2f\n", ResName(r).c_str(), worst);
+    }
+    // Least squares of log cost on log pixels; the cost at a resolution is the sum over the
+    // generated-level scenes measured at all three.
+    std::vector<double> xs, ys;
+    for (const Resolution r : kResolutions) {
+        if (r.width < 1280) continue;
+        double sum = 0;
+        int count = 0;
+        for (const LevelFigure &f : levels)
+            if (f.res == ResName(r)) sum += f.frameUs, count++;
+        if (count) xs.push_back(std::log(double(r.width) * r.height)), ys.push_back(std::log(sum));
+    }
+    if (xs.size() >= 2) {
+        double mx = 0, my = 0;
+        for (size_t i = 0; i < xs.size(); i++) mx += xs[i], my += ys[i];
+        mx /= double(xs.size());
+        my /= double(xs.size());
+        double sxy = 0, sxx = 0;
+        for (size_t i = 0; i < xs.size(); i++) sxy += (xs[i] - mx) * (ys[i] - my), sxx += (xs[i] - mx) * (xs[i] - mx);
+        std::printf("scaling exponent %.2f\n", sxy / sxx);
+    }
+    // A filtered run measures what it names; the play loop goes with the whole run.
+    bool filtered = false;
+    for (char *a : given) filtered = filtered || std::strncmp(a, "--benchmark_filter", 18) == 0;
+    if (levelLoaded && !filtered) PlayLoopRate(dataDir, {3840, 2400});
     return 0;
 }

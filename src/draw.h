@@ -112,6 +112,9 @@ extern const byte vgaCeiling[];  // ceiling colour per level: mapon + 10 × epis
 void CalcViewVariables();
 void VGAClearScreen();
 void WallRefresh();
+// VGAClearScreen and WallRefresh in one pass: each column's ceiling and floor are written with
+// its post (the frame's way; the same pixels as the two in turn).
+void WallRefreshClearing();
 void AsmRefresh();
 int CalcHeight();
 void ScalePost();

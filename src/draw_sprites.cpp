@@ -58,9 +58,10 @@ void DrawSizeView() {
     vbufPitch = (viewheight + 15) & ~15;
     const size_t need = size_t(vbufPitch) * size_t(viewwidth < 16 ? 16 : viewwidth);
     if (need > viewcolumnsize) {
-        byte *grown = static_cast<byte *>(std::realloc(viewcolumns, need));
-        if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
-        viewcolumns = grown;
+        // The columns are drawn anew every frame: nothing is kept when they grow.
+        std::free(viewcolumns);
+        viewcolumns = static_cast<byte *>(VL_AllocLarge(need));
+        if (!viewcolumns) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
         viewcolumnsize = need;
     }
     vbuf = viewcolumns;
@@ -101,39 +102,47 @@ static inline void Transpose16(const byte *src, int srcpitch, __m128i out[16]) {
 }
 #endif
 
+#if defined(__SSE2__)
+// Columns x..x + 16 c - 1 of rows band..bandend - 1, in 16 by 16 blocks; `stream` writes the
+// rows past the cache (they must be 16-byte aligned).
+static inline void PresentBlocks(byte *dest, int pitch, int x, int c, int band, int bandend, bool stream) {
+    alignas(16) __m128i block[4][16];
+    for (int y = band; y < bandend; y += 16) {
+        const int rows = bandend - y < 16 ? bandend - y : 16;
+        for (int i = 0; i < c; i++) Transpose16(vbuf + (x + 16 * i) * vbufPitch + y, vbufPitch, block[i]);
+        for (int k = 0; k < rows; k++) {
+            __m128i *row = reinterpret_cast<__m128i *>(dest + (y + k) * pitch + x);
+            if (stream)
+                for (int i = 0; i < c; i++) _mm_stream_si128(row + i, block[i][k]);
+            else
+                for (int i = 0; i < c; i++) _mm_storeu_si128(row + i, block[i][k]);
+        }
+    }
+}
+#endif
+
 void DrawPresentView(byte *dest, int pitch) {
     dest += viewscreeny * pitch + viewscreenx;
 #if defined(__SSE2__)
     // Tiles of 64 columns by 64 rows: the tile reads whole cache lines of its view columns and
-    // writes whole cache lines of its destination rows, past the cache when the rows are
-    // line-aligned (the view is far larger than the cache, and the screen update reads it back
-    // in order anyway).
-    const bool stream = (reinterpret_cast<uintptr_t>(dest) & 63) == 0 && (pitch & 63) == 0;
-    alignas(16) __m128i block[4][16];
+    // writes whole cache lines of its destination rows, past the cache (the view is far larger
+    // than the cache, and the screen update reads it back in order anyway). When the view's
+    // left edge is not on a cache line, the columns up to the first line boundary (the head)
+    // and those after the last whole tile (the tail) go through the cache in 16-column blocks.
+    const bool lines = (reinterpret_cast<uintptr_t>(dest) & 15) == 0 && (pitch & 63) == 0;
+    const int head = lines ? int((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63) : 0;
     for (int band = 0; band < viewheight; band += 64) {
         const int bandend = band + 64 < viewheight ? band + 64 : viewheight;
         int x = 0;
-        for (; x + 64 <= viewwidth; x += 64)
-            for (int y = band; y < bandend; y += 16) {
-                const int rows = bandend - y < 16 ? bandend - y : 16;
-                for (int c = 0; c < 4; c++) Transpose16(vbuf + (x + 16 * c) * vbufPitch + y, vbufPitch, block[c]);
-                for (int k = 0; k < rows; k++) {
-                    __m128i *row = reinterpret_cast<__m128i *>(dest + (y + k) * pitch + x);
-                    if (stream)
-                        for (int c = 0; c < 4; c++) _mm_stream_si128(row + c, block[c][k]);
-                    else
-                        for (int c = 0; c < 4; c++) _mm_storeu_si128(row + c, block[c][k]);
-                }
-            }
-        for (; x < viewwidth; x += 16)
-            for (int y = band; y < bandend; y += 16) {
-                const int rows = bandend - y < 16 ? bandend - y : 16;
-                Transpose16(vbuf + x * vbufPitch + y, vbufPitch, block[0]);
-                for (int k = 0; k < rows; k++)
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + (y + k) * pitch + x), block[0][k]);
-            }
+        if (lines) {
+            for (; x < head && x + 16 <= viewwidth; x += 16) PresentBlocks(dest, pitch, x, 1, band, bandend, false);
+            for (; x + 64 <= viewwidth; x += 64) PresentBlocks(dest, pitch, x, 4, band, bandend, true);
+        } else {
+            for (; x + 64 <= viewwidth; x += 64) PresentBlocks(dest, pitch, x, 4, band, bandend, false);
+        }
+        for (; x < viewwidth; x += 16) PresentBlocks(dest, pitch, x, 1, band, bandend, false);
     }
-    if (stream) _mm_sfence();
+    if (lines) _mm_sfence();
 #else
     for (int y = 0; y < viewheight; y++)
         for (int x = 0; x < viewwidth; x++) dest[y * pitch + x] = vbuf[x * vbufPitch + y];
@@ -438,8 +447,7 @@ void ThreeDRefresh() {
     byte *pixels = static_cast<byte *>(VL_LockSurface(screenBuffer));
     if (pixels) {
         CalcViewVariables();
-        VGAClearScreen();
-        WallRefresh();
+        WallRefreshClearing();
         DrawScaleds();
         DrawPlayerWeapon();
         DrawPresentView(pixels, int(bufferPitch));

@@ -82,7 +82,44 @@ void ScalePostAt(int x, const byte *source) {
     ScalePost();
 }
 
-void ScalePost() {
+// While a frame clears its view in the posts (WallRefreshClearing), every column gets its
+// ceiling and floor rows written together with its post, in one pass over the column; columns
+// that no post reaches are cleared whole. Posts come in column order, so `nextclear` is the
+// first column not yet cleared.
+static bool clearinposts;
+static int nextclear;
+static byte ceilingcolour;
+
+// Rows from..to - 1 of a column in their clear colours: ceiling above the middle, floor below.
+static inline void ClearRows(byte *column, int from, int to) {
+    const int half = viewheight / 2;
+    if (from < half) {
+        const int end = to < half ? to : half;
+        if (end > from) DrawFill(column + from, ceilingcolour, end - from);
+        from = half;
+    }
+    if (to > from) DrawFill(column + from, FLOORCOLOUR, to - from);
+}
+
+// Fills rows y - run + 1 .. y of a column with one colour. With `spill` the rows just above
+// may be written as well, which saves choosing a store by the run's length: the post is drawn
+// upwards, so they are overwritten by the runs above and finally by the ceiling.
+template <bool spill>
+static inline void FillRun(byte *column, int y, byte colour, int run) {
+#if defined(__SSE2__)
+    if (spill && run <= 16 && y >= 15) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(column + y - 15), _mm_set1_epi8(char(colour)));
+        return;
+    }
+#endif
+    DrawFill(column + y - run + 1, colour, run);
+}
+
+// Draws the post of column postx and returns the rows it covered, lo..hi (hi < lo: none).
+template <bool spill>
+static void DrawPostRows(int &lo, int &hi) {
+    lo = 0;
+    hi = -1;
     const int half = viewheight / 2;
     const int h = wallheight[postx] >> 3;
     const int d = h < 1 ? 100 : h;
@@ -91,6 +128,43 @@ void ScalePost() {
     int y = half - 1 + h;
     const int top = half - h < 0 ? 0 : half - h;
     if (y < top) return;
+
+    if (h < 32 && y < viewheight) {
+        // A post shorter than its 64 texels: one row per step. Row k up from the bottom shows
+        // texel 63 - floor(32 k / h), the texel the walk below reaches there; the quotient and
+        // the remainder advance by 32 / h and 32 mod h per row.
+        byte *column = vbuf + postx * vbufPitch;
+        const byte *source = postsource + 63;
+        const int qstep = 32 / h, rstep = 32 % h;
+        int q = 0, r = 0;
+        for (int row = y; row >= top; row--) {
+            column[row] = source[-q];
+            q += qstep;
+            r += rstep;
+            const int carry = r >= h;
+            q += carry;
+            r -= carry * h;
+        }
+        lo = top;
+        hi = y;
+        return;
+    }
+
+#if defined(__SSE2__)
+    if (spill && h >= 32 && h <= 512 && y < viewheight && half - h >= 15) {
+        // A whole post of at most 16 rows per texel: texel t (from the bottom) starts k_t =
+        // ceil(h t / 32) rows above the bottom row, since row k shows texel floor(32 k / h).
+        // The starts do not depend on one another, and each texel is one store of 16 rows
+        // ending at its lowest row, the rows above it overwritten by the texels that follow.
+        byte *bottom = vbuf + postx * vbufPitch + y - 15;
+        const byte *source = postsource + 63;
+        for (int t = 0; t < 64; t++)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(bottom - ((h * t + 31) >> 5)), _mm_set1_epi8(char(source[-t])));
+        lo = top;
+        hi = y;
+        return;
+    }
+#endif
 
     if (y >= viewheight) {
         // Rows below the view are walked over without drawing: k rows take the error down by
@@ -106,22 +180,46 @@ void ScalePost() {
 
     byte *column = vbuf + postx * vbufPitch;
     const byte *source = postsource;
+    hi = y;
     for (;;) {
         const int run = ((e - 1) >> 5) + 1;
         const int left = y - top + 1;
         if (run >= left) {
             DrawFill(column + top, source[j], left);
+            lo = top;
             return;
         }
-        DrawFill(column + y - run + 1, source[j], run);
+        FillRun<spill>(column, y, source[j], run);
         y -= run;
         e -= 32 * run;
         do {
             e += d;
             j--;
         } while (e < 1);
-        if (j < 0) return;
+        if (j < 0) {
+            lo = y + 1;
+            return;
+        }
     }
+}
+
+void ScalePost() {
+    if (!clearinposts || postx < nextclear) {
+        int lo, hi;
+        DrawPostRows<false>(lo, hi);
+        return;
+    }
+    for (; nextclear < postx; nextclear++) ClearRows(vbuf + nextclear * vbufPitch, 0, viewheight);
+    int lo, hi;
+    DrawPostRows<true>(lo, hi);
+    byte *column = vbuf + postx * vbufPitch;
+    if (hi < lo) {
+        ClearRows(column, 0, viewheight);
+    } else {
+        ClearRows(column, 0, lo);
+        ClearRows(column, hi + 1, viewheight);
+    }
+    nextclear = postx + 1;
 }
 
 static inline const byte *WallPage(int page) { return DrawGetPage(page); }
@@ -539,4 +637,13 @@ void WallRefresh() {
     lasttilehit = NOTILE;  // a run never continues from the last frame
     AsmRefresh();
     if (lastside != -1) ScalePost();
+}
+
+void WallRefreshClearing() {
+    ceilingcolour = vgaCeiling[mapon + 10 * gamestate.episode];
+    clearinposts = true;
+    nextclear = 0;
+    WallRefresh();
+    for (; nextclear < viewwidth; nextclear++) ClearRows(vbuf + nextclear * vbufPitch, 0, viewheight);
+    clearinposts = false;
 }

@@ -474,6 +474,9 @@ void SD_Startup() {
         printf("Unable to open audio: %s\n", Mix_GetError());
         return;
     }
+    // Each channel has a partner for the right half of its sound (see SD_PlayDigitized).
+    Mix_AllocateChannels(2 * MIXER_CHANNELS);
+    SDL_ResetChannelVolumes();
     Mix_ReserveChannels(2);
     Mix_GroupChannels(2, MIXER_CHANNELS - 1, 1);
 

@@ -97,6 +97,10 @@ extern int32_t DigiMap[SOUNDCOUNT];      // by effect: digitized sound, or -1
 extern int32_t DigiChannel[SOUNDCOUNT];  // by digitized sound: fixed channel, or -1
 extern byte *SoundBuffers[SOUNDCOUNT];   // WAV images at the mixer's rate
 extern Mix_Chunk *SoundChunks[SOUNDCOUNT];
+// With 16-bit stereo output SoundChunks hold the left samples of each recording and
+// SoundChunksRight the right ones, played on channel + MIXER_CHANNELS (see SD_PlayDigitized).
+extern Mix_Chunk *SoundChunksRight[SOUNDCOUNT];
+void SDL_ResetChannelVolumes();  // every channel at full volume (audio start-up)
 extern bool DigiPlaying;
 extern int32_t LeftPosition, RightPosition;  // position for the next SD_PlaySound
 extern bool nextsoundpos;

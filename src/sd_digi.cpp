@@ -134,6 +134,10 @@ int16_t GetSample(float csample, const byte *samples, int size) {
     return int16_t(r);
 }
 
+static bool SDL_SplitPanning();
+static void SDL_SplitChunk(int which);
+static void SDL_FreeDigiChunks(int which);
+
 void SD_PrepareSound(int which) {
     if (!DigiList) Quit("SD_PrepareSound(%i): DigiList not initialized!\n", which);
     const int page = DigiList[which].startpage + PMSoundStart;
@@ -166,10 +170,71 @@ void SD_PrepareSound(int which) {
     }
 
     // A recording listed twice is converted again; the second image replaces the first.
-    if (SoundChunks[which]) Mix_FreeChunk(SoundChunks[which]);
-    free(SoundBuffers[which]);
+    SDL_FreeDigiChunks(which);
     SoundBuffers[which] = wav;
     SoundChunks[which] = Mix_LoadWAV_RW(SDL_RWFromMem(wav, int(bytes)), 1);
+    if (SoundChunks[which] && SDL_SplitPanning()) SDL_SplitChunk(which);
+}
+
+// Panning without the mixer's panning effect, which allocates on every sound start: each
+// recording is held twice in the device's format, the left samples alone (SoundChunks) and the
+// right samples alone (SoundChunksRight), and a sound plays both halves on a channel and its
+// partner (channel + MIXER_CHANNELS) at once; the two channel volumes are the two sides' levels.
+// It needs 16-bit stereo output; any other output pans through the mixer's effect.
+Mix_Chunk *SoundChunksRight[SOUNDCOUNT];
+static byte *SoundBuffersRight[SOUNDCOUNT];
+
+// The volumes last given to the channels and their partners.
+static int channelVolume[2 * MIXER_CHANNELS];
+
+void SDL_ResetChannelVolumes() {
+    for (int &v : channelVolume) v = MIX_MAX_VOLUME;
+    Mix_Volume(-1, MIX_MAX_VOLUME);
+}
+
+// Sets the volumes of a channel and its partner together, under the audio lock, when they change.
+static void SDL_SetChannelVolumes(int channel, int left, int right) {
+    const int partner = channel + MIXER_CHANNELS;
+    if (channelVolume[channel] == left && channelVolume[partner] == right) return;
+    channelVolume[channel] = left;
+    channelVolume[partner] = right;
+    SDL_LockAudio();
+    Mix_Volume(channel, left);
+    Mix_Volume(partner, right);
+    SDL_UnlockAudio();
+}
+
+static bool SDL_SplitPanning() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_S16SYS && channels == 2;
+}
+
+static void SDL_SplitChunk(int which) {
+    Mix_Chunk *left = SoundChunks[which];
+    const Uint32 frames = left->alen / 4;
+    byte *right = static_cast<byte *>(malloc(left->alen ? left->alen : 1));
+    if (!right) Quit("Unable to allocate wave buffer for sound %i!\n", which);
+    int16_t *l = reinterpret_cast<int16_t *>(left->abuf);
+    int16_t *r = reinterpret_cast<int16_t *>(right);
+    for (Uint32 i = 0; i < frames; i++) {
+        r[2 * i] = 0;
+        r[2 * i + 1] = l[2 * i + 1];
+        l[2 * i + 1] = 0;
+    }
+    SoundBuffersRight[which] = right;
+    SoundChunksRight[which] = Mix_QuickLoad_RAW(right, frames * 4);
+}
+
+static void SDL_FreeDigiChunks(int which) {
+    if (SoundChunks[which]) Mix_FreeChunk(SoundChunks[which]);
+    SoundChunks[which] = nullptr;
+    free(SoundBuffers[which]);
+    SoundBuffers[which] = nullptr;
+    if (SoundChunksRight[which]) Mix_FreeChunk(SoundChunksRight[which]);
+    SoundChunksRight[which] = nullptr;
+    free(SoundBuffersRight[which]);
+    SoundBuffersRight[which] = nullptr;
 }
 
 void InitDigiMap() {
@@ -187,10 +252,7 @@ void InitDigiMap() {
 void SDL_ShutdownDigi() {
     if (DigiPlaying) SD_StopDigitized();
     for (int i = 0; i < SOUNDCOUNT; i++) {
-        if (SoundChunks[i]) Mix_FreeChunk(SoundChunks[i]);
-        SoundChunks[i] = nullptr;
-        free(SoundBuffers[i]);
-        SoundBuffers[i] = nullptr;
+        SDL_FreeDigiChunks(i);
         DigiMap[i] = DigiChannel[i] = -1;
     }
     free(DigiList);
@@ -219,8 +281,15 @@ static void SDL_CheckPosition(int leftpos, int rightpos) {
 
 void SD_SetPosition(int channel, int leftpos, int rightpos) {
     SDL_CheckPosition(leftpos, rightpos);
-    if (DigiMode == DIGI_MIXER && channel >= 0)
-        Mix_SetPanning(channel, Uint8((15 - leftpos) * 16 + 15), Uint8((15 - rightpos) * 16 + 15));
+    if (DigiMode != DIGI_MIXER || channel < 0) return;
+    const int left = (15 - leftpos) * 16 + 15, right = (15 - rightpos) * 16 + 15;
+    if (channel < MIXER_CHANNELS && SDL_SplitPanning()) {
+        // The sides' levels (255 full) become the volumes of the channel and its partner
+        // (MIX_MAX_VOLUME full).
+        SDL_SetChannelVolumes(channel, (left * MIX_MAX_VOLUME + 127) / 255, (right * MIX_MAX_VOLUME + 127) / 255);
+    } else {
+        Mix_SetPanning(channel, Uint8(left), Uint8(right));
+    }
 }
 
 int SD_PlayDigitized(word which, int leftpos, int rightpos) {
@@ -247,6 +316,9 @@ int SD_PlayDigitized(word which, int leftpos, int rightpos) {
         printf("Unable to play sound: %s\n", Mix_GetError());
         return -1;
     }
+    // With split panning the right half starts on the partner in the same mixing pass.
+    if (channel < MIXER_CHANNELS && SoundChunksRight[which])
+        Mix_PlayChannelTimed(channel + MIXER_CHANNELS, SoundChunksRight[which], 0, -1);
     SD_SetPosition(channel, leftpos, rightpos);
     SDL_UnlockAudio();
     return channel;

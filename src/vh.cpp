@@ -6,6 +6,10 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ca.h"
 #include "clock.h"
 #include "in.h"
@@ -81,8 +85,35 @@ static bool VH_PresentTable() {
     return true;
 }
 
+#if defined(__SSE2__)
+// The 32-bit rows of a screen of four million pixels and more are written past the cache when
+// they lie on 16-byte boundaries: such a screen is far larger than the cache and nothing here
+// reads it back. Smaller screens stay in the cache, where ordinary stores are quicker.
+static bool VH_ConvertRows32Streaming(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
+    if ((reinterpret_cast<uintptr_t>(dst) & 15) || (dstpitch & 15) || size_t(screen->w) * size_t(screen->h) < 4000000)
+        return false;
+    for (int y = 0; y < h; y++, src += srcpitch, dst += dstpitch) {
+        const byte *s = src;
+        __m128i *d = reinterpret_cast<__m128i *>(dst);
+        int x = 0;
+        for (; x + 8 <= w; x += 8, d += 2) {
+            _mm_stream_si128(d, _mm_set_epi32(int(presentMap[s[x + 3]]), int(presentMap[s[x + 2]]),
+                                              int(presentMap[s[x + 1]]), int(presentMap[s[x]])));
+            _mm_stream_si128(d + 1, _mm_set_epi32(int(presentMap[s[x + 7]]), int(presentMap[s[x + 6]]),
+                                                  int(presentMap[s[x + 5]]), int(presentMap[s[x + 4]])));
+        }
+        for (; x < w; x++) reinterpret_cast<Uint32 *>(dst)[x] = presentMap[s[x]];
+    }
+    _mm_sfence();
+    return true;
+}
+#endif
+
 template <typename Pixel>
 static void VH_ConvertRows(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
+#if defined(__SSE2__)
+    if (sizeof(Pixel) == 4 && VH_ConvertRows32Streaming(src, srcpitch, dst, dstpitch, w, h)) return;
+#endif
     for (int y = 0; y < h; y++, src += srcpitch, dst += dstpitch) {
         const byte *s = src;
         Pixel *d = reinterpret_cast<Pixel *>(dst);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "clock.h"
 #include "vh.h"
 
@@ -153,6 +155,29 @@ static void *VL_Alloc(size_t size, int line) {
     return p;
 }
 
+void *VL_AllocLarge(size_t size) {
+    // Buffers of megabytes are read and written across their whole extent every frame: on
+    // large pages the address translations of a column or row walk stay cached.
+    constexpr size_t LARGEPAGE = size_t(2) << 20;
+    if (size < LARGEPAGE) return std::aligned_alloc(64, (size + 63) & ~size_t(63));
+    const size_t rounded = (size + LARGEPAGE - 1) & ~(LARGEPAGE - 1);
+    void *p = std::aligned_alloc(LARGEPAGE, rounded);
+#if defined(MADV_HUGEPAGE)
+    if (p) madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+// The 8-bit buffer's pixels are the program's own (64-byte aligned); SDL only describes them.
+static byte *bufferPixels;
+
+static void VL_FreeScreenBuffer() {
+    if (screenBuffer) SDL_FreeSurface(screenBuffer);
+    screenBuffer = nullptr;
+    std::free(bufferPixels);
+    bufferPixels = nullptr;
+}
+
 void VL_SetVGAPlaneMode() {
     SDL_WM_SetCaption(variant::caption, nullptr);
     if (screenBits == -1) {
@@ -171,8 +196,15 @@ void VL_SetVGAPlaneMode() {
     SDL_SetColors(screen, gamepal, 0, 256);
     std::memcpy(curpal, gamepal, sizeof curpal);
 
-    if (screenBuffer) SDL_FreeSurface(screenBuffer);
-    screenBuffer = SDL_CreateRGBSurface(SDL_SWSURFACE, int(screenWidth), int(screenHeight), 8, 0, 0, 0, 0);
+    VL_FreeScreenBuffer();
+    // Rows start on cache lines, so whole-line copies into the buffer can bypass the cache.
+    const size_t pitch = (size_t(screenWidth) + 63) & ~size_t(63);
+    bufferPixels = static_cast<byte *>(VL_AllocLarge(pitch * (screenHeight ? screenHeight : 1)));
+    if (bufferPixels) {
+        std::memset(bufferPixels, 0, pitch * screenHeight);
+        screenBuffer = SDL_CreateRGBSurfaceFrom(bufferPixels, int(screenWidth), int(screenHeight), 8, int(pitch), 0,
+                                                0, 0, 0);
+    }
     if (!screenBuffer) {
         printf("Unable to create screen buffer surface: %s\n", SDL_GetError());
         exit(1);
@@ -193,8 +225,7 @@ void VL_SetVGAPlaneMode() {
 
 void VL_Shutdown() {
     VH_Shutdown();  // the latch surfaces go with the screen
-    if (screenBuffer) SDL_FreeSurface(screenBuffer);
-    screenBuffer = nullptr;
+    VL_FreeScreenBuffer();
     curSurface = nullptr;
     screen = nullptr;  // SDL owns the video surface
     screenPitch = bufferPitch = curPitch = 0;

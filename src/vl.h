@@ -27,6 +27,10 @@ unsigned VL_ScaleFactorFor(unsigned width, unsigned height);
 void VL_SetVGAPlaneMode();
 void VL_Shutdown();  // frees the buffer surfaces and the column tables; the screen stays SDL's
 
+// A 64-byte aligned block for a whole-frame buffer, on large pages when it spans megabytes;
+// released with free. Null if there is no memory.
+void *VL_AllocLarge(size_t size);
+
 byte *VL_LockSurface(SDL_Surface *surface);  // null if the lock failed
 void VL_UnlockSurface(SDL_Surface *surface);
 void VL_ScreenToScreen(SDL_Surface *source, SDL_Surface *dest);

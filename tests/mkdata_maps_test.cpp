@@ -112,6 +112,19 @@ const BrokenCase kBroken[] = {
      },
      "exit"},
     {"exit behind a wall", true, 1, [](MapPlanes &m) { m.At(0, 21, 5) = 1; }, "exit"},
+    {"way to the exit only through a push wall", true, 1,
+     [](MapPlanes &m) {
+         m.At(0, 11, 5) = 1;  // the gold door becomes a push wall
+         m.At(1, 11, 5) = 98;
+         m.At(1, 2, 2) = 0;
+     },
+     "exit"},
+    {"key to the exit only behind a push wall", true, 1,
+     [](MapPlanes &m) {
+         m.At(1, 2, 2) = 0;
+         m.At(1, 3, 13) = 23 + 20;
+     },
+     "exit"},
     {"switch on a boss level", true, 8, [](MapPlanes &m) { m.At(1, 16, 6) = 214; }, "exit"},
     {"area 0 where no secret exit is", true, 1, [](MapPlanes &m) { m.At(0, 22, 5) = 107; m.At(0, 23, 5) = 107; },
      "secretexit"},

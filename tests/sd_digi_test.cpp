@@ -193,15 +193,14 @@ TEST_F(DigiTest, AFixedChannelCutsItsLastSoundOff) {
     EXPECT_FALSE(DigiPlaying);
 }
 
-// What the mixer hands on for one channel after the channel's own effects: the power of each
-// side of the first block seen.
-struct ChannelTap {
+// What the mixer hands to the device: the power of each side of the first block seen.
+struct MixTap {
     std::atomic<bool> seen{false};
     double left = 0, right = 0;
-    static void Effect(int, void *stream, int len, void *udata) {
-        auto *tap = static_cast<ChannelTap *>(udata);
+    static void PostMix(void *udata, Uint8 *stream, int len) {
+        auto *tap = static_cast<MixTap *>(udata);
         if (tap->seen.load()) return;
-        const short *s = static_cast<const short *>(stream);
+        const short *s = reinterpret_cast<const short *>(stream);
         for (int i = 0; i + 1 < len / 2; i += 2) {
             tap->left += double(s[i]) * s[i];
             tap->right += double(s[i + 1]) * s[i + 1];
@@ -218,13 +217,13 @@ TEST_F(DigiTest, APlacedSoundOnABusyChannelIsPanned) {
     SD_SetDigiDevice(DIGI_MIXER);
     ASSERT_EQ(SD_PlaySound(PISTOLSND), 1);  // channel 0, unplaced
     SD_PositionSound(0, 12);                // left at full, right at step 12
-    ChannelTap tap;
+    MixTap tap;
     SDL_LockAudio();  // no block is mixed between the start and the tap
     ASSERT_EQ(SD_PlaySound(MACHGUNSND), 1);
-    ASSERT_NE(Mix_RegisterEffect(0, ChannelTap::Effect, nullptr, &tap), 0);
+    Mix_SetPostMix(MixTap::PostMix, &tap);
     SDL_UnlockAudio();
     for (long spins = 0; !tap.seen.load() && spins < 400000000L; spins++) std::this_thread::yield();
-    Mix_UnregisterAllEffects(0);
+    Mix_SetPostMix(nullptr, nullptr);
     ASSERT_TRUE(tap.seen.load()) << "the mixer never ran";
     // Panning 255 on the left, (15 - 12) * 16 + 15 = 63 on the right: a power ratio of 16.4.
     ASSERT_GT(tap.right, 0);

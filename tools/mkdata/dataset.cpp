@@ -119,6 +119,11 @@ bool GenerateSet(const SetInfo &set, const std::string &dir, std::string &log) {
 }
 
 void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vector<std::string> &found) {
+    CheckDir(dir, problems, found, nullptr);
+}
+
+void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vector<std::string> &found,
+              std::vector<std::string> *report) {
     for (const std::string &name : AllSetNames()) {
         SetInfo set;
         FindSet(name, set);
@@ -147,8 +152,13 @@ void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vecto
         }
         size_t before = problems.size();
         CheckMapSet(set.buildA, maps, present, set.mapSlots, problems);
-        for (int s = 0; s < set.mapSlots && s < int(present.size()); s++)
-            if (present[s]) CheckMap(set.buildA, s, RoleOf(set.buildA, s), maps[s], problems);
+        for (int s = 0; s < set.mapSlots && s < int(present.size()); s++) {
+            if (!present[s]) continue;
+            CheckMap(set.buildA, s, RoleOf(set.buildA, s), maps[s], problems);
+            if (report)
+                report->push_back(name + " map " + std::to_string(s) + ": " +
+                                  LevelSummary(set.buildA, s, RoleOf(set.buildA, s), maps[s]));
+        }
         for (size_t i = before; i < problems.size(); i++) problems[i].file = "gamemaps." + name;
         auto missing = [&](const std::string &file) {
             Problem p;

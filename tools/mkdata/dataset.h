@@ -33,6 +33,9 @@ bool GenerateSet(const SetInfo &set, const std::string &dir, std::string &log);
 
 // Checks every data set found in dir; appends each problem.
 void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vector<std::string> &found);
+// The same, with one line a level for the report (exit reachability, enemies by difficulty).
+void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vector<std::string> &found,
+              std::vector<std::string> *report);
 
 // Decodes every data set found in dir into files under out.
 bool DumpDir(const std::string &dir, const std::string &out, std::string &log);

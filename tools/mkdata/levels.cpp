@@ -123,6 +123,7 @@ class Builder {
     bool RandomTile(int leaf, int margin, int &x, int &y);
     bool PlaceObject(int leaf, int code, int margin);
     int Facing(const Leaf &l, int x, int y);
+    bool SeesStart(int x, int y) const;
 
     int goldKeyLeaf_ = -1, silverKeyLeaf_ = -1;
 };
@@ -484,7 +485,8 @@ void Builder::PickLocks() {
     auto deepest = [&](const std::vector<int> &inside, int avoid) {
         int best = -1;
         for (int i = 0; i < int(leaves_.size()); i++) {
-            if (!inside[i] || i == avoid || (roles_[i] != L_ROOM && roles_[i] != L_SECRET)) continue;
+            // Never in a secret room: the keys open the way out, which needs no secret.
+            if (!inside[i] || i == avoid || roles_[i] != L_ROOM) continue;
             if (best < 0 || dist[i] > dist[best]) best = i;
         }
         return best;
@@ -799,6 +801,19 @@ void Builder::PlaceKeysAndSpecials() {
     }
 }
 
+// Whether a straight line from tile (x, y) to the player's start crosses only open floor: an
+// enemy there would see the player on the first frame.
+bool Builder::SeesStart(int x, int y) const {
+    if (startX_ < 0) return false;
+    const int steps = 4 * std::max(std::abs(x - startX_), std::abs(y - startY_));
+    for (int i = 1; i < steps; i++) {
+        const int tx = (x * 64 + 32) + ((startX_ - x) * 64 * i) / steps, ty = (y * 64 + 32) + ((startY_ - y) * 64 * i) / steps;
+        const int c = m_.At(0, tx / 64, ty / 64);
+        if (!IsFloorCode(c) && c != kAmbush) return false;
+    }
+    return true;
+}
+
 void Builder::Populate() {
     double t;
     if (a_) t = double((slot_ / 10) * 8 + std::min(slot_ % 10, 8)) / 56.0;
@@ -806,9 +821,11 @@ void Builder::Populate() {
     int rooms = 0;
     for (LeafRole r : roles_)
         if (r == L_ROOM || r == L_ARENA) rooms++;
-    int tier0 = 4 + int(8 * t) + rooms / 4;
-    int tier2 = 2 + int(5 * t) + rooms / 8;
-    int tier3 = 1 + int(4 * t) + rooms / 10;
+    // Numbers rise through the episodes and with the difficulty tiers: the first level at the
+    // easiest tier holds about a dozen and a half, the last ones about twice that.
+    int tier0 = 5 + int(9 * t) + int(rooms * (0.12 + 0.1 * t));
+    int tier2 = 2 + int(6 * t) + rooms / 10;
+    int tier3 = 1 + int(5 * t) + rooms / 12;
     bool rocket = BossFiresRockets(role_.boss);
     int cap = rocket ? 55 : 85;
     int ep = a_ ? slot_ / 10 : slot_ / 4;
@@ -857,6 +874,8 @@ void Builder::Populate() {
             bool clear = true;
             for (auto [x, y] : loop)
                 if (m_.At(1, x, y) != 0 || !IsFloorCode(m_.At(0, x, y))) clear = false;
+            for (auto [x, y] : loop)
+                if (SeesStart(x, y)) clear = false;
             if (!clear) return;
             W1(cx0, cy0) = 90 + 0;
             W1(cx1, cy0) = 90 + 6;
@@ -874,7 +893,7 @@ void Builder::Populate() {
             return;
         }
         int x, y;
-        if (!RandomTile(leaf, 0, x, y)) return;
+        if (!RandomTile(leaf, 0, x, y) || SeesStart(x, y)) return;
         W1(x, y) = uint16_t(EnemyCode(kind, false, tier, Facing(l, x, y)));
         if (rng_.Chance(25)) W0(x, y) = kAmbush;
         placed++;

@@ -166,8 +166,9 @@ struct Reach {
     bool keys[2] = {false, false};
 };
 
-// Flood fill from the start through floor, push walls and the doors whose keys were found.
-Reach Reachable(Ctx &c, int sx, int sy) {
+// Flood fill from the start through floor, the doors whose keys were found and, when
+// `pushWalls`, the push walls a player who knows the secrets would move.
+Reach Reachable(Ctx &c, int sx, int sy, bool pushWalls = true) {
     Reach r;
     for (int round = 0; round < 3; round++) {
         r.seen.assign(kMapArea, false);
@@ -195,7 +196,7 @@ Reach Reachable(Ctx &c, int sx, int sy) {
                     int lock = DoorLock(w);
                     pass = lock == 0 || lock == 5 || (lock <= 2 && r.keys[lock - 1]);
                 } else if (IsWallCode(w) && c.P1(nx, ny) == kPushWallMarker)
-                    pass = true;
+                    pass = pushWalls;
                 if (!pass) continue;
                 r.seen[ny * kMapSide + nx] = true;
                 q.push_back({nx, ny});
@@ -207,6 +208,17 @@ Reach Reachable(Ctx &c, int sx, int sy) {
         if (!changed) break;
     }
     return r;
+}
+
+// Whether some exit switch has reached ordinary floor (not area 0) east or west of it.
+bool NormalExitReached(const Ctx &c, const Reach &r) {
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            if (c.P0(x, y) != kExitSwitch) continue;
+            for (int s = -1; s <= 1; s += 2)
+                if (c.Walkable(x + s, y) && r.seen[y * kMapSide + x + s] && c.P0(x + s, y) != kAreaBase) return true;
+        }
+    return false;
 }
 
 void CheckPushWalls(Ctx &c) {
@@ -317,6 +329,9 @@ void CheckMap(bool buildA, int slot, const LevelRole &role, const MapPlanes &map
 
     Reach r = Reachable(c, sx, sy);
     auto reached = [&](int x, int y) { return InMap(x, y) && r.seen[y * kMapSide + x]; };
+    // The way out must not depend on finding a secret: no push wall on it, every key it needs
+    // found before the door it opens.
+    const Reach plain = Reachable(c, sx, sy, false);
 
     // Exit switches: used from the east or west; area 0 in front makes a secret exit.
     int normal = 0, secret = 0, switches = 0;
@@ -338,6 +353,8 @@ void CheckMap(bool buildA, int slot, const LevelRole &role, const MapPlanes &map
         }
     if (role.normalExit && normal == 0)
         c.Add(-1, -1, "exit", "no reachable exit switch");
+    else if (role.normalExit && !NormalExitReached(c, plain))
+        c.Add(-1, -1, "exit", "the exit switch is reached only through a push wall");
     if (!role.normalExit && switches > 0)
         c.Add(-1, -1, "exit", "this level ends without an exit switch, but has one");
     if (role.secretExit && secret == 0)
@@ -444,6 +461,27 @@ void CheckMapSet(bool buildA, const std::vector<MapPlanes> &maps, const std::vec
                 problems.push_back(p);
             }
         }
+}
+
+std::string LevelSummary(bool buildA, int slot, const LevelRole &role, const MapPlanes &map) {
+    std::vector<Problem> ignored;
+    Ctx c{buildA, slot, role, map, ignored};
+    int sx = -1, sy = -1;
+    int enemies[4] = {};
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            const ObjectInfo o = c.Obj(x, y);
+            if (o.cls == OC_START) sx = x, sy = y;
+            if (o.cls == OC_STAND || o.cls == OC_PATROL || o.cls == OC_STANDDOG || o.cls == OC_BOSS)
+                for (int d = o.tier; d < 4; d++) enemies[d]++;
+        }
+    std::string exit;
+    if (!role.normalExit) exit = "no exit switch (the level ends another way)";
+    else if (sx < 0) exit = "no player start";
+    else if (NormalExitReached(c, Reachable(c, sx, sy, false))) exit = "exit reachable without push walls";
+    else exit = "exit NOT reachable without push walls";
+    return exit + "; enemies by difficulty " + Str(enemies[0]) + "/" + Str(enemies[1]) + "/" + Str(enemies[2]) + "/" +
+           Str(enemies[3]);
 }
 
 }  // namespace mkdata

@@ -23,6 +23,10 @@ std::string FormatProblem(const Problem &p);
 void CheckMap(bool buildA, int slot, const LevelRole &role, const MapPlanes &map,
               std::vector<Problem> &problems);
 
+// One line on a level for check's report: whether its normal exit is reached without moving a
+// push wall, and its enemies at each difficulty (0 easiest .. 3 hardest).
+std::string LevelSummary(bool buildA, int slot, const LevelRole &role, const MapPlanes &map);
+
 // Rules that join maps of one set (build B: the relic of map 17 leads to map 20).
 void CheckMapSet(bool buildA, const std::vector<MapPlanes> &maps, const std::vector<bool> &present,
                  int slots, std::vector<Problem> &problems);

@@ -45,8 +45,9 @@ int main(int argc, char **argv) {
     }
     if (cmd == "check" && argc == 3) {
         std::vector<Problem> problems;
-        std::vector<std::string> found;
-        CheckDir(argv[2], problems, found);
+        std::vector<std::string> found, report;
+        CheckDir(argv[2], problems, found, &report);
+        for (const std::string &line : report) std::printf("%s\n", line.c_str());
         for (const Problem &p : problems) std::printf("%s\n", FormatProblem(p).c_str());
         if (found.empty()) {
             std::printf("%s: no data set found\n", argv[2]);

@@ -7,9 +7,11 @@
 #include <functional>
 
 #include "art.h"
+#include "art_weapons.h"
 #include "content.h"
 #include "numbers_a.h"
 #include "numbers_b.h"
+#include "sprites_bosses.h"
 
 namespace mkdata {
 
@@ -29,6 +31,7 @@ struct Look {
     bool helmet = true, cap = false, bald = false, coat = false;
     Weapon weapon = W_PISTOL;
     double scale = 1.0, bulk = 1.0;
+    bool pauldrons = false, cape = false, sash = false;  // the bosses' marks
 };
 
 enum Pose { P_STAND, P_WALK, P_PAIN, P_AIM, P_FIRE, P_RECOIL, P_JUMP };
@@ -46,6 +49,14 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
     if (pose == P_JUMP) bob = -8;
     double hip = foot - 22 * sc + bob, shoulder = foot - 40 * sc + bob, headY = foot - 48 * sc + bob;
     double width = (0.5 + 0.5 * std::fabs(f)) * 8 * sc * L.bulk;
+    // A cape hangs behind the figure, wider than the body, down to the calves.
+    if (L.cape) {
+        for (double y = shoulder; y <= foot - 8; y += 0.5) {
+            double t = (y - shoulder) / (foot - 8 - shoulder);
+            double wv = width * (1.2 + 0.5 * t);
+            c.Line(cx - wv - swing * t * 2, y, cx + wv - swing * t * 2, y, 1, L.body.c(0.45 - 0.1 * t));
+        }
+    }
     // Legs.
     for (int leg = -1; leg <= 1; leg += 2) {
         double sw = swing * leg;
@@ -66,6 +77,13 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
         c.Line(cx - wv, y, cx + wv, y, 1, L.body.c(shade));
     }
     c.Line(cx - width, hip - 1, cx + width, hip - 1, 1.5, Col{60, 40, 20}.c());  // belt
+    if (L.sash && f > -0.2) {
+        // A belt of cartridges across the chest, shoulder to hip.
+        c.Line(cx - width * 0.9, shoulder + 1, cx + width * 0.8, hip - 2, 2.2, Col{90, 70, 30}.c());
+        for (double k = 0.1; k < 0.95; k += 0.18)
+            c.Set(int(cx - width * 0.9 + k * width * 1.7), int(shoulder + 1 + k * (hip - 3 - shoulder)),
+                  Col{230, 200, 90}.c());
+    }
     // Arms: swing while walking, forward when holding a weapon.
     bool armed = L.weapon != W_NONE;
     for (int arm = -1; arm <= 1; arm += 2) {
@@ -89,6 +107,14 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
         (void)behind;
         c.Line(ax, ay, hx, hy, 4.0 * sc * L.bulk, L.body.c(0.8));
         c.Ellipse(hx, hy, 2.2 * sc, 2.2 * sc, L.skin.c());
+    }
+    if (L.pauldrons) {
+        // Plates over the shoulders, lit from the upper left.
+        for (int side = -1; side <= 1; side += 2) {
+            double px = cx + side * (width + 1) * (std::fabs(f) > 0.3 ? 1 : 0.4);
+            c.Ellipse(px, shoulder + 1, 4.2 * sc, 3.0 * sc, L.head.c(side < 0 ? 1.15 : 0.85));
+            c.Ellipse(px - 1, shoulder, 1.8 * sc, 1.0 * sc, L.head.c(1.45));
+        }
     }
     // Weapon: along the facing, short when pointed at the viewer.
     if (armed && pose != P_PAIN && pose != P_JUMP) {
@@ -576,48 +602,11 @@ Canvas StaticArt(bool buildA, int row) {
     return c;
 }
 
-// The player's weapons: a hand and the weapon at the bottom of the view.
-Canvas PlayerWeapon(int weapon, int frame) {
-    Canvas c(64, 64);
-    Col skin{220, 170, 130}, metal{70, 70, 78}, sleeve{60, 80, 130};
-    int lift = frame == 1 ? 3 : frame == 2 ? 6 : frame == 3 ? 4 : 0;
-    if (weapon == 0) {
-        double tip = frame == 2 ? 18 : frame == 3 ? 24 : frame == 1 ? 34 : 40;
-        double tx = frame == 0 ? 40 : 34;
-        c.Line(44, 64, 40, 52 - lift, 10, sleeve.c());
-        c.Ellipse(38, 50 - lift, 6, 5, skin.c());
-        c.Line(37, 47 - lift, tx, tip, 4, Col{210, 210, 225}.c());
-        c.Line(36, 47 - lift, tx - 1, tip + 2, 1, Col{255, 255, 255}.c());
-        c.Rect(33, 47 - lift, 10, 3, Col{120, 80, 40}.c());
-        return c;
-    }
-    int barrels = weapon == 3 ? 3 : 1;
-    int len = weapon == 1 ? 16 : weapon == 2 ? 22 : 24;
-    int width = weapon == 1 ? 8 : 12;
-    int top = 64 - len - 8 - lift;
-    c.Line(36, 64, 34, 58 - lift, 12, sleeve.c());
-    c.Rect(32 - width / 2, top, width, len + 8, metal.c());
-    c.Bevel(32 - width / 2, top, width, len + 8, metal.c(1.6), metal.c(0.6));
-    if (weapon == 2) c.Rect(32 - width / 2, top + len - 2, width, 10, Col{130, 85, 45}.c());
-    for (int b = 0; b < barrels; b++) {
-        int bx = 32 - (barrels - 1) * 3 + b * 6;
-        if (weapon == 3 && frame % 2) bx += 1;
-        c.Ellipse(bx, top + 1, 2.5, 2, Col{20, 20, 20}.c());
-    }
-    c.Ellipse(28, 60 - lift, 6, 5, skin.c());
-    c.Ellipse(37, 60 - lift, 5, 4, skin.c(0.9));
-    bool flash = weapon == 1 ? frame == 2 : (frame == 2 || frame == 3);
-    if (flash) {
-        c.Ellipse(32, top - 6, 9, 7, Col{255, 200, 60}.c());
-        c.Ellipse(32, top - 5, 4, 3, Col{255, 255, 220}.c());
-    }
-    return c;
-}
-
 Canvas TextSprite(const std::string &text, int col) {
     Canvas c(64, 64);
-    int w = TextWidth(text, 2);
-    c.Text(32 - w / 2, 8, text, 2, col, Rgb(0, 0, 0));
+    int spacing = TextWidth(text, 2) <= 62 ? 1 : 0;  // a long word closes up to fit the cell
+    int w = TextWidth(text, 2, spacing);
+    c.Text(32 - w / 2, 8, text, 2, col, Rgb(0, 0, 0), spacing);
     return c;
 }
 
@@ -707,17 +696,13 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
     auto missile = [&](Look L) { return L; };
     (void)missile;
     if (buildA) {
-        Col ghosts[4] = {{220, 40, 40}, {250, 150, 190}, {250, 200, 60}, {80, 160, 250}};
-        for (Col g : ghosts)
-            for (int p = 0; p < 2; p++) {
-                Canvas gc(64, 64);
-                Ghost(gc, g, p, 1.0);
-                c.push_back(gc);
-            }
+        for (int g = 0; g < 4; g++)
+            for (int p = 0; p < 2; p++) c.push_back(WraithSprite(g, p));
         Look boss{{50, 80, 160}, {40, 60, 120}, {225, 175, 135}, {60, 40, 30}, {20, 20, 20}, false, false, false};
         boss.weapon = W_TWIN;
         boss.scale = 1.15;
         boss.bulk = 1.35;
+        boss.sash = true;
         BossFrames(c, boss, "WWWWAFFXDDD");
         Look morlune{{235, 235, 235}, {80, 80, 90}, {225, 185, 150}, {200, 200, 200}, {30, 30, 30}, false, false, true, true};
         morlune.weapon = W_NEEDLE;
@@ -733,24 +718,28 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
         Look decoy{{110, 50, 140}, {80, 40, 100}, {225, 175, 135}, {90, 40, 110}, {30, 20, 30}, false, false, false, true};
         decoy.weapon = W_FLAME;
         decoy.scale = 1.05;
+        decoy.cape = true;
         BossFrames(c, decoy, "WWWWF");
-        c.push_back(Blast(0, {255, 160, 30}, {240, 80, 20}, 0.7));
-        c.push_back(Blast(1, {255, 200, 60}, {230, 60, 10}, 0.5));
+        c.push_back(FireballSprite(0));
+        c.push_back(FireballSprite(1));
         BossFrames(c, decoy, "DDDDDX");
         Look armor{{120, 120, 130}, {100, 100, 110}, {140, 140, 150}, {110, 110, 120}, {60, 60, 65}, true};
         armor.weapon = W_TWIN;
         armor.scale = 1.2;
         armor.bulk = 1.5;
+        armor.pauldrons = true;
         BossFrames(c, armor, "WWWWAFFXDDD");
         Look vargoth{{150, 30, 30}, {60, 30, 30}, {225, 175, 135}, {40, 30, 20}, {20, 20, 20}, false, true};
         vargoth.weapon = W_TWIN;
         vargoth.scale = 1.1;
         vargoth.bulk = 1.2;
+        vargoth.cape = true;
         BossFrames(c, vargoth, "WWWWAFFXDDDDDDD");
         Look venom{{60, 130, 60}, {40, 90, 40}, {225, 175, 135}, {50, 110, 50}, {20, 30, 20}, true};
         venom.weapon = W_ROCKET;
         venom.scale = 1.15;
         venom.bulk = 1.3;
+        venom.pauldrons = true;
         BossFrames(c, venom, "WWWWAFDDDX");
         for (int v = 0; v < 8; v++) c.push_back(Rocket(v, {150, 150, 140}, 1.0));
         for (int k = 0; k < 4; k++) c.push_back(Smoke(k, {170, 170, 170}));
@@ -759,11 +748,15 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
         ondrith.weapon = W_TWIN;
         ondrith.scale = 1.15;
         ondrith.bulk = 1.4;
+        ondrith.sash = true;
+        ondrith.cape = true;
         BossFrames(c, ondrith, "WWWWAFFXDDD");
         Look bulk{{190, 160, 60}, {130, 110, 40}, {225, 175, 135}, {150, 130, 50}, {40, 30, 10}, true};
         bulk.weapon = W_ROCKET;
         bulk.scale = 1.25;
         bulk.bulk = 1.6;
+        bulk.pauldrons = true;
+        bulk.sash = true;
         BossFrames(c, bulk, "WWWWAFFFDDDX");
         Look hero{{60, 90, 180}, {70, 60, 50}, {225, 175, 135}, {120, 80, 40}, {40, 30, 20}, false};
         hero.weapon = W_RIFLE;

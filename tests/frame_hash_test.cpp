@@ -1,0 +1,164 @@
+// Whole frames of the 3D view, pixel for pixel: hashes of the 8-bit screen buffer and of the
+// 32-bit screen after ThreeDRefresh, for generated-level views and hand-built views at several
+// resolutions and both large view sizes, against hashes stored when the drawing was known good.
+// Any change to the clear, the posts, the sprites, the column copy or the present that moves a
+// single pixel shows here. TALVORN_FRAMEHASH_PRINT=1 prints the table of the current drawing.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "level_scenes.h"
+#include "synthetic_scenes.h"
+#include "testutil.h"
+#include "vh.h"
+#include "vl.h"
+
+namespace {
+
+struct Resolution {
+    unsigned w, h;
+};
+constexpr Resolution kResolutions[] = {{320, 200}, {640, 400}, {1920, 1200}, {3840, 2400}};
+constexpr int kViewSizes[] = {19, 21};
+
+struct Stored {
+    const char *scene;
+    unsigned w, h;
+    int viewsize;
+    uint64_t hash;
+};
+
+void OpenScreen(Resolution r, int size) {
+    screenWidth = r.w;
+    screenHeight = r.h;
+    screenBits = 32;
+    fullscreen = false;
+    VL_SetVGAPlaneMode();
+    BuildTables();
+    SetupWalls();
+    NewViewSize(size);
+}
+
+// One frame as the play loop draws it, from a cleared screen buffer.
+uint64_t Frame() {
+    for (unsigned y = 0; y < screenHeight; y++)
+        std::memset(static_cast<byte *>(screenBuffer->pixels) + y * screenBuffer->pitch, 0, screenWidth);
+    ThreeDRefresh();
+    uint64_t h = levelscenes::Hash(nullptr, 0);
+    for (unsigned y = 0; y < screenHeight; y++)
+        h = levelscenes::Hash(static_cast<const byte *>(screenBuffer->pixels) + y * screenBuffer->pitch, screenWidth, h);
+    for (unsigned y = 0; y < screenHeight; y++)
+        h = levelscenes::Hash(static_cast<const byte *>(screen->pixels) + y * screen->pitch, 4 * screenWidth, h);
+    return h;
+}
+
+bool Printing() { return std::getenv("TALVORN_FRAMEHASH_PRINT") != nullptr; }
+
+// Compares every frame with its stored hash; with printing on, prints the table instead.
+template <typename Draw>
+void CheckFrames(const char *table, const Stored *stored, size_t count, const char *const *scenes, int nscenes,
+                 Draw draw) {
+    int checked = 0;
+    for (const Resolution r : kResolutions)
+        for (const int size : kViewSizes)
+            for (int s = 0; s < nscenes; s++) {
+                OpenScreen(r, size);
+                const uint64_t h = draw(s);
+                if (Printing()) {
+                    std::printf("    {\"%s\", %u, %u, %d, 0x%016" PRIx64 "ull},  // %s\n", scenes[s], r.w, r.h, size,
+                                h, table);
+                    continue;
+                }
+                const Stored *want = nullptr;
+                for (size_t i = 0; i < count; i++)
+                    if (std::string(stored[i].scene) == scenes[s] && stored[i].w == r.w && stored[i].h == r.h &&
+                        stored[i].viewsize == size)
+                        want = &stored[i];
+                ASSERT_NE(want, nullptr) << table << " " << scenes[s] << " " << r.w << "x" << r.h << " size " << size;
+                EXPECT_EQ(h, want->hash) << table << " " << scenes[s] << " " << r.w << "x" << r.h << " size " << size;
+                checked++;
+            }
+    if (!Printing()) {
+        EXPECT_EQ(size_t(checked), count) << table;  // every stored frame was drawn
+    }
+}
+
+// Hand-built views with pages of their own: independent of the data set.
+#if BUILD_A
+const Stored kSynthetic[] = {
+#include "frame_hashes_synthetic_a.inc"
+};
+#else
+const Stored kSynthetic[] = {
+#include "frame_hashes_synthetic_b.inc"
+};
+#endif
+
+// Level 1 of the generated data set; the hashes hold while the builder generates the same
+// maps and pages, which the fingerprint of those two files tells.
+#if BUILD_A
+constexpr const char *kSet = "qv1";
+#include "frame_hashes_level_a.inc"
+#else
+constexpr const char *kSet = "avl";
+#include "frame_hashes_level_b.inc"
+#endif
+
+class FrameHash : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    void TearDown() override {
+        DrawUsePageFile();
+        DrawPickupHook = GetBonus;
+        DrawShutdown();
+        VL_Shutdown();
+        WorldReset();
+        SDL_Quit();
+    }
+};
+
+TEST_F(FrameHash, HandBuiltViewsDrawAsStored) {
+    synthetic::UsePages();
+    CheckFrames("synthetic", kSynthetic, std::size(kSynthetic), synthetic::names, synthetic::SCENES, [](int s) {
+        synthetic::Build(synthetic::Scene(s));
+        return Frame();
+    });
+}
+
+TEST_F(FrameHash, GeneratedLevelViewsDrawAsStored) {
+    const std::string builder = std::string(TALVORN_BINARY_DIR) + "/talvorn-mkdata";
+    ASSERT_EQ(access(builder.c_str(), X_OK), 0) << "no data-set builder in " << TALVORN_BINARY_DIR;
+    ScratchDir dir;
+    const std::string command = builder + " generate --set " + kSet + " --out " + dir.path() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<unsigned char> maps = ReadBytes(std::string("gamemaps.") + kSet);
+    const std::vector<unsigned char> pages = ReadBytes(std::string("vswap.") + kSet);
+    const uint64_t content = levelscenes::Hash(pages.data(), pages.size(), levelscenes::Hash(maps.data(), maps.size()));
+    if (Printing()) std::printf("constexpr uint64_t kLevelContent = 0x%016" PRIx64 "ull;\n", content);
+    if (content != kLevelContent && !Printing()) {
+        GTEST_SKIP() << "the builder's maps or pages changed (fingerprint 0x" << std::hex << content
+                     << "): take the level hashes again with TALVORN_FRAMEHASH_PRINT=1 from a known-good renderer";
+    }
+
+    uint32_t clockMs = 1000;
+    CLK_SetManual(&clockMs);
+    levelscenes::LoadLevel(kSet, 0);
+    levelscenes::Scene scenes[levelscenes::SCENES];
+    levelscenes::FindScenes(scenes);
+    const char *names[levelscenes::SCENES];
+    for (int s = 0; s < levelscenes::SCENES; s++) names[s] = scenes[s].name;
+    CheckFrames("level", kLevel, std::size(kLevel), names, levelscenes::SCENES, [&](int s) {
+        levelscenes::Place(scenes[s]);
+        return Frame();
+    });
+    levelscenes::UnloadLevel();
+    CLK_SetManual(nullptr);
+}
+
+}  // namespace
