@@ -238,6 +238,30 @@ TEST_F(Demo, ARecordedDemoIsWrittenWhole) {
     rmdir(taken.c_str());
 }
 
+void PushKey(int sym, bool down);
+
+// Escape at either prompt records and keeps nothing.
+TEST_F(Demo, AnEscapedPromptRecordsNothing) {
+    PushKey(SDLK_ESCAPE, true);
+    PushKey(SDLK_ESCAPE, false);
+    RecordDemo();
+    EXPECT_FALSE(demorecord);
+    EXPECT_EQ(demobuffer, nullptr);
+    EXPECT_FALSE(startgame);
+
+    StartDemoRecord(1);
+    demoptr += 3 * 5;
+    PushKey(SDLK_ESCAPE, true);
+    PushKey(SDLK_ESCAPE, false);
+    FinishDemoRecord();
+    EXPECT_FALSE(demorecord);
+    EXPECT_EQ(demobuffer, nullptr) << "the buffer is freed";
+    for (int n = 0; n < 10; n++) {
+        const std::string name = "DEMO" + std::to_string(n) + "." + kSet;
+        EXPECT_NE(access(name.c_str(), F_OK), 0) << name;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Playback and keys
 // ---------------------------------------------------------------------------------------------
