@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 TESTBUILD := build-asan
-GAME_ARGS ?= --windowed --res 960 720 --startlevel 0
+GAME_ARGS ?= --windowed --res 960 600
 
 FUZZBUILD := build-fuzz
 FUZZ_SECONDS ?= 180

@@ -2,4 +2,10 @@
 // holds, the file written back whole and read again to the same settings.
 #include "fuzz_target.h"
 
+namespace {
+struct KeepGraphics {
+    KeepGraphics() { fuzzentry::keepScoreGraphics = true; }
+} keepGraphics;
+}  // namespace
+
 TALVORN_FUZZ_TARGET(FuzzConfig)

@@ -360,8 +360,9 @@ inline Outcome FuzzAudio(const uint8_t *data, size_t size) {
 // The configuration file
 // ---------------------------------------------------------------------------------------------
 
-// The graphics the score screen draws, in pictures of the generated sizes, and two fonts that
-// leave most bytes above 127 undrawn, written as the build's graphics files of the data set.
+// The graphics the score screen draws, as small pictures (the input is the table, not the
+// pictures, and decoding large ones would dominate every run), and two fonts that leave most
+// bytes above 127 undrawn, written as the build's graphics files of the data set.
 inline void WriteScoreScreenGraphics() {
     static mkdata::GraphicsFiles files;
     if (files.dict.empty()) {
@@ -374,21 +375,19 @@ inline void WriteScoreScreenGraphics() {
             chunks[size_t(chunk)] = {mkdata::EncodePicture(p)};
         };
         if (BUILD_A) {
-            picture(PIC_HIGHSCORES_TITLE, 224, 48);
-            for (int n = PIC_HIGHSCORES_TITLE + 1; n <= PIC_HIGHSCORES_TITLE + 3; n++) picture(n, 48, 8);
+            for (int n = PIC_HIGHSCORES_TITLE; n <= PIC_HIGHSCORES_TITLE + 3; n++) picture(n, 8, 4);
         } else {
-            picture(3, 320, 200);  // the menu background
-            for (int n = 4; n <= 8; n++) picture(n, 16, 16);
-            picture(PIC_HIGHSCORES_TITLE, 320, 72);
-            picture(numbers_b::PIC_HIGHSCORES_MARK, 16, 14);
+            for (int n = 3; n <= 8; n++) picture(n, 8, 4);  // the menu group, background first
+            picture(PIC_HIGHSCORES_TITLE, 8, 4);
+            picture(numbers_b::PIC_HIGHSCORES_MARK, 8, 4);
         }
         chunks[0] = {mkdata::EncodePicTable(pictures)};
         for (int f = 0; f < 2; f++) {
             mkdata::Font font;
-            font.height = 9 + 3 * f;
+            font.height = 2 + f;  // small glyphs: the drawing itself is fuzzed with the graphics
             for (int c = 0; c < 256; c++) {
                 if (!((c >= 32 && c < 127) || (c >= 129 && c <= 138))) continue;
-                font.width[size_t(c)] = uint8_t(3 + c % 4);
+                font.width[size_t(c)] = uint8_t(1 + c % 2);
                 font.glyph[size_t(c)].assign(size_t(font.width[size_t(c)]) * size_t(font.height), 0);
                 for (size_t i = 0; i < font.glyph[size_t(c)].size(); i += 2) font.glyph[size_t(c)][i] = 1;
             }
@@ -449,6 +448,10 @@ struct ConfigSettings {
     }
 };
 
+// Set by the libFuzzer target: the score screen's graphics are loaded once and kept between
+// inputs (they are a fixture, not the input); each input must still free what it cached itself.
+inline bool keepScoreGraphics;
+
 // The configuration file, read at start-up, shown as the score screen, written at exit and read
 // again: the values must all be usable, the written file 724 bytes, and reading it back must
 // give the same settings. The devices come from the input's length: bit 0 AdLib, bit 1 Sound
@@ -466,7 +469,7 @@ inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
     const SMMode music = MusicMode;
     const SDSMode digi = DigiMode;
     std::snprintf(configname, sizeof configname, "config.%s", extension);
-    Outcome outcome = Run([size] {
+    auto body = [size] {
         AdLibPresent = size & 1;
         SoundBlasterPresent = size & 2;
         MousePresent = true;
@@ -476,9 +479,9 @@ inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
         const ConfigSettings read = ConfigSettings::Current();
         if (!read.InRange()) abort();
 
-        CAL_SetupGrFile();
+        if (!keepScoreGraphics) CAL_SetupGrFile();
         DrawHighScores();
-        CA_Shutdown();
+        if (!keepScoreGraphics) CA_Shutdown();
 
         WriteConfig();
         const int handle = open(configname, O_RDONLY);
@@ -490,7 +493,23 @@ inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
         ReadConfig();
         const ConfigSettings again = ConfigSettings::Current();
         if (!(read == again)) abort();
-    });
+    };
+    Outcome outcome;
+    if (keepScoreGraphics) {
+        QuitHook = ThrowQuit;
+        try {
+            if (!pictable) CAL_SetupGrFile();
+            body();
+        } catch (const QuitCalled &q) {
+            outcome.quit = true;
+            outcome.message = q.message;
+        }
+        QuitHook = nullptr;
+        if (grsegs[PIC_HIGHSCORES_TITLE]) outcome.leftover = "the score screen's title picture";
+        ResetDataSet();
+    } else {
+        outcome = Run(body);
+    }
     AdLibPresent = adlib;
     SoundBlasterPresent = blaster;
     MousePresent = mouse;

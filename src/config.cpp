@@ -16,6 +16,7 @@
 #include "draw.h"
 #include "game.h"
 #include "in.h"
+#include "menu.h"
 #include "play.h"
 #include "scores.h"
 #include "sd.h"
@@ -175,6 +176,8 @@ void ReadConfig() {
         if (modes.digi == DIGI_MIXER && !SoundBlasterPresent) modes.digi = DIGI_OFF;
         if (!MousePresent) mouseenabled = false;
         if (!IN_JoyPresent()) joystickenabled = false;
+        MainMenu[mi_viewscores].status = 1;
+        MainItems.cursor = 0;
     } else {
         modes = DefaultModes();
         if (MousePresent) mouseenabled = true;

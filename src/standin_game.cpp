@@ -8,6 +8,5 @@
 void InitRedShifts() {}
 
 void RatingNotice() {}
-void DrawHighScores() {}
 
 void SetupSaveGames() {}

@@ -6,4 +6,3 @@ void LevelCompleted() {}
 void Victory() {}
 void Write(int, int, const char *) {}
 void PreloadGraphics() {}
-void CheckHighScore(int32_t, uint16_t) {}

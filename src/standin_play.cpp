@@ -11,3 +11,13 @@ void FinishPaletteShifts() { palshifted = false; }
 
 void StartBonusFlash() { bonuscount = 18; }
 void StartDamageFlash(int damage) { damagecount += damage; }
+
+#include "in.h"
+#include "menu.h"
+
+// The Pause key inside a menu is taken and forgotten until the in-game keys toggle the music.
+void CheckPause() {
+    if (!Paused) return;
+    IN_ClearKeysDown();
+    Paused = false;
+}

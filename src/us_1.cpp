@@ -1,5 +1,7 @@
-// Text UI: the random number table, the manager's start-up and centred printing.
+// Text UI: the random number table, the manager's start-up, text windows and printing.
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "clock.h"
@@ -46,16 +48,138 @@ void US_Startup() {
 void US_Shutdown() { US_Started = false; }
 
 // ---------------------------------------------------------------------------------------------
+// Window and print routines
+// ---------------------------------------------------------------------------------------------
+
+int WindowX, WindowY, WindowW = 320, WindowH = 200;
+int PrintX, PrintY;
+
+US_MeasureRoutine USL_MeasureString = VW_MeasurePropString;
+US_DrawRoutine USL_DrawString = VWB_DrawPropString;
+
+const char charSet[] = " ABCDEFGHIJKLMNOPQRSTUVWXYZ.,-!?0123456789";
+static_assert(sizeof charSet == CHARSETSIZE + 1);
+
+void US_SetPrintRoutines(US_MeasureRoutine measure, US_DrawRoutine print) {
+    USL_MeasureString = measure;
+    USL_DrawString = print;
+}
+
+// Draws text of any length at the print cursor without a newline in it; PrintX moves past it.
+// Pieces are measured and drawn a bounded run at a time.
+static void USL_PrintPiece(const char *s, size_t length, unsigned short *height) {
+    char run[256];
+    unsigned short w = 0, h = 0;
+    do {
+        const size_t n = length < sizeof run - 1 ? length : sizeof run - 1;
+        std::memcpy(run, s, n);
+        run[n] = 0;
+        USL_MeasureString(run, &w, &h);
+        px = PrintX;
+        py = PrintY;
+        USL_DrawString(run);
+        PrintX += w;
+        s += n;
+        length -= n;
+    } while (length);
+    *height = h;
+}
+
+void US_Print(const char *s) {
+    for (;;) {
+        const char *end = std::strchr(s, '\n');
+        const size_t length = end ? size_t(end - s) : std::strlen(s);
+        unsigned short height;
+        USL_PrintPiece(s, length, &height);
+        if (!end) return;
+        PrintX = WindowX;
+        PrintY += height;
+        s = end + 1;
+    }
+}
+
+void US_Printf(const char *fmt, ...) {
+    char buffer[256];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buffer, sizeof buffer, fmt, ap);
+    va_end(ap);
+    US_Print(buffer);
+}
+
+void US_PrintSigned(int n) { US_Printf("%ld", long(n)); }
+void US_PrintUnsigned(unsigned n) { US_Printf("%lu", static_cast<unsigned long>(n)); }
+
+void USL_PrintInCenter(const char *s, Rect r) {
+    unsigned short w, h;
+    USL_MeasureString(s, &w, &h);
+    px = int16_t(r.x1 + ((r.x2 - r.x1) - w) / 2);
+    py = int16_t(r.y1 + ((r.y2 - r.y1) - h) / 2);
+    USL_DrawString(s);
+}
+
+void US_PrintCentered(const char *s) {
+    USL_PrintInCenter(s, Rect{WindowX, WindowY, WindowX + WindowW, WindowY + WindowH});
+}
+
+void US_ClearWindow() {
+    VWB_Bar(WindowX, WindowY, WindowW, WindowH, 15);
+    PrintX = WindowX;
+    PrintY = WindowY;
+}
+
+// The window of 8 by 8 units framed by the frame tiles 0..7 just outside it.
+void US_DrawWindow(unsigned x, unsigned y, unsigned w, unsigned h) {
+    WindowX = int(x * 8);
+    WindowY = int(y * 8);
+    WindowW = int(w * 8);
+    WindowH = int(h * 8);
+    PrintX = WindowX;
+    PrintY = WindowY;
+
+    const int sx = int16_t((x - 1) * 8), sy = int16_t((y - 1) * 8);
+    const int ex = int16_t((x + w) * 8), ey = int16_t((y + h) * 8);
+    US_ClearWindow();
+    VWB_DrawTile8(sx, sy, 0);
+    VWB_DrawTile8(sx, ey, 5);
+    for (int i = WindowX; i <= ex - 8; i += 8) {
+        VWB_DrawTile8(i, sy, 1);
+        VWB_DrawTile8(i, ey, 6);
+    }
+    VWB_DrawTile8(ex, sy, 2);
+    VWB_DrawTile8(ex, ey, 7);
+    for (int j = WindowY; j <= ey - 8; j += 8) {
+        VWB_DrawTile8(sx, j, 3);
+        VWB_DrawTile8(ex, j, 4);
+    }
+}
+
+void US_CenterWindow(unsigned w, unsigned h) { US_DrawWindow((40 - w) / 2, (25 - h) / 2, w, h); }
+
+void US_SaveWindow(WindowRec *win) {
+    *win = WindowRec{WindowX, WindowY, WindowW, WindowH, PrintX, PrintY};
+}
+
+void US_RestoreWindow(WindowRec *win) {
+    WindowX = win->x;
+    WindowY = win->y;
+    WindowW = win->w;
+    WindowH = win->h;
+    PrintX = win->px;
+    PrintY = win->py;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Centred printing
 // ---------------------------------------------------------------------------------------------
 
 void US_CPrintLine(const char *s) {
     unsigned short width, height;
-    VW_MeasurePropString(s, &width, &height);
+    USL_MeasureString(s, &width, &height);
     if (width > WindowW) Quit("US_CPrintLine() - String exceeds width");
     px = WindowX + (WindowW - width) / 2;
     py = PrintY;
-    VWB_DrawPropString(s);
+    USL_DrawString(s);
     PrintY += height;
 }
 
@@ -73,4 +197,13 @@ void US_CPrint(const char *s) {
         s = end + 1;
         if (!*s) break;
     }
+}
+
+void US_CPrintf(const char *fmt, ...) {
+    char buffer[256];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buffer, sizeof buffer, fmt, ap);
+    va_end(ap);
+    US_CPrint(buffer);
 }

@@ -16,6 +16,7 @@
 #include "draw.h"
 #include "game.h"
 #include "in.h"
+#include "menu.h"
 #include "play.h"
 #include "scores.h"
 #include "sd.h"
@@ -484,6 +485,20 @@ TEST_F(ConfigFile, AFileThatIsNotARegularFileGivesTheDefaults) {
     ASSERT_EQ(mkfifo("config.tst", 0644), 0);  // would block a plain open for reading
     ReadConfig();
     ExpectSame(Settings::Current(), Defaults(), "a pipe");
+}
+
+// A file read makes the scores entry selectable and puts the main menu's cursor on its first
+// entry; without one the menu is left as it is.
+TEST_F(ConfigFile, AFileReadOpensTheScoresEntryOfTheMainMenu) {
+    MainMenu[mi_viewscores].status = 0;
+    MainItems.cursor = 4;
+    ReadConfig();
+    EXPECT_EQ(MainMenu[mi_viewscores].status, 0);
+    EXPECT_EQ(MainItems.cursor, 4);
+    Load(Stored());
+    EXPECT_EQ(MainMenu[mi_viewscores].status, 1);
+    EXPECT_EQ(MainItems.cursor, 0);
+    ControlPanelReset();
 }
 
 TEST_F(ConfigFile, OnlyANormalQuitWritesTheSettings) {

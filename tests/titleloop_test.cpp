@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "ca.h"
-#include "clock.h"
 #include "in.h"
+#include "menu_script.h"
+#include "testmaps.h"
 #include "testutil.h"
 #include "video_fixture.h"
 
@@ -14,35 +15,28 @@ namespace {
 
 using namespace videotest;
 
-// A mouse clicked once the title has started waiting for input: down at its second look, up
-// again at the next, which an event in the queue lets the wait for the release come to.
-Uint8 ClickAfterFirstLook(int *x, int *y) {
-    static int looks;
-    if (x) *x = 0;
-    if (y) *y = 0;
-    if (++looks != 2) return 0;
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-    return SDL_BUTTON(1);
-}
-const IN_DeviceReaders clickingMouse = {ClickAfterFirstLook, nullptr, 0, 0, nullptr, nullptr, nullptr};
-
 TEST(TitleLoop, MissingTitleChunksStillLeadToTheControlPanel) {
     ScratchDir dir;
     GrSet set;  // title palette, title and credits pictures are all sparse
+    // The fixture's full-screen picture would be build B's menu bottom bar: keep it small.
+    set.SetPicture(STARTPICS + 1, MakePicture(16, 8, 9));
     WriteGraphics(set.Files());
     EXPECT_EXIT(
         {
-            static uint32_t clockMs;
-            CLK_SetManual(&clockMs);
-            dup2(2, 1);
             VideoMode mode(320, 200, 8);
             std::strcpy(graphext, "tst");
             CAL_SetupGrFile();
+            testmaps::SilentAudio audio;
+            // A key ends the title; in the main menu Escape asks to quit, and Y answers.
+            static menutest::Script s;
+            menutest::script = &s;
+            s.Keys({SDLK_SPACE, SDLK_ESCAPE, SDLK_y});
+            CLK_SetManual(&s.clock);
+            IN_SetDeviceReaders(&menutest::scriptedMouse);
             IN_Startup();
-            IN_SetDeviceReaders(&clickingMouse);
-            DemoLoop();  // the click at the title leads to the control panel, whose stand-in quits
+            GrabInput = true;
+            mouseenabled = true;
+            DemoLoop();
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,0 +1,182 @@
+// The control panel driven by a scripted player: a new game chosen in the menus reaches the
+// game loop, the main menu's run-time changes, ending the game, the view size, quitting.
+
+#include <cstring>
+#include <memory>
+
+#include "agent.h"
+#include "draw.h"
+#include "game.h"
+#include "menu_script.h"
+#include "pagefile_writer.h"
+#include "pm.h"
+#include "testmaps.h"
+
+namespace {
+
+using menutest::MenuTest;
+
+class Panel : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        mkdata::PageFileContent content;
+        content.walls.resize(128);
+        for (size_t w = 0; w < content.walls.size(); w++)
+            for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
+        content.sprites.resize(NUMSPRITES);
+        content.sounds.push_back({std::vector<uint8_t>(100, 128)});
+        std::strcpy(extension, "tst");
+        WriteBytes("vswap.tst", mkdata::WritePageFile(content));
+        PM_Startup();
+        WorldReset();
+        CombatReset();
+        BuildTables();
+        NewViewSize(19);
+        ingame = startgame = loadedgame = false;
+        gameloopLevelLimit = 0;
+        std::memcpy(episodes, EpisodeSelect, sizeof episodes);
+    }
+    void TearDown() override {
+        std::memcpy(EpisodeSelect, episodes, sizeof episodes);
+        ingame = startgame = loadedgame = false;
+        gameloopLevelLimit = 0;
+        playloopFrameLimit = 0;
+        PM_Shutdown();
+        MenuTest::TearDown();
+    }
+    testmaps::SilentAudio audio;
+    int32_t episodes[6];
+};
+
+TEST_F(Panel, ANewGameChosenInTheMenusStartsItsEpisodeAndDifficulty) {
+#if BUILD_A
+    EpisodeSelect[1] = 1;
+    EpisodeMenuActivate(2);
+    // New Game; the second episode (past the spacer); one below "Bring the heat!".
+    s.Keys({SDLK_RETURN, SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_RETURN});
+    const int episode = 1, difficulty = 3, map = 10;
+#else
+    s.Keys({SDLK_RETURN, SDLK_UP, SDLK_UP, SDLK_RETURN});
+    const int episode = 0, difficulty = 0, map = 0;
+#endif
+    US_ControlPanel(0);
+    EXPECT_TRUE(s.Done());
+    EXPECT_TRUE(startgame);
+    EXPECT_EQ(gamestate.episode, episode);
+    EXPECT_EQ(gamestate.difficulty, difficulty);
+    EXPECT_STREQ(MainMenu[mi_viewscores].text, "End Game");  // the game is on
+    EXPECT_EQ(MainMenu[mi_viewscores].handler, nullptr);
+
+    // The level of the chosen episode is the one set up: it has a marker wall.
+    testmaps::MapFile maps({{map, testmaps::Level::Walled(1).Start(30, 30, 0).Wall(5, 5, 7)}});
+    gameloopLevelLimit = 1;
+    playloopFrameLimit = 2;
+    GameLoop();
+    EXPECT_EQ(mapon, 0);
+    EXPECT_EQ(tilemap[5][5], 7);
+    EXPECT_EQ(gamestate.episode, episode);
+    EXPECT_EQ(gamestate.difficulty, difficulty);
+}
+
+#if BUILD_A
+TEST_F(Panel, AnEpisodeTheDataLacksIsRefusedWithANotice) {
+    // Episode 2 is not installed: the notice, a key, then Escape twice leaves the menus as
+    // they were, and Back to Demo returns to the title.
+    s.Keys({SDLK_RETURN, SDLK_DOWN, SDLK_RETURN, SDLK_SPACE, SDLK_ESCAPE, SDLK_b, SDLK_RETURN});
+    US_ControlPanel(0);
+    EXPECT_TRUE(s.Done());
+    EXPECT_FALSE(startgame);
+    EXPECT_STREQ(MainMenu[mi_viewscores].text, "View Scores");
+}
+#endif
+
+TEST_F(Panel, BackToDemoLeavesWithoutAGame) {
+    s.Keys({SDLK_UP, SDLK_UP, SDLK_RETURN});  // from New Game up past Quit to Back to Demo
+    US_ControlPanel(0);
+    EXPECT_TRUE(s.Done());
+    EXPECT_FALSE(startgame);
+    EXPECT_EQ(MainItems.cursor, mi_backtodemo);
+}
+
+TEST_F(Panel, InAGameSaveIsOfferedAndTheReturnItemSaysGame) {
+    ingame = true;
+    SetupControlPanel();
+    DrawMainMenu();
+    EXPECT_EQ(MainMenu[mi_savegame].status, 1);
+    EXPECT_STREQ(MainMenu[mi_backtodemo].text, "Back to Game");
+    EXPECT_EQ(MainMenu[mi_backtodemo].status, 2);
+    ingame = false;
+    SetupControlPanel();
+    DrawMainMenu();
+    EXPECT_EQ(MainMenu[mi_savegame].status, 0);
+    EXPECT_STREQ(MainMenu[mi_backtodemo].text, "Back to Demo");
+    EXPECT_EQ(MainMenu[mi_backtodemo].status, 1);
+    CleanupControlPanel();
+}
+
+TEST_F(Panel, EndGameAsksAndEndsTheGameOnYes) {
+    ingame = true;
+    EnableEndGameMenuItem();
+    gamestate.lives = 3;
+    playstate = exit_playing;
+    MainItems.cursor = mi_viewscores;
+
+    s.Keys({SDLK_RETURN, SDLK_n, SDLK_ESCAPE, SDLK_n});  // no, then Escape asks to quit: no
+    s.Keys({SDLK_b});                                    // back to the game
+    s.Keys({SDLK_RETURN});
+    US_ControlPanel(SDLK_ESCAPE);
+    EXPECT_TRUE(s.Done());
+    EXPECT_STREQ(MainMenu[mi_viewscores].text, "End Game");
+    EXPECT_EQ(gamestate.lives, 3);
+
+    s.Keys({SDLK_e, SDLK_RETURN, SDLK_y});
+    US_ControlPanel(SDLK_ESCAPE);
+    EXPECT_TRUE(s.Done());
+    EXPECT_EQ(gamestate.lives, 0);
+    EXPECT_EQ(playstate, exit_died);
+    EXPECT_STREQ(MainMenu[mi_viewscores].text, "View Scores");
+    EXPECT_EQ(MainMenu[mi_viewscores].handler, CP_ViewScores);
+    EXPECT_EQ(MainMenu[mi_savegame].status, 0);
+}
+
+TEST_F(Panel, TheViewSizeGrowsShrinksAndStaysInItsRange) {
+    const struct {
+        int from;
+        std::vector<int> keys;
+        int to;
+    } cases[] = {
+        {19, {SDLK_RIGHT, SDLK_RETURN}, 20},
+        {19, {SDLK_LEFT, SDLK_LEFT, SDLK_RETURN}, 17},
+        {20, {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_RETURN}, 21},
+        {5, {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 4},
+        {12, {SDLK_RIGHT, SDLK_ESCAPE}, 12},
+    };
+    SetupControlPanel();
+    for (const auto &c : cases) {
+        NewViewSize(c.from);
+        IN_ClearKeysDown();  // as the menu that opens the screen leaves them
+        for (int k : c.keys) s.Keys({k});
+        CP_ChangeView(0);
+        EXPECT_TRUE(s.Done());
+        EXPECT_EQ(viewsize, c.to) << "from " << c.from;
+    }
+    CleanupControlPanel();
+}
+
+TEST_F(Panel, QuitAsksAndEndsTheProgramOnYes) {
+    // The message is picked from the next two random values; N keeps the menu.
+    rndindex = 0;
+    s.Keys({SDLK_ESCAPE, SDLK_n, SDLK_b, SDLK_RETURN});
+    US_ControlPanel(0);
+    EXPECT_TRUE(s.Done());
+    EXPECT_EQ(rndindex, 2);
+    EXPECT_EXIT(
+        {
+            s.Keys({SDLK_q, SDLK_RETURN, SDLK_y});
+            US_ControlPanel(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
