@@ -8,10 +8,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "level_scenes.h"
 #include "synthetic_scenes.h"
@@ -101,7 +103,7 @@ const Stored kSynthetic[] = {
 #endif
 
 // Level 1 of the generated data set; the hashes hold while the builder generates the same
-// maps and pages, which the fingerprint of those two files tells.
+// level and the same pages for what its views show, which the fingerprint tells.
 #if BUILD_A
 constexpr const char *kSet = "qv1";
 #include "frame_hashes_level_a.inc"
@@ -131,34 +133,74 @@ TEST_F(FrameHash, HandBuiltViewsDrawAsStored) {
     });
 }
 
+// The pages the renderer reads while the level's frames are drawn: with the level's map planes
+// they make the fingerprint of what the frames show.
+const byte *(*pageFilePage)(int page);
+bool pageRead[1 << 16];
+const byte *RecordedPage(int page) {
+    if (page >= 0 && page < int(std::size(pageRead))) pageRead[page] = true;
+    return pageFilePage(page);
+}
+
 TEST_F(FrameHash, GeneratedLevelViewsDrawAsStored) {
     const std::string builder = std::string(TALVORN_BINARY_DIR) + "/talvorn-mkdata";
     ASSERT_EQ(access(builder.c_str(), X_OK), 0) << "no data-set builder in " << TALVORN_BINARY_DIR;
     ScratchDir dir;
     const std::string command = builder + " generate --set " + kSet + " --out " + dir.path() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::vector<unsigned char> maps = ReadBytes(std::string("gamemaps.") + kSet);
-    const std::vector<unsigned char> pages = ReadBytes(std::string("vswap.") + kSet);
-    const uint64_t content = levelscenes::Hash(pages.data(), pages.size(), levelscenes::Hash(maps.data(), maps.size()));
-    if (Printing()) std::printf("constexpr uint64_t kLevelContent = 0x%016" PRIx64 "ull;\n", content);
-    if (content != kLevelContent && !Printing()) {
-        GTEST_SKIP() << "the builder's maps or pages changed (fingerprint 0x" << std::hex << content
-                     << "): take the level hashes again with TALVORN_FRAMEHASH_PRINT=1 from a known-good renderer";
-    }
 
     uint32_t clockMs = 1000;
     CLK_SetManual(&clockMs);
     levelscenes::LoadLevel(kSet, 0);
     levelscenes::Scene scenes[levelscenes::SCENES];
     levelscenes::FindScenes(scenes);
-    const char *names[levelscenes::SCENES];
-    for (int s = 0; s < levelscenes::SCENES; s++) names[s] = scenes[s].name;
-    CheckFrames("level", kLevel, std::size(kLevel), names, levelscenes::SCENES, [&](int s) {
-        levelscenes::Place(scenes[s]);
-        return Frame();
-    });
+    uint64_t content = levelscenes::Hash(mapsegs[0], MAPAREA * sizeof(word));
+    content = levelscenes::Hash(mapsegs[1], MAPAREA * sizeof(word), content);
+
+    struct Drawn {
+        int scene;
+        Resolution r;
+        int size;
+        uint64_t hash;
+    };
+    std::vector<Drawn> drawn;
+    std::fill(std::begin(pageRead), std::end(pageRead), false);
+    for (const Resolution r : kResolutions)
+        for (const int size : kViewSizes)
+            for (int s = 0; s < levelscenes::SCENES; s++) {
+                OpenScreen(r, size);
+                DrawUsePageFile();
+                pageFilePage = DrawGetPage;
+                DrawGetPage = RecordedPage;
+                levelscenes::Place(scenes[s]);
+                drawn.push_back({s, r, size, Frame()});
+            }
+    for (int page = 0; page < ChunksInFile && page < int(std::size(pageRead)); page++)
+        if (pageRead[page]) content = levelscenes::Hash(PM_GetPage(page), PM_GetPageSize(page), content);
     levelscenes::UnloadLevel();
     CLK_SetManual(nullptr);
+
+    if (Printing()) {
+        std::printf("constexpr uint64_t kLevelContent = 0x%016" PRIx64 "ull;\nconst Stored kLevel[] = {\n", content);
+        for (const Drawn &d : drawn)
+            std::printf("    {\"%s\", %u, %u, %d, 0x%016" PRIx64 "ull},\n", scenes[d.scene].name, d.r.w, d.r.h, d.size,
+                        d.hash);
+        std::printf("};\n");
+        return;
+    }
+    if (content != kLevelContent) {
+        GTEST_SKIP() << "level 1 or the pages its views show changed (fingerprint 0x" << std::hex << content
+                     << "): take the level hashes again with TALVORN_FRAMEHASH_PRINT=1 from a known-good renderer";
+    }
+    ASSERT_EQ(drawn.size(), std::size(kLevel));
+    for (const Drawn &d : drawn) {
+        const Stored *want = nullptr;
+        for (const Stored &k : kLevel)
+            if (std::string(k.scene) == scenes[d.scene].name && k.w == d.r.w && k.h == d.r.h && k.viewsize == d.size)
+                want = &k;
+        ASSERT_NE(want, nullptr) << scenes[d.scene].name << " " << d.r.w << "x" << d.r.h << " size " << d.size;
+        EXPECT_EQ(d.hash, want->hash) << scenes[d.scene].name << " " << d.r.w << "x" << d.r.h << " size " << d.size;
+    }
 }
 
 }  // namespace

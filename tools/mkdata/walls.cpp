@@ -1,9 +1,11 @@
 // Wall textures: stone, brick, wood, metal and more, with banners, lights and other variants.
+#include <algorithm>
 #include <cmath>
 
 #include "art.h"
 #include "content.h"
 #include "levels.h"
+#include "palette.h"
 
 namespace mkdata {
 
@@ -22,6 +24,36 @@ struct Material {
 
 void Put(Canvas &c, int x, int y, int col) { c.Set(x & 63, y & 63, col); }
 
+// The palette colour for a material at brightness k, from a ramp of the material's own colours:
+// steps whose nearest palette colour strays from the material's hue take a neighbouring step's
+// colour instead, so that bright grain never shows as specks of another colour.
+int MaterialShade(const Material &m, double k) {
+    static uint8_t pal[768];
+    static bool loaded = false;
+    if (!loaded) PaletteRgb8(true, pal), loaded = true;
+    constexpr int kSteps = 12;
+    constexpr double kLow = 0.45, kStep = 0.07;
+    auto hueError = [&](int i) {
+        const double r = pal[i * 3], g = pal[i * 3 + 1], b = pal[i * 3 + 2], cs = std::max(1.0, r + g + b);
+        const double ms = std::max(1.0, double(m.r + m.g + m.b));
+        const double hr = r / cs - m.r / ms, hg = g / cs - m.g / ms, hb = b / cs - m.b / ms;
+        return std::sqrt(hr * hr + hg * hg + hb * hb);
+    };
+    int ramp[kSteps];
+    bool good[kSteps];
+    for (int i = 0; i < kSteps; i++) {
+        const double f = kLow + kStep * i;
+        ramp[i] = Rgb(int(m.r * f), int(m.g * f), int(m.b * f));
+        good[i] = hueError(ramp[i]) < 0.06;
+    }
+    int i = std::clamp(int(std::lround((k - kLow) / kStep)), 0, kSteps - 1);
+    for (int d = 0; d < kSteps && !good[i]; d++) {
+        if (i - d >= 0 && good[i - d]) return ramp[i - d];
+        if (i + d < kSteps && good[i + d]) return ramp[i + d];
+    }
+    return ramp[i];
+}
+
 // Blocks in courses: mortar lines, a brightness per block and fine grain.
 void Masonry(Canvas &c, uint64_t seed, Material m, int courseH, int minW, int maxW, int mortar, double vary) {
     Rng rng(seed);
@@ -36,7 +68,7 @@ void Masonry(Canvas &c, uint64_t seed, Material m, int courseH, int minW, int ma
                     double n = Noise(seed + 7, px, py, 3, 0) * 0.25 + Noise(seed + 9, px, py, 9, 0) * 0.15;
                     double edge = (xx == 0 || yy == 0) ? 0.55 : (xx == w - 1 || yy == courseH - 1) ? 0.8 : 1.0;
                     double k = f * (0.85 + n) * edge;
-                    int col = Rgb(int(m.r * k), int(m.g * k), int(m.b * k));
+                    int col = MaterialShade(m, k);
                     if (xx == 0 || yy == 0) col = mortar;
                     Put(c, px, py, col);
                 }
