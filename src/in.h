@@ -56,6 +56,9 @@ void IN_GetJoyDelta(int *dx, int *dy);
 void IN_GetJoyFineDelta(int *dx, int *dy);
 void IN_ReadControl(int player, CursorInfo *info);
 
+// The name a screen shows for a key symbol; "?" for any symbol without one.
+const char *IN_GetScanName(int key);
+
 void IN_StartAck();
 bool IN_CheckAck();
 void IN_Ack();

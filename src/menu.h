@@ -148,6 +148,9 @@ int CP_CheckQuick(int scancode);
 extern CP_iteminfo CusItems;
 int CustomControls(int);
 int MouseSensitivity(int);
+void DrawMouseSens();
+void DrawCustomScreen();
+void FixupCustom(int which);  // frames the chosen row of the customisation menu
 
 // Pause toggled by the Pause key while a menu waits for input.
 void CheckPause();

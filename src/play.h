@@ -1,6 +1,8 @@
 // The play loop: the clock, control polling, running the world frame by frame; the actor pool.
 #pragma once
 
+#include <SDL.h>
+
 #include "talvorn.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -120,3 +122,9 @@ extern uint32_t singlestep, extravbls;
 
 void StartBonusFlash();
 void StartDamageFlash(int damage);
+void ClearPaletteShifts();
+// The tinted palettes: red for damage (tint 1..6), white for pickups (tint 1..3).
+extern SDL_Color redshifts[6][256];
+extern SDL_Color whiteshifts[3][256];
+// The music's pause state inside the menus (1 playing).
+extern int32_t SoundStatus;

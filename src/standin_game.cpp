@@ -5,7 +5,6 @@
 #include "play.h"
 #include "sd.h"
 
-void InitRedShifts() {}
 
 void RatingNotice() {}
 

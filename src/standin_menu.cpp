@@ -1,10 +1,8 @@
-// Stand-ins for the screens other modules bring: saved games with their quick keys, and the
-// customisation of the controls. Each tells the player the screen is not there yet.
+// Stand-ins for the screens other modules bring: saved games with their quick keys. Each
+// tells the player the screen is not there yet.
 
 #include "in.h"
 #include "menu.h"
-
-CP_iteminfo CusItems{8, 96, 24, -1, 0};
 
 // The notice over the screen the stand-in was opened from.
 static void NotYet(void (*drawScreen)(), const char *text) {
@@ -28,12 +26,3 @@ int CP_LoadGame(int) {
 
 int CP_CheckQuick(int) { return 0; }
 
-int CustomControls(int) {
-    NotYet(DrawCtlScreen, "Customizing controls is\nnot available yet.");
-    return 0;
-}
-
-int MouseSensitivity(int) {
-    NotYet(DrawCtlScreen, "Mouse sensitivity is\nnot available yet.");
-    return 0;
-}

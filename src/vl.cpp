@@ -268,6 +268,12 @@ static void VL_ShowPalette(int first, int count) {
         SDL_SetPalette(screen, SDL_PHYSPAL, curpal + first, first, count);
     } else if (curSurface) {
         SDL_SetPalette(curSurface, SDL_LOGPAL, curpal + first, first, count);
+        if (curSurface == screenBuffer) {
+            // The engine's own conversion: SDL's blit would rebuild (allocate) its colour map
+            // after every change, and the palette flashes change it during play.
+            VH_UpdateScreen();
+            return;
+        }
         SDL_UpperBlit(curSurface, nullptr, screen, nullptr);
         SDL_UpdateRect(screen, 0, 0, 0, 0);
     }

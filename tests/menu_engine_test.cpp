@@ -158,6 +158,41 @@ TEST_F(MenuTest, AMessageBiggerThanTheScreenIsClipped) {
     EXPECT_EQ(Confirm((tall + wide).c_str()), 0);
 }
 
+TEST_F(MenuTest, TheMouseReadsAsACursorAndIsCentredAgain) {
+    const int cx = int(screenWidth / 2), cy = int(screenHeight / 2);
+    const struct {
+        int dx, dy, dir;
+    } cases[] = {{0, -61, 0}, {0, 61, 4}, {-61, 0, 6}, {61, 0, 2}, {61, -61, 2}, {0, -60, 8}, {60, 60, 8}};
+    CursorInfo ci;
+    for (const auto &c : cases) {
+        s.mx = cx + c.dx;
+        s.my = cy + c.dy;
+        ReadAnyControl(&ci);
+        EXPECT_EQ(ci.dir, c.dir) << c.dx << " " << c.dy;
+        const bool moved = c.dir != 8;
+        EXPECT_EQ(s.mx == cx && s.my == cy, moved || (c.dx == 0 && c.dy == 0));
+    }
+    s.mx = cx;
+    s.my = cy;
+    s.mouseButtons = SDL_BUTTON(SDL_BUTTON_RIGHT);
+    ReadAnyControl(&ci);
+    EXPECT_FALSE(ci.button0);
+    EXPECT_TRUE(ci.button1);
+    mouseenabled = false;  // a disabled mouse is not read
+    ReadAnyControl(&ci);
+    EXPECT_FALSE(ci.button1);
+    s.mouseButtons = 0;
+}
+
+TEST_F(MenuTest, TheLeftMouseButtonChoosesAndTheRightBacksOut) {
+    SampleMenu m;
+    s.mouseButtons = SDL_BUTTON(SDL_BUTTON_LEFT);
+    EXPECT_EQ(HandleMenu(&m.info, m.items, nullptr), 0);
+    s.mouseButtons = SDL_BUTTON(SDL_BUTTON_RIGHT);
+    EXPECT_EQ(HandleMenu(&m.info, m.items, nullptr), -1);
+    s.mouseButtons = 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Quit message
 // ---------------------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // game loop, the main menu's run-time changes, ending the game, the view size, quitting.
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "agent.h"
 #include "draw.h"
@@ -10,6 +12,7 @@
 #include "menu_script.h"
 #include "pagefile_writer.h"
 #include "pm.h"
+#include "sd.h"
 #include "testmaps.h"
 
 namespace {
@@ -177,6 +180,49 @@ TEST_F(Panel, QuitAsksAndEndsTheProgramOnYes) {
             US_ControlPanel(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Panel, TheJukeboxPlaysTheChosenSongOfAPageChosenByTheClock) {
+    // Three starts ten milliseconds apart show the three pages (build B has one); the song of
+    // the first and the second item of each page.
+#if BUILD_A
+    const std::map<int, int> pages = {{3, 11}, {8, 18}, {6, 20}};
+#else
+    const std::map<int, int> pages = {{0, 2}};
+#endif
+    const bool adlib = AdLibPresent;
+    AdLibPresent = true;
+    std::set<int> seen;
+    for (uint32_t start : {300000u, 300010u, 300020u}) {
+        ControlPanelReset();
+        s = menutest::Script{};
+        s.clock = start;
+        s.Keys({SDLK_RETURN, SDLK_ESCAPE});
+        DoJukebox();
+        EXPECT_TRUE(s.Done());
+        const int first = lastmusic;
+        ASSERT_TRUE(pages.count(first)) << first;
+        seen.insert(first);
+
+        ControlPanelReset();
+        s = menutest::Script{};
+        s.clock = start;
+        s.Keys({SDLK_DOWN, SDLK_RETURN, SDLK_ESCAPE});
+        DoJukebox();
+        EXPECT_EQ(lastmusic, pages.at(first));
+    }
+    EXPECT_EQ(seen.size(), pages.size());
+    AdLibPresent = adlib;
+}
+
+TEST_F(Panel, WithoutASoundDeviceTheJukeboxReturnsAtOnce) {
+    const bool adlib = AdLibPresent, mixer = SoundBlasterPresent;
+    AdLibPresent = SoundBlasterPresent = false;
+    lastmusic = -5;
+    DoJukebox();  // no keys scripted: it must not wait
+    EXPECT_EQ(lastmusic, -5);
+    AdLibPresent = adlib;
+    SoundBlasterPresent = mixer;
 }
 
 }  // namespace

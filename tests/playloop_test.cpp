@@ -563,7 +563,7 @@ TEST_F(PlayLoopTest, AnActorEndingTheLevelEndsTheLoopAfterTheFrame) {
 
 void Die(objstruct *ob) {
     Watch(ob);
-    palshifted = true;
+    StartDamageFlash(100);  // the fatal hit's red flash
     playstate = exit_died;
 }
 

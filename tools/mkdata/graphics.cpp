@@ -6,6 +6,7 @@
 #include <string>
 
 #include "art.h"
+#include "art_menu.h"
 #include "art_scores.h"
 #include "content.h"
 #include "numbers_a.h"
@@ -449,11 +450,11 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(PIC_VICTORY_INSET, Label(72, 8, "VERIFY", pal.gold, Rgb(40, 0, 0)));
         put(PIC_RATING, Title(96, 80, "FOR ALL", 60, 60, 130));
         put(PIC_ARTICLE_ART1, Portrait(96, 80, 0, false));
-        put(PIC_MENU_BOTTOMBAR, Label(96, 16, "ESC BACKS OUT", pal.text, Rgb(60, 0, 0)));
-        put(PIC_MENU_CURSOR1, Icon(24, 16, 0));
-        put(PIC_MENU_CURSOR2, Icon(24, 16, 1));
-        put(PIC_MENU_SELECTED, Icon(16, 16, 2));
-        put(PIC_MENU_UNSELECTED, Icon(16, 16, 3));
+        put(PIC_MENU_BOTTOMBAR, MenuBottomBar(kMenuClearA, kMenuBackA));
+        put(PIC_MENU_CURSOR1, MenuCursor(0, kMenuBackA));
+        put(PIC_MENU_CURSOR2, MenuCursor(1, kMenuBackA));
+        put(PIC_MENU_SELECTED, MenuOption(true, kMenuBackA));
+        put(PIC_MENU_UNSELECTED, MenuOption(false, kMenuBackA));
         put(PIC_MENU_OPTIONS_TITLE, Title(152, 24, "OPTIONS", 150, 30, 30));
         put(PIC_MENU_SOUNDFX_TITLE, Title(120, 16, "SOUND EFFECTS", 150, 30, 30));
         put(PIC_MENU_DIGI_TITLE, Title(120, 16, "DIGITIZED SOUND", 150, 30, 30));
@@ -466,14 +467,14 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(PIC_MENU_DISK1, Icon(32, 32, 4));
         put(PIC_MENU_DISK2, Icon(32, 32, 5));
         for (int e = 0; e < 6; e++) put(PIC_MENU_EPISODE0 + e, Episode(e));
-        for (int d = 0; d < 4; d++) put(PIC_MENU_DIFF0 + d, Difficulty(d));
+        for (int d = 0; d < 4; d++) put(PIC_MENU_DIFF0 + d, MenuFramedFace(Difficulty(d), kMenuBackA));
         put(PIC_HIGHSCORES_TITLE, ScoresTitleA());
         put(PIC_HIGHSCORES_NAME, ScoresHeadingA("NAME", 0));
         put(PIC_HIGHSCORES_LEVEL, ScoresHeadingA("LEVEL", 0));
         put(PIC_HIGHSCORES_SCORE, ScoresHeadingA("SCORE", 2));
         put(PIC_MENU_VIEWSIZE_TITLE, Title(160, 24, "VIEW SIZE", 150, 30, 30));
         put(PIC_MENU_JUKEBOX_TITLE, Title(160, 24, "JUKEBOX", 150, 30, 30));
-        put(PIC_MENU_GUN, Icon(24, 16, 0));
+        put(PIC_MENU_GUN, MenuCursor(0, kMenuBackA));
         level(PIC_LEVEL_GUY);
         put(STATUSBARPIC, StatusBar());
         put(SCREEN_TITLE, FullScreen(11, game, {"", "", "", "", "", "", "", "PRESS A KEY"}, 120, 30, 30));
@@ -486,12 +487,12 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(PIC_GETREADY, Title(224, 48, "GET READY!", 150, 30, 30));
     } else {
         using namespace numbers_b;
-        put(PIC_MENU_BACKGROUND, Pattern(320, 200, 40, 30, 90));
-        put(PIC_MENU_BOTTOMBAR, Label(96, 16, "ESC BACKS OUT", pal.text, Rgb(0, 0, 60)));
-        put(PIC_MENU_CURSOR1, Icon(24, 16, 0));
-        put(PIC_MENU_CURSOR2, Icon(24, 16, 1));
-        put(PIC_MENU_SELECTED, Icon(16, 16, 2));
-        put(PIC_MENU_UNSELECTED, Icon(16, 16, 3));
+        put(PIC_MENU_BACKGROUND, MenuBackground());
+        put(PIC_MENU_BOTTOMBAR, MenuBottomBar(kMenuBackB, kMenuBackB));
+        put(PIC_MENU_CURSOR1, MenuCursor(0, kMenuBackB));
+        put(PIC_MENU_CURSOR2, MenuCursor(1, kMenuBackB));
+        put(PIC_MENU_SELECTED, MenuOption(true, kMenuBackB));
+        put(PIC_MENU_UNSELECTED, MenuOption(false, kMenuBackB));
         put(PIC_MENU_CONTROL_TITLE, Title(160, 24, "CONTROLS", 40, 40, 150));
         put(PIC_MENU_CUSTOMIZE_TITLE, Title(160, 24, "CUSTOMIZE", 40, 40, 150));
         put(PIC_MENU_CUSTOMIZE_PART1, Label(64, 16, "MOUSE", pal.gold, 0));
@@ -504,7 +505,7 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(PIC_MENU_DIGI_TITLE, Title(120, 16, "DIGITIZED SOUND", 40, 40, 150));
         put(PIC_MENU_MUSIC_TITLE, Title(120, 16, "MUSIC", 40, 40, 150));
         put(PIC_MENU_NEWGAME_INSET, Label(184, 16, "HOW BOLD ARE YOU?", pal.gold, 0));
-        for (int d = 0; d < 4; d++) put(PIC_MENU_DIFF0 + d, Difficulty(d));
+        for (int d = 0; d < 4; d++) put(PIC_MENU_DIFF0 + d, MenuFramedFace(Difficulty(d), kMenuBackB));
         put(PIC_MENU_DISK1, Icon(32, 32, 4));
         put(PIC_MENU_DISK2, Icon(32, 32, 5));
         put(PIC_MENU_SAVE_TITLE, Title(200, 24, "SAVE GAME", 40, 40, 150));
