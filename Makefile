@@ -31,6 +31,12 @@ test: deps
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
+	# Each test binary whole in one process too: no test may lean on what another left behind.
+	cd $(TESTBUILD) && export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy; \
+		./talvorn_tests_a > whole_a.log 2>&1 & a=$$!; \
+		./talvorn_tests_b > whole_b.log 2>&1; b=$$?; wait $$a; a=$$?; \
+		if [ $$a != 0 ] || [ $$b != 0 ]; then grep -h -A20 -E 'FAILED|ERROR|runtime error' whole_a.log whole_b.log | head -80; \
+		echo "a test binary failed when run whole (logs: $(TESTBUILD)/whole_a.log, whole_b.log)"; exit 1; fi
 
 # Installs the programs, the data sets, manual pages and desktop entries under PREFIX.
 PREFIX ?= /usr/local

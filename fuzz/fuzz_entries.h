@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ca.h"
+#include "clock.h"
 #include "config.h"
 #include "draw.h"
 #include "game.h"
@@ -31,6 +32,7 @@
 #include "scores.h"
 #include "numbers.h"
 #include "sd.h"
+#include "text.h"
 #include "vh.h"
 #include "vl.h"
 #include "talvorn.h"
@@ -106,12 +108,16 @@ inline std::string Leftovers() {
     for (auto *latch : latchpics)
         if (latch) return "a latch surface";
     if (audiostarts) return "the audio header";
+    if (DigiList) return "the digitized-sound list";
+    for (auto *buffer : SoundBuffers)
+        if (buffer) return "a digitized sound";
     for (auto *chunk : audiosegs)
         if (chunk) return "an audio chunk";
     return {};
 }
 
 inline void ShutdownManagers() {
+    SDL_ShutdownDigi();
     VH_Shutdown();
     CA_Shutdown();
     PM_Shutdown();
@@ -248,10 +254,9 @@ inline Outcome FuzzPageFile(const uint8_t *data, size_t size) {
 }
 
 // The screen every drawing user of the graphics draws on: 320 by 200 in 8 bits on SDL's dummy
-// driver, opened once for the process.
+// driver, opened once and kept until someone shuts the video down.
 inline void EnsureVideo() {
-    static bool ready = false;
-    if (ready) return;
+    if (screenBuffer) return;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) abort();
     screenWidth = 320;
@@ -260,7 +265,6 @@ inline void EnsureVideo() {
     fullscreen = false;
     VL_SetVGAPlaneMode();
     VH_Startup();
-    ready = true;
 }
 
 // Graphics files: the dictionary, the positions and the chunks, then every chunk as its users
@@ -356,6 +360,68 @@ inline Outcome FuzzAudio(const uint8_t *data, size_t size) {
     });
 }
 
+#if BUILD_A
+// Articles: one input is the text of one article, laid out against small pictures of assorted
+// sizes (one wider and one taller than the page, most absent) and a font of assorted widths: every page
+// forward, then back one and forward again, as a reader pages. File: none (the chunk is the
+// input).
+inline Outcome FuzzArticle(const uint8_t *data, size_t size) {
+    ResetDataSet();
+    EnsureVideo();
+    static uint32_t clock;
+    CLK_SetManual(&clock);  // timed pictures advance the clock instead of sleeping
+    Outcome outcome = Run([data, size] {
+        pictable = static_cast<pictabletype *>(calloc(NUMPICS, sizeof(pictabletype)));
+        if (!pictable) abort();
+        for (int i = 0; i < NUMPICS; i++) pictable[i] = {int16_t(4 * (1 + i % 90)), int16_t(1 + (i * 37) % 260)};
+        auto picture = [](int chunk, int w, int h) {
+            pictable[chunk - STARTPICS] = {int16_t(w), int16_t(h)};
+            grsegsize[chunk] = w * h;
+            grsegs[chunk] = static_cast<byte *>(malloc(size_t(w * h)));
+            if (!grsegs[chunk]) abort();
+            memset(grsegs[chunk], chunk & 0xFF, size_t(w * h));
+        };
+        picture(PIC_ARTICLE_TOP, 16, 8);  // small frames: the layout, not the frame, is under test
+        picture(PIC_ARTICLE_LEFT, 8, 16);
+        picture(PIC_ARTICLE_RIGHT, 8, 16);
+        picture(PIC_ARTICLE_BOTTOM, 16, 8);
+        picture(PIC_ARTICLE_ART1, 32, 24);
+        picture(PIC_ARTICLE_ART2, 64, 48);
+        picture(PIC_ARTICLE_ART3, 400, 4);   // wider than the page
+        picture(PIC_VICTORY_INSET, 4, 260);  // taller than the page
+        // Font 0: widths 0..5 by character, one shared solid glyph of one row.
+        const size_t fontsize = sizeof(fontstruct) + 5;
+        byte *font = static_cast<byte *>(calloc(1, fontsize));
+        if (!font) abort();
+        fontstruct record{};
+        record.height = 1;
+        for (int c = 0; c < 256; c++) {
+            record.location[c] = int16_t(sizeof(fontstruct));
+            record.width[c] = byte(c > 32 ? c % 6 : 0);
+        }
+        memcpy(font, &record, sizeof record);
+        memset(font + sizeof(fontstruct), 1, 5);
+        grsegs[STARTFONT] = font;
+        grsegsize[STARTFONT] = int32_t(fontsize);
+        fontnumber = 0;
+
+        TextSetArticle(reinterpret_cast<const char *>(data), int32_t(size));
+        CacheLayoutGraphics();
+        bool pagedback = false;
+        for (int guard = 0; guard == 0 || (pagenum < numpages && guard < 12); guard++) {
+            PageLayout(true);  // the first page is laid out whatever the count, as the reader does
+            if (pagenum == 2 && !pagedback) {
+                BackPage();
+                BackPage();
+                pagedback = true;
+            }
+        }
+        TextUncacheGraphics();
+    });
+    CLK_SetManual(nullptr);
+    return outcome;
+}
+#endif
 // ---------------------------------------------------------------------------------------------
 // The configuration file
 // ---------------------------------------------------------------------------------------------
@@ -521,6 +587,17 @@ inline Outcome FuzzConfig(const uint8_t *data, size_t size) {
     std::memcpy(configname, name, sizeof name);
     return outcome;
 }
+}  // namespace fuzzentry
+
+#include "fuzz_savegame_entry.h"
+
+namespace fuzzentry {
+
+}  // namespace fuzzentry
+
+#include "fuzz_entries_world.h"
+
+namespace fuzzentry {
 
 struct Reader {
     const char *name;  // fuzz_<name>, regressions under fuzz/regressions/<name>/
@@ -534,7 +611,13 @@ inline constexpr Reader readers[] = {
     {"pagefile", FuzzPageFile, false},
     {"graphics", FuzzGraphics, true},
     {"audio", FuzzAudio, true},
+#if BUILD_A
+    {"article", FuzzArticle, false},
+#endif
     {"config", FuzzConfig, true},
+    {"digi", FuzzDigi, false},
+    {"level", FuzzLevel, false},
+    {"savegame", FuzzSaveGame, true},
 };
 
 }  // namespace fuzzentry

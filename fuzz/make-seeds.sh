@@ -9,6 +9,8 @@ mkdata=${2:-$build/talvorn-mkdata}
 seeds=$build/seeds
 rm -rf "$seeds"
 "$build/fuzz-seeds" handmade "$seeds"
+"$build/fuzz-seeds" saves "$seeds/savegame"
+"$build/fuzz-seeds-b" saves "$seeds/savegame_b"
 if [ -x "$mkdata" ]; then
   sets=$build/sets
   rm -rf "$sets"

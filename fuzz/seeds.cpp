@@ -2,6 +2,7 @@
 //   fuzz-seeds handmade OUT        small seeds made with the format encoders, one folder a target
 //   fuzz-seeds split SETDIR EXT OUT  a generated data set cut into small per-target seeds
 //   fuzz-seeds outcome READER FILE...  how each input ends (for the .expect of a regression)
+//   fuzz-seeds saves OUT           saved games of the build's fixture level, as slot files
 // Seeds use the input layout of fuzz_entries.h: a 16-bit length before each file but the last.
 
 #include <sys/stat.h>
@@ -525,6 +526,39 @@ int SplitGraphics(const std::string &set, const std::string &ext, const std::str
     return made;
 }
 
+#if BUILD_A
+// Seeds of the article layout: every article of a build A set, as its chunk expands.
+int SplitArticles(const std::string &set, const std::string &ext, const std::string &out) {
+    if (ext != "qv1" && ext != "qv3" && ext != "qv6") return 0;
+    char here[4096];
+    if (!getcwd(here, sizeof here) || chdir(set.c_str()) != 0) return 0;
+    std::strcpy(graphext, ext.c_str());
+    numEpisodesMissing = ext == "qv6" ? 0 : ext == "qv3" ? 3 : 5;
+    int made = 0;
+    QuitHook = fuzzentry::ThrowQuit;
+    try {
+        CAL_SetupGrFile();
+        for (int chunk : {int(CHUNK_HELPART), int(CHUNK_ENDART1), CHUNK_ENDART1 + 1, CHUNK_ENDART1 + 2,
+                          CHUNK_ENDART1 + 3, CHUNK_ENDART1 + 4, CHUNK_ENDART1 + 5}) {
+            if (GRFILEPOS(size_t(chunk)) < 0 || chunk >= NUMCHUNKS) continue;
+            CA_CacheGrChunk(chunk);
+            if (!grsegs[chunk]) continue;
+            if (chdir(here) != 0) break;
+            WriteSeed(out + "/article", ext + "-article" + std::to_string(chunk),
+                      Bytes(grsegs[chunk], grsegs[chunk] + grsegsize[chunk]));
+            made++;
+            if (chdir(set.c_str()) != 0) break;
+            CA_UnCacheGrChunk(chunk);
+        }
+    } catch (const fuzzentry::QuitCalled &) {
+    }
+    QuitHook = nullptr;
+    CAL_ShutdownGrFile();
+    if (chdir(here) != 0) return made;
+    numEpisodesMissing = 0;
+    return made;
+}
+#endif
 // ---------------------------------------------------------------------------------------------
 // Configuration
 // ---------------------------------------------------------------------------------------------
@@ -594,13 +628,28 @@ int main(int argc, char **argv) {
         HandmadeConfig(argv[2]);
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "saves") == 0) {
+        char scratch[] = "/tmp/talvorn-seeds-XXXXXX";
+        char here[4096];
+        if (!mkdtemp(scratch) || !getcwd(here, sizeof here) || chdir(scratch) != 0) return 1;
+        const auto saves = fuzzentry::SaveGameSeeds();
+        if (chdir(here) != 0) return 1;
+        std::filesystem::remove_all(scratch);
+        for (size_t i = 0; i < saves.size(); i++) WriteSeed(argv[2], "save" + std::to_string(i), saves[i]);
+        return 0;
+    }
     if (argc == 5 && std::strcmp(argv[1], "split") == 0) {
         const int maps = SplitMaps(argv[2], argv[3], argv[4]);
         const int pages = SplitPageFile(argv[2], argv[3], argv[4]);
         const int graphics = SplitGraphics(argv[2], argv[3], argv[4]);
         const int audio = SplitAudio(argv[2], argv[3], argv[4]);
-        printf("%s: seeds of %d maps, %d page files, %d graphics sets, %d audio sets\n", argv[2], maps,
-               pages, graphics, audio);
+#if BUILD_A
+        const int articles = SplitArticles(argv[2], argv[3], argv[4]);
+#else
+        const int articles = 0;
+#endif
+        printf("%s: seeds of %d maps, %d page files, %d graphics sets, %d audio sets, %d articles\n", argv[2],
+               maps, pages, graphics, audio, articles);
         return 0;
     }
     if (argc >= 4 && std::strcmp(argv[1], "outcome") == 0) {
@@ -625,6 +674,6 @@ int main(int argc, char **argv) {
         fprintf(stderr, "fuzz-seeds: no reader %s\n", argv[2]);
         return 2;
     }
-    fprintf(stderr, "usage: fuzz-seeds handmade OUT | split SETDIR EXT OUT | outcome READER FILE...\n");
+    fprintf(stderr, "usage: fuzz-seeds handmade OUT | split SETDIR EXT OUT | outcome READER FILE... | saves OUT\n");
     return 2;
 }

@@ -27,7 +27,20 @@ static constexpr word NEARTAG = 0xA7;
 static constexpr word FARTAG = 0xA8;
 static constexpr int PLANEWORDS = MAPAREA;
 
-[[noreturn]] void CA_CannotOpen(const char *name) { Quit("Can't open %s!\n", name); }
+[[noreturn]] void CA_CannotOpen(const char *name) { Quit("Can't open %s! (%s)\n", name, strerror(errno)); }
+
+int CA_OpenDataFile(const char *name) {
+    // Without blocking: a FIFO in a data file's place must not stop start-up in open.
+    const int handle = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) CA_CannotOpen(name);
+    struct stat st;
+    if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(handle);
+        Quit("The data file %s is not a regular file!", name);
+    }
+    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    return handle;
+}
 
 bool CA_ReadAll(int handle, void *dest, size_t length) {
     byte *p = static_cast<byte *>(dest);
@@ -236,8 +249,7 @@ int CA_RLEWCompress(const unsigned short *source, int length, unsigned short *de
 void CAL_SetupMapFile() {
     char name[32];
     snprintf(name, sizeof name, "maphead.%s", extension);
-    int handle = open(name, O_RDONLY);
-    if (handle < 0) CA_CannotOpen(name);
+    int handle = CA_OpenDataFile(name);
     byte head[2 + 4 * NUMMAPS];
     const bool whole = CA_ReadAll(handle, head, sizeof head);
     close(handle);
@@ -249,8 +261,7 @@ void CAL_SetupMapFile() {
     for (int32_t &p : positions) p = cur.s32();
 
     snprintf(mapfilename, sizeof mapfilename, "gamemaps.%s", extension);
-    maphandle = open(mapfilename, O_RDONLY);
-    if (maphandle < 0) CA_CannotOpen(mapfilename);
+    maphandle = CA_OpenDataFile(mapfilename);
 
     for (int i = 0; i < NUMMAPS; i++) {
         if (positions[i] < 0) continue;

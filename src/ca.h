@@ -48,7 +48,10 @@ bool CA_LoadFile(const char *filename, void **ptr);
 // Reads exactly `length` bytes, retrying short reads; false on error or end of file.
 bool CA_ReadAll(int handle, void *dest, size_t length);
 bool CA_WriteFile(const char *filename, void *ptr, int length);
-[[noreturn]] void CA_CannotOpen(const char *name);
+[[noreturn]] void CA_CannotOpen(const char *name);  // "Can't open" with the reason of errno
+// Opens a data file for reading; ends the program naming it when it cannot be opened or is
+// not a regular file (a directory, a FIFO, a device).
+int CA_OpenDataFile(const char *name);
 
 // Graphics files: a Huffman dictionary, 3-byte chunk positions and the coded chunks.
 constexpr int NUMCHUNKS_MAX = 256;  // at least the chunk count of either build

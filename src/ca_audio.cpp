@@ -32,55 +32,24 @@ static void *AudioAlloc(size_t size, int line) {
 // Reads what the file holds at `position`, up to `length` bytes; the rest stays as it was.
 static void ReadAudioBytes(off_t position, byte *dest, size_t length) {
     if (audiohandle < 0 || lseek(audiohandle, position, SEEK_SET) != position) return;
-    while (length) {
-        const ssize_t got = read(audiohandle, dest, length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;
-        dest += got;
-        length -= size_t(got);
-    }
-}
-
-static bool ReadWholeFile(const char *name, byte **data, size_t *size) {
-    const int handle = open(name, O_RDONLY);
-    if (handle < 0) return false;
-    struct stat st;
-    if (fstat(handle, &st) != 0 || st.st_size < 0) {
-        close(handle);
-        return false;
-    }
-    *size = size_t(st.st_size);
-    *data = static_cast<byte *>(AudioAlloc(*size, __LINE__));
-    size_t have = 0;
-    while (have < *size) {
-        const ssize_t got = read(handle, *data + have, *size - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        have += size_t(got);
-    }
-    close(handle);
-    if (have != *size) {
-        free(*data);
-        *data = nullptr;
-        return false;
-    }
-    return true;
+    CA_ReadAll(audiohandle, dest, length);
 }
 
 void CAL_SetupAudioFile() {
     snprintf(audioheadname, sizeof audioheadname, "audiohed.%s", audioext);
     snprintf(audiochunkname, sizeof audiochunkname, "audiot.%s", audioext);
 
-    byte *header = nullptr;
-    size_t headersize = 0;
-    if (!ReadWholeFile(audioheadname, &header, &headersize)) CA_CannotOpen(audioheadname);
-
-    audiohandle = open(audiochunkname, O_RDONLY);
-    if (audiohandle == -1) {
-        free(header);
-        CA_CannotOpen(audiochunkname);
-    }
+    // The header holds what its chunk count needs; anything after that is not read.
+    static byte header[4 * (AUDIOCHUNKS + 1)];
+    const int headhandle = CA_OpenDataFile(audioheadname);
     struct stat st;
+    const uint64_t headfile = fstat(headhandle, &st) == 0 ? uint64_t(st.st_size) : 0;
+    const size_t headersize = headfile < sizeof header ? size_t(headfile) : sizeof header;
+    const bool headread = CA_ReadAll(headhandle, header, headersize);
+    close(headhandle);
+    if (!headread) Quit("The audio header %s cannot be read!", audioheadname);
+
+    audiohandle = CA_OpenDataFile(audiochunkname);
     const uint64_t filesize = fstat(audiohandle, &st) == 0 ? uint64_t(st.st_size) : 0;
 
     // Every chunk the game can ask for must lie inside the chunk file, in order, so that no
@@ -93,7 +62,6 @@ void CAL_SetupAudioFile() {
         if ((i > 0 && audiostarts[i] < audiostarts[i - 1]) || audiostarts[i] > filesize)
             valid = false;
     }
-    free(header);
     if (!valid) {
         free(audiostarts);
         audiostarts = nullptr;

@@ -46,10 +46,9 @@ struct CAL_TempBuffer {
     CAL_TempBuffer &operator=(const CAL_TempBuffer &) = delete;
 };
 
-// Reads a whole small file; false if it cannot be opened.
-static bool CAL_ReadSmallFile(const char *name, byte *dest, size_t capacity, size_t *size) {
-    const int handle = open(name, O_RDONLY);
-    if (handle < 0) return false;
+// Reads up to `capacity` bytes of a small data file; returns how many it holds.
+static size_t CAL_ReadSmallFile(const char *name, byte *dest, size_t capacity) {
+    const int handle = CA_OpenDataFile(name);
     size_t got = 0;
     while (got < capacity) {
         const ssize_t n = read(handle, dest + got, capacity - got);
@@ -58,8 +57,7 @@ static bool CAL_ReadSmallFile(const char *name, byte *dest, size_t capacity, siz
         got += size_t(n);
     }
     close(handle);
-    *size = got;
-    return true;
+    return got;
 }
 
 [[noreturn]] static void CAL_Damaged(int chunk) {
@@ -130,8 +128,7 @@ void CAL_SetupGrFile() {
     // The dictionary: 255 nodes whose children are byte values or other nodes.
     snprintf(name, sizeof name, "vgadict.%s", graphext);
     byte dict[sizeof grhuffman + 1];
-    size_t size = 0;
-    if (!CAL_ReadSmallFile(name, dict, sizeof dict, &size)) CA_CannotOpen(name);
+    const size_t size = CAL_ReadSmallFile(name, dict, sizeof dict);
     if (size < sizeof grhuffman) Quit("The graphics dictionary %s is too short!", name);
     ByteCursor nodes(dict, sizeof grhuffman);
     for (huffnode &node : grhuffman) {
@@ -143,8 +140,7 @@ void CAL_SetupGrFile() {
 
     // The positions: one per chunk and the end; a shorter header leaves the rest sparse.
     snprintf(name, sizeof name, "vgahead.%s", graphext);
-    int handle = open(name, O_RDONLY);
-    if (handle < 0) CA_CannotOpen(name);
+    int handle = CA_OpenDataFile(name);
     const off_t headsize = lseek(handle, 0, SEEK_END);
     const long count = headsize > 0 ? long(headsize / 3) : 0;
     const long expected = NUMPOSITIONS - numEpisodesMissing;
@@ -169,8 +165,7 @@ void CAL_SetupGrFile() {
     }
 
     snprintf(grfilename, sizeof grfilename, "vgagraph.%s", graphext);
-    grhandle = open(grfilename, O_RDONLY);
-    if (grhandle < 0) CA_CannotOpen(grfilename);
+    grhandle = CA_OpenDataFile(grfilename);
     struct stat st;
     if (fstat(grhandle, &st) != 0 || st.st_size > 0x7FFFFFFF) Quit("The graphics file %s cannot be read!", grfilename);
     grfilesize = int32_t(st.st_size);

@@ -1,5 +1,6 @@
 // Program shell: options, start-up order, the title loop, and the one way out (Quit).
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +141,15 @@ static bool StartLevelValid(int32_t level) {
     return level == -1 || (level >= 0 && level <= variant::highestStartLevel);
 }
 
+// The largest rate the chip's resampler and the mixer are built for, the largest audio buffer
+// the device's sample count holds as a power of two, and the largest screen the surfaces serve.
+static constexpr long long kMaxSampleRate = 192000;
+static constexpr long long kMaxAudioBuffer = 32768;
+static constexpr long long kMaxScreenWidth = 7680, kMaxScreenHeight = 4800;
+
+// A decimal argument; values beyond the range of a long long saturate, so they fail every bound.
+static long long OptionNumber(const char *text) { return std::strtoll(text, nullptr, 10); }
+
 void CheckParameters(int argc, char *argv[]) {
     const int defaultRate = param_samplerate;
     bool hasError = false, showHelp = false, sampleRateGiven = false, audioBufferGiven = false;
@@ -181,22 +191,28 @@ void CheckParameters(int argc, char *argv[]) {
             if (!have(2)) {
                 complain("The res option needs the width and/or the height argument!");
             } else {
-                screenWidth = atoi(argv[++i]);
-                screenHeight = atoi(argv[++i]);
+                const long long w = OptionNumber(argv[++i]), h = OptionNumber(argv[++i]);
+                screenWidth = unsigned(std::clamp(w, 0LL, kMaxScreenWidth));
+                screenHeight = unsigned(std::clamp(h, 0LL, kMaxScreenHeight));
                 unsigned factor = screenWidth / 320;
                 // A width below 320 would make the scale factor 0 and divide by it later.
-                if (screenWidth < 320 || screenWidth % 320 ||
-                    (screenHeight != factor * 200 && screenHeight != factor * 240))
+                if (w > kMaxScreenWidth || h > kMaxScreenHeight)
+                    complain("Screen size must be at most 7680x4800!");
+                else if (screenWidth < 320 || screenWidth % 320 || w != screenWidth || h != screenHeight ||
+                         (screenHeight != factor * 200 && screenHeight != factor * 240))
                     complain("Screen size must be a multiple of 320x200 or 320x240!");
             }
         } else if (is("--resf")) {
             if (!have(2)) {
                 complain("The resf option needs the width and/or the height argument!");
             } else {
-                screenWidth = atoi(argv[++i]);
-                screenHeight = atoi(argv[++i]);
-                if (screenWidth < 320) complain("Screen width must be at least 320!");
-                if (screenHeight < 200) complain("Screen height must be at least 200!");
+                const long long w = OptionNumber(argv[++i]), h = OptionNumber(argv[++i]);
+                screenWidth = unsigned(std::clamp(w, 0LL, kMaxScreenWidth));
+                screenHeight = unsigned(std::clamp(h, 0LL, kMaxScreenHeight));
+                if (w < 320) complain("Screen width must be at least 320!");
+                if (h < 200) complain("Screen height must be at least 200!");
+                if (w > kMaxScreenWidth || h > kMaxScreenHeight)
+                    complain("Screen size must be at most 7680x4800!");
             }
         } else if (is("--bits")) {
             if (!have(1)) {
@@ -221,18 +237,23 @@ void CheckParameters(int argc, char *argv[]) {
             if (!have(1)) {
                 complain("The samplerate option is missing the rate argument!");
             } else {
-                param_samplerate = atoi(argv[++i]);
+                const long long rate = OptionNumber(argv[++i]);
+                param_samplerate = int32_t(std::clamp(rate, 0LL, kMaxSampleRate));
                 // Music is stepped once per 1/700 s of output: the rate must be a real one.
-                if (param_samplerate <= 0) complain("The sample rate must be a positive number!");
+                if (rate <= 0) complain("The sample rate must be a positive number!");
+                else if (rate > kMaxSampleRate) complain("The sample rate must be at most 192000!");
             }
         } else if (is("--audiobuffer")) {
             audioBufferGiven = true;
             if (!have(1)) {
                 complain("The audiobuffer option is missing the size argument!");
             } else {
-                param_audiobuffer = atoi(argv[++i]);
-                if (param_audiobuffer <= 0)
+                const long long size = OptionNumber(argv[++i]);
+                param_audiobuffer = int32_t(std::clamp(size, 0LL, kMaxAudioBuffer));
+                if (size <= 0)
                     complain("The audio buffer size must be a positive number!");
+                else if (size > kMaxAudioBuffer)
+                    complain("The audio buffer size must be at most 32768!");
             }
         } else if (is("--mission")) {
             if (!have(1))

@@ -4,15 +4,22 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "in.h"
 #include "sd.h"
 #include "vh.h"
 
+// A data file counts as present unless it is plainly absent: one that cannot be reached (a
+// symlink loop, no permission) is left to its loader, which says why it cannot be opened.
+static bool DataFilePresent(const char *file) {
+    struct stat st;
+    return stat(file, &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 // The installed data set fixes the extension of every data file and of what the game writes.
 void CheckForEpisodes() {
-    struct stat st;
     if (BUILD_A) {
         static const struct {
             const char *file, *ext;
@@ -20,7 +27,7 @@ void CheckForEpisodes() {
         } sets[] = {{"vswap.qv6", "qv6", 0}, {"vswap.qv3", "qv3", 3}, {"vswap.qv1", "qv1", 5}};
         bool found = false;
         for (const auto &set : sets) {
-            if (stat(set.file, &st) != 0) continue;
+            if (!DataFilePresent(set.file)) continue;
             std::strcpy(extension, set.ext);
             numEpisodesMissing = set.missing;
             for (int e = 1; e < 6 - set.missing; e++) EpisodeSelect[e] = 1;
@@ -38,7 +45,7 @@ void CheckForEpisodes() {
         char file[16];
         std::strcpy(file, "vswap.");
         std::strcat(file, missions[param_mission - 1]);
-        if (stat(file, &st) != 0) Quit("NO ASHVEIL DATA FILES TO BE FOUND!");
+        if (!DataFilePresent(file)) Quit("NO ASHVEIL DATA FILES TO BE FOUND!");
         std::strcpy(extension, missions[param_mission - 1]);
         std::strcpy(graphext, "avl");
         std::strcpy(audioext, "avl");

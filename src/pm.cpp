@@ -65,8 +65,7 @@ void PM_Startup() {
     PM_Shutdown();
     char name[32];
     snprintf(name, sizeof name, "vswap.%s", extension);
-    const int handle = open(name, O_RDONLY);
-    if (handle < 0) CA_CannotOpen(name);
+    const int handle = CA_OpenDataFile(name);
     const off_t end = lseek(handle, 0, SEEK_END);
     if (end < 0 || end > off_t(0xFFFFFFFFu) || lseek(handle, 0, SEEK_SET) != 0) {
         close(handle);
@@ -123,7 +122,8 @@ void PM_Startup() {
     for (int i = 0; i < n; i++) {
         const uint32_t p = position[size_t(i)];
         if (p == 0) continue;
-        const uint32_t next = position[size_t(i) + 1];
+        // The last page ends where its length says, not at the end of the file.
+        const uint32_t next = i + 1 < n ? position[size_t(i) + 1] : 0;
         const uint64_t s = next != 0 ? uint64_t(next) - uint64_t(p) : length[size_t(i)];
         if (next != 0 && next < p) illegal(i);
         if (uint64_t(p) + s > filesize) illegal(i);

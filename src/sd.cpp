@@ -505,8 +505,6 @@ void SD_Startup() {
     SD_Started = true;
 }
 
-void SDL_ShutdownDigi();
-
 void SD_Shutdown() {
     if (!SD_Started) return;
     SD_MusicOff();

@@ -153,6 +153,7 @@ void SD_ChunkReleased(const byte *chunk, int32_t length);
 
 // Digitized sounds.
 void SDL_SetupDigi();
+void SDL_ShutdownDigi();  // frees every converted sound and the list
 void InitDigiMap();
 void SD_PrepareSound(int which);
 int16_t GetSample(float csample, const byte *samples, int size);

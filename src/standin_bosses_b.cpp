@@ -24,4 +24,7 @@ void BossDeathScream(objstruct *) {}
 bool BossFirstSighting(objstruct *) { return false; }
 bool BossKill(objstruct *) { return false; }
 
+// The heavy rocket's states, which have no actor to run yet.
+statestruct s_hrocket, s_hsmoke1, s_hsmoke2, s_hsmoke3, s_hsmoke4, s_hboom1, s_hboom2, s_hboom3;
+
 #endif  // BUILD_B

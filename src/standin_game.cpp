@@ -6,6 +6,5 @@
 #include "sd.h"
 
 
-void RatingNotice() {}
 
 void SetupSaveGames() {}

@@ -279,9 +279,12 @@ static void VL_ShowPalette(int first, int count) {
     }
 }
 
+void (*VL_PaletteShownHook)(const SDL_Color *palette);
+
 void VL_SetPalette(const SDL_Color *palette) {
     std::memmove(curpal, palette, sizeof curpal);
     VL_ShowPalette(0, 256);
+    if (VL_PaletteShownHook) VL_PaletteShownHook(curpal);
 }
 
 void VL_GetPalette(SDL_Color *palette) { std::memmove(palette, curpal, sizeof curpal); }

@@ -37,6 +37,8 @@ void VL_ScreenToScreen(SDL_Surface *source, SDL_Surface *dest);
 
 void VL_ConvertPalette(const unsigned char *srcpal, SDL_Color *destpal, int numColors);
 void VL_SetPalette(const SDL_Color *palette);
+// Test hook: called with the palette each time VL_SetPalette has shown one.
+extern void (*VL_PaletteShownHook)(const SDL_Color *palette);
 void VL_GetPalette(SDL_Color *palette);
 void VL_SetColor(int color, int red, int green, int blue);
 void VL_GetColor(int color, int *red, int *green, int *blue);

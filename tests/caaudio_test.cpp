@@ -55,7 +55,10 @@ class AudioFileTest : public ::testing::Test {
         std::strcpy(audioext, "tst");
         SoundMode = SFX_OFF;
     }
-    void TearDown() override { CAL_ShutdownAudioFile(); }
+    void TearDown() override {
+        CAL_ShutdownAudioFile();
+        SoundMode = SFX_OFF;
+    }
 
     void Write(const aw::AudioFiles &files) {
         WriteBytes("audiohed.tst", files.header);

@@ -67,6 +67,10 @@ TEST_P(FuzzRegressions, EachInputEndsAsRecorded) {
             EXPECT_NE(outcome.message.find(expected), std::string::npos) << outcome.message;
         }
     }
+    // The screen the drawing readers opened goes, so later tests start without one.
+    VL_Shutdown();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ResetParameters();
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzRegressions, ::testing::ValuesIn(fuzzentry::readers),

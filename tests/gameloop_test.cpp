@@ -12,6 +12,7 @@
 #include "draw.h"
 #include "game.h"
 #include "in.h"
+#include "inter.h"
 #include "play.h"
 #include "numbers.h"
 #include "pagefile_writer.h"
@@ -34,6 +35,15 @@ void PushKey(int sym, bool down) {
     e.key.keysym.sym = SDLKey(sym);
     SDL_PushEvent(&e);
 }
+
+// The player presses Return at every step of the screens between the levels.
+void AcknowledgeIntermission() {
+    PushKey(SDLK_RETURN, true);
+    PushKey(SDLK_RETURN, false);
+}
+
+// The player holds the use key from the first frame of every level.
+void HoldUse() { PushKey(SDLK_SPACE, true); }
 
 // A level whose player faces an exit switch; standing on area 0 makes it the secret exit.
 // `marker` is a wall code at (5, 5) that tells the levels apart.
@@ -81,11 +91,13 @@ class Game : public ::testing::Test {
         playloopFrameLimit = 0;
         singlestep = 0;
         extravbls = 1;
+        intermissionHook = AcknowledgeIntermission;
     }
     void TearDown() override {
         file.reset();
         gameloopLevelLimit = 0;
         playloopFrameHook = nullptr;
+        intermissionHook = nullptr;
         IN_Reset();
         CLK_SetManual(nullptr);
         PM_Shutdown();
@@ -106,7 +118,7 @@ class Game : public ::testing::Test {
 
 TEST_F(Game, TheExitSwitchLeadsToTheNextLevel) {
     Maps({{0, SwitchLevel(7, false)}, {1, SwitchLevel(8, false)}});
-    PushKey(SDLK_SPACE, true);
+    playloopFrameHook = HoldUse;
     Play(0, 0, 1);
     EXPECT_EQ(gamestate.levelon, 1);
     EXPECT_EQ(mapon, 1);
@@ -126,13 +138,11 @@ TEST_F(Game, SecretExitsAndTheWayBack) {
     Maps({{base + from, SwitchLevel(7, true)},
           {base + secret, SwitchLevel(8, false)},
           {base + back, SwitchLevel(9, false)}});
-    PushKey(SDLK_SPACE, true);
+    playloopFrameHook = HoldUse;
     Play(episode, from, 1);
     EXPECT_EQ(gamestate.levelon, secret);
     EXPECT_EQ(tilemap[5][5], 8);
 
-    PushKey(SDLK_SPACE, false);
-    PushKey(SDLK_SPACE, true);
     gameloopLevelLimit = 1;
     GameLoop();
     EXPECT_EQ(gamestate.levelon, back);

@@ -163,12 +163,16 @@ TEST(PaletteShifts, CountsStepDownByTheTicsAndRedWinsOverWhite) {
 
 TEST_F(InGame, EscapeOpensTheMainMenuAndReturnGoesBackToTheSameLevel) {
     // Escape during play; from New Game up past Quit to "Back to Game", chosen with Return.
-    s.Keys({SDLK_ESCAPE, SDLK_UP, SDLK_UP, SDLK_RETURN});
+    // The "get ready" banner before the level takes the first key it sees: give it one of its
+    // own, and press Escape once the level is on the screen.
+    s.Keys({SDLK_SPACE});
+    s.Keys({SDLK_ESCAPE}, 1200, 100);
+    s.Keys({SDLK_UP, SDLK_UP, SDLK_RETURN});
     Play(60, [](InGame &t) {
         if (t.sawMenu && t.tints.empty()) {  // the pass after the menus
             t.tints.push_back({'p', int(gamestate.playtime - t.playtimeAfter)});
         }
-        if (!t.sawMenu && menutest::script->next >= 2) {  // the pass that ran the control panel
+        if (!t.sawMenu && menutest::script->next >= 4u) {  // Escape released: the control panel ran
             t.sawMenu = true;
             t.clockAfter = menutest::script->clock;
             t.playtimeAfter = gamestate.playtime;
@@ -194,7 +198,7 @@ TEST_F(InGame, EscapeOpensTheMainMenuAndReturnGoesBackToTheSameLevel) {
 TEST_F(InGame, FunctionKeysOpenTheirScreens) {
     // F4 the sound menu and F6 the controls, each left with Escape; F5 the view size, grown
     // by one and accepted.
-    s.Keys({SDLK_F4, SDLK_ESCAPE, SDLK_F5, SDLK_UP, SDLK_RETURN, SDLK_F6, SDLK_ESCAPE});
+    s.Keys({SDLK_SPACE, SDLK_F4, SDLK_ESCAPE, SDLK_F5, SDLK_UP, SDLK_RETURN, SDLK_F6, SDLK_ESCAPE});
     Play(200, nullptr);
     EXPECT_TRUE(s.Done());
     EXPECT_EQ(playstate, exit_playing);

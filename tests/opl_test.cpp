@@ -151,7 +151,10 @@ TEST_P(OplPitch, ToneHasTheFrequencyOfItsNumberBlockAndMultiplier) {
     Opl opl(p.rate);
     opl.Carrier(Op{.mult = p.mult}, p.fnum, p.block);
     double expected = ToneHz(p.fnum, p.block, p.mult);
-    double measured = ZeroCrossingHz(opl.Render(1.5), p.rate);
+    // Past the onset: a band-limited output rings briefly before a sudden start.
+    std::vector<double> x = opl.Render(1.5);
+    x.erase(x.begin(), x.begin() + p.rate / 10);
+    double measured = ZeroCrossingHz(x, p.rate);
     EXPECT_NEAR(measured / expected, 1.0, 0.001) << measured << " Hz, expected " << expected;
 }
 
@@ -272,7 +275,7 @@ TEST(OplLevel, KeyScaleLevelAttenuatesHigherOctavesByItsSetting) {
         auto level = [&](int block) {
             Opl opl(49716, kExactClock);
             opl.Carrier(Op{.mult = 0, .ksl = ksl}, 0x200, block);
-            return Rms(opl.Render(0.1), 100);
+            return Rms(opl.Render(0.1), 128, 128 * 38);  // whole periods of both tones
         };
         double low = level(5), high = level(7);
         EXPECT_NEAR(Db(low / high), 2 * perOctave[ksl], 0.1) << "setting " << ksl;
@@ -519,6 +522,9 @@ TEST(OplRhythm, EachPercussionBitSoundsAVoice) {
 
 TEST(OplRhythm, TonalDrumsSoundAtTheirChannelPitch) {
     std::vector<double> bd = RenderDrum(0x10), tom = RenderDrum(0x04);
+    // Past the strike, where the band-limited output rings briefly.
+    bd.erase(bd.begin(), bd.begin() + 441);
+    tom.erase(tom.begin(), tom.begin() + 441);
     double bdHz = ToneHz(0x150, 2, 1), tomHz = ToneHz(0x1C0, 4, 1);
     EXPECT_NEAR(ZeroCrossingHz(bd, 44100) / bdHz, 1.0, 0.001);
     EXPECT_NEAR(ZeroCrossingHz(tom, 44100) / tomHz, 1.0, 0.001);
@@ -658,15 +664,16 @@ TEST(OplInterface, ChipsSoundIndependentlyAndStartAgainAfterShutdown) {
     YM3812Shutdown();
 }
 
-TEST(OplInterface, WritesTakeEffectWithinAFrameOrTwo) {
-    // The sound manager writes registers between blocks of a tick's length: the next block
-    // must already carry them.
+TEST(OplInterface, WritesTakeEffectWithinTheFilterDelay) {
+    // The sound manager writes registers between blocks of a tick's length (63 frames): the
+    // next block carries them after the resampling filter's delay, seven native samples at
+    // 44100 Hz.
     Opl opl;
     opl.Render(0.01);
     std::vector<short> buf(64);
     opl.Carrier(Op{.rr = 15}, 0x244, 4);
-    YM3812UpdateOne(0, buf.data(), 4);
-    EXPECT_GT(std::abs(buf[4]), 100) << "sounding at the third frame";
+    YM3812UpdateOne(0, buf.data(), 8);
+    EXPECT_GT(std::abs(buf[14]), 100) << "sounding at the eighth frame";
     double on = Rms(opl.Render(0.01));
     opl.Note(0, 0x244, 4, false);
     std::vector<double> off = opl.Render(0.01);
@@ -693,3 +700,107 @@ TEST(OplInterface, NineFullVoicesClipInsteadOfWrapping) {
 }
 
 } // namespace
+
+namespace {
+
+// Both envelopes of a channel always run: a modulator still releasing when its carrier has
+// gone silent goes on releasing, so a note struck again long after key-off starts as the
+// first one did, not from a modulator stuck at its level of the key-off.
+TEST(OplEnvelope, ModulatorReleasesWhileTheCarrierIsSilent) {
+    Opl opl;
+    opl.SetOp(0, 0, Op{.ar = 2, .rr = 6});   // slow attack: the modulation grows while held
+    opl.SetOp(0, 1, Op{.ar = 15, .rr = 15}); // the carrier stops at once after key-off
+    opl.SetChannel(0, 0);
+    const int fnum = 0x244, block = 4;
+    const double f = ToneHz(fnum, block, 1);
+    auto thirdHarmonicDb = [&](const std::vector<double> &x) {
+        return Db(Magnitude(x, opl.rate(), 3 * f) / Magnitude(x, opl.rate(), f));
+    };
+    opl.Note(0, fnum, block, true);
+    const double first = thirdHarmonicDb(opl.Render(0.3));
+    opl.Note(0, fnum, block, false);
+    opl.Render(2.0);  // a release at rate 6 takes well under two seconds
+    opl.Note(0, fnum, block, true);
+    const double second = thirdHarmonicDb(opl.Render(0.3));
+    EXPECT_LT(first, -20);  // the modulation is still weak after 0.3 s of attack
+    EXPECT_NEAR(second, first, 1.5);
+}
+
+// With the additive connection the bass drum sounds its carrier alone: the modulator, however
+// loud, changes nothing; with FM it modulates the carrier as on a melodic channel.
+TEST(OplRhythm, AdditiveBassDrumSoundsOnlyItsCarrier) {
+    auto render = [](int cnt, const Op &modulator) {
+        Opl opl;
+        opl.SetOp(6, 0, modulator);
+        opl.SetOp(6, 1, Op{.mult = 1, .dr = 4, .sl = 4, .rr = 4});
+        opl.SetChannel(6, cnt);
+        opl.Note(6, 0x150, 4, false);
+        YM3812Write(0, 0xBD, 0x20 | 0x10);
+        return opl.Render(0.2);
+    };
+    const Op loud{.mult = 3};
+    const std::vector<double> additive = render(1, loud);
+    EXPECT_GT(Rms(additive), 300);
+    EXPECT_EQ(additive, render(1, kMute));
+    EXPECT_NE(render(0, loud), render(0, kMute));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Output quality: the chip renders at its own rate (clock / 72) and is resampled to the device
+// rate. A pure tone of the pass band must come out at its level, without images of the chip's
+// sampling folded into the output.
+
+struct QualityTone {
+    int fnum, block, mult;
+};
+constexpr QualityTone kQualityTones[] = {
+    {659, 5, 1},  // 1000 Hz, the reference level
+    {824, 6, 1},  // 2500 Hz
+    {824, 7, 1},  // 5001 Hz
+    {659, 7, 2},  // 7998 Hz
+    {742, 7, 2},  // 9005 Hz
+    {824, 7, 2},  // 10001 Hz
+};
+
+// The frequencies where the images k * native ± f of a tone f land at the output rate.
+std::vector<double> ImageFrequencies(double f, int rate) {
+    std::vector<double> out;
+    for (int k = 1; k <= 3; k++)
+        for (int sign : {-1, 1}) {
+            double g = std::fmod(k * kNativeRate + sign * f, double(rate));
+            if (g > rate / 2.0) g = rate - g;
+            if (std::fabs(g - f) > 50 && g > 50) out.push_back(g);
+        }
+    return out;
+}
+
+class OplQuality : public testing::TestWithParam<int> {};
+
+TEST_P(OplQuality, TonesComeOutFlatWithoutImages) {
+    const int rate = GetParam();
+    double reference = 0;
+    for (const QualityTone &t : kQualityTones) {
+        const double f = ToneHz(t.fnum, t.block, t.mult);
+        SCOPED_TRACE(testing::Message() << f << " Hz at " << rate << " Hz");
+        Opl opl(rate);
+        opl.Carrier(Op{.mult = t.mult}, t.fnum, t.block);  // a sustained sine
+        std::vector<double> x = opl.Render(0.6);
+        x.erase(x.begin(), x.begin() + rate / 10);  // past the onset
+        const double level = Magnitude(x, rate, f);
+        if (reference == 0) reference = level;
+        EXPECT_NEAR(Db(level / reference), 0.0, 0.5) << "pass band flat";
+        for (const double g : ImageFrequencies(f, rate))
+            EXPECT_LT(Db(Magnitude(x, rate, g) / level), -70) << "image at " << g << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, OplQuality, testing::Values(22050, 44100, 48000),
+                         [](const testing::TestParamInfo<int> &i) {
+                             return "rate" + std::to_string(i.param);
+                         });
+
+}  // namespace

@@ -79,6 +79,13 @@ TEST_F(Options, AudioBufferFollowsTheSampleRate) {
     // Above 44100 the formula would divide by zero: the buffer keeps its default.
     Parse({"--samplerate", "48000"});
     EXPECT_EQ(param_audiobuffer, 2048);
+    Parse({"--samplerate", "192000", "--audiobuffer", "32768"});  // the largest accepted
+    EXPECT_EQ(param_samplerate, 192000);
+    EXPECT_EQ(param_audiobuffer, 32768);
+    Parse({"--res", "7680", "4800"});
+    EXPECT_EQ(screenWidth, 7680u);
+    Parse({"--resf", "7680", "4800"});
+    EXPECT_EQ(screenHeight, 4800u);
 }
 
 TEST_F(Options, LastDifficultyWins) {
@@ -150,6 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{{"--samplerate", "-5"}, "The sample rate must be a positive number!\n"},
         Rejected{{"--audiobuffer"}, "The audiobuffer option is missing the size argument!\n"},
         Rejected{{"--audiobuffer", "0"}, "The audio buffer size must be a positive number!\n"},
+        // Sizes the chip, the mixer and the surfaces cannot serve, however large the number.
+        Rejected{{"--samplerate", "192001"}, "The sample rate must be at most 192000!\n"},
+        Rejected{{"--samplerate", "99999999999999999999"}, "The sample rate must be at most 192000!\n"},
+        Rejected{{"--samplerate", "4294967297"}, "The sample rate must be at most 192000!\n"},
+        Rejected{{"--audiobuffer", "32769"}, "The audio buffer size must be at most 32768!\n"},
+        Rejected{{"--audiobuffer", "4294967296"}, "The audio buffer size must be at most 32768!\n"},
+        Rejected{{"--res", "60000", "60000"}, "Screen size must be at most 7680x4800!\n"},
+        Rejected{{"--res", "4294967616", "4294967496"}, "Screen size must be at most 7680x4800!\n"},
+        Rejected{{"--res", "7680", "5760"}, "Screen size must be at most 7680x4800!\n"},
+        Rejected{{"--resf", "60000", "60000"}, "Screen size must be at most 7680x4800!\n"},
+        Rejected{{"--resf", "7681", "300"}, "Screen size must be at most 7680x4800!\n"},
         Rejected{{"--mission"}, "The mission option is missing the mission argument!\n"},
         Rejected{{"--fast"}, ""},
         // Parsing goes on after a bad option: both problems are reported.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "act1.h"
 #include "ca.h"
 #include "clock.h"
 #include "game.h"
@@ -640,6 +641,46 @@ TEST_F(PlayLoopTest, AKeyDuringPlaybackAbortsTheDemo) {
     EXPECT_EQ(playstate, exit_abort);
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(LastScan, 0) << "the key was cleared";
+}
+
+}  // namespace
+
+namespace {
+
+// What the actors see of the doors and the push wall: this frame's motion, already made; and
+// the frame is drawn after them (it starts by clearing the tiles they marked).
+struct WorldSeen {
+    uint16_t door, pwall;
+};
+std::vector<WorldSeen> worldSeen;
+void WatchWorld(objstruct *) {
+    worldSeen.push_back({doorposition[0], pwallpos});
+    spotvis[5][5] = 1;
+}
+
+TEST_F(PlayLoopTest, DoorsAndThePushWallMoveBeforeTheActorsAndTheFrameComesAfter) {
+    static statestruct s_world;
+    s_world = {0, 0, 0, WatchWorld, nullptr, nullptr};
+    InitDoorList();
+    SpawnDoor(10, 10, true, 0);
+    OpenDoor(0);
+    ASSERT_EQ(doorobjlist[0].motion, dm_opening);
+    ASSERT_EQ(doorposition[0], 0);
+    tilemap[20][20] = 1;
+    PushWall(20, 20, 1);  // east
+    ASSERT_EQ(pwallstate, 1);
+    Add(&s_world);
+    worldSeen.clear();
+    playloopFrameLimit = 1;
+    PlayLoop();
+    ASSERT_EQ(worldSeen.size(), 1u);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GT(worldSeen[0].door, 0) << "the door opened this frame before the actor ran";
+    EXPECT_EQ(worldSeen[0].door, doorposition[0]);
+    EXPECT_GT(pwallstate, 1) << "the push wall moved this frame";
+    EXPECT_EQ(worldSeen[0].pwall, pwallpos);
+    EXPECT_EQ(spotvis[5][5], 0) << "the frame was drawn after the actors";
+    EXPECT_EQ(spotvis[player->tx][player->ty], 1);
 }
 
 }  // namespace

@@ -27,10 +27,11 @@ TEST(TitleLoop, MissingTitleChunksStillLeadToTheControlPanel) {
             std::strcpy(graphext, "tst");
             CAL_SetupGrFile();
             testmaps::SilentAudio audio;
-            // A key ends the title; in the main menu Escape asks to quit, and Y answers.
+            // A key ends the rating notice, another the title; in the main menu Escape asks to quit,
+            // and Y answers.
             static menutest::Script s;
             menutest::script = &s;
-            s.Keys({SDLK_SPACE, SDLK_ESCAPE, SDLK_y});
+            s.Keys({SDLK_SPACE, SDLK_SPACE, SDLK_ESCAPE, SDLK_y});
             CLK_SetManual(&s.clock);
             IN_SetDeviceReaders(&menutest::scriptedMouse);
             IN_Startup();

@@ -1,7 +1,9 @@
 // Low-level video: the palette, the mode at every depth, fades, scale factors and the bounds of
 // the primitives.
 
+#include <array>
 #include <cstring>
+#include <vector>
 #include <tuple>
 
 #include "video_fixture.h"
@@ -117,6 +119,54 @@ TEST_F(Primitives, OneStepFadeAndNoStepFadeSetTheEndState) {
     VL_FadeOut(0, 255, 63, 63, 63, 0);  // no steps: straight to the end state
     for (const SDL_Color &c : curpal) ASSERT_TRUE(c.r == 255 && c.g == 255 && c.b == 255);
     EXPECT_TRUE(screenfaded);
+}
+
+// Every palette a fade shows: step i of n has start + i * (target - start) / n in each
+// component (truncating toward zero) over the faded entries, the others untouched; the target
+// itself comes only with the end state, after the last step.
+std::vector<std::array<SDL_Color, 256>> shownPalettes;
+
+TEST_F(Primitives, FadeStepsFollowTheirFormula) {
+    VL_PaletteShownHook = [](const SDL_Color *p) {
+        std::array<SDL_Color, 256> copy;
+        std::memcpy(copy.data(), p, sizeof(SDL_Color) * 256);
+        shownPalettes.push_back(copy);
+    };
+    SDL_Color start[256];
+    for (int j = 0; j < 256; j++) start[j] = SDL_Color{byte(j), byte(255 - j), byte(j / 2 + 3), 0};
+    struct Case {
+        bool out;
+        int first, last, steps;
+    };
+    for (const Case c : {Case{true, 10, 20, 4}, Case{false, 0, 255, 3}, Case{true, 250, 255, 7}}) {
+        SCOPED_TRACE(testing::Message() << (c.out ? "out" : "in") << " " << c.first << ".." << c.last);
+        VL_SetPalette(start);
+        shownPalettes.clear();
+        SDL_Color target[256];
+        if (c.out) {
+            VL_FadeOut(c.first, c.last, 43, 21, 63, c.steps);
+            for (SDL_Color &t : target) t = SDL_Color{174, 85, 255, 0};  // levels x 255 / 63
+        } else {
+            VL_FadeIn(c.first, c.last, gamepal, c.steps);
+            std::memcpy(target, gamepal, sizeof target);
+        }
+        ASSERT_EQ(shownPalettes.size(), size_t(c.steps) + 1);
+        for (int i = 0; i < c.steps; i++) {
+            for (int j = 0; j < 256; j++) {
+                const SDL_Color &s = start[j], &t = target[j], &got = shownPalettes[size_t(i)][size_t(j)];
+                const bool faded = j >= c.first && j <= c.last;
+                ASSERT_EQ(got.r, faded ? s.r + i * (t.r - s.r) / c.steps : s.r) << "step " << i << " entry " << j;
+                ASSERT_EQ(got.g, faded ? s.g + i * (t.g - s.g) / c.steps : s.g) << "step " << i << " entry " << j;
+                ASSERT_EQ(got.b, faded ? s.b + i * (t.b - s.b) / c.steps : s.b) << "step " << i << " entry " << j;
+            }
+        }
+        for (int j = 0; j < 256; j++) {  // the end state sets all 256 entries to the target
+            const SDL_Color &t = target[j];
+            const SDL_Color &got = shownPalettes.back()[size_t(j)];
+            ASSERT_TRUE(got.r == t.r && got.g == t.g && got.b == t.b) << "entry " << j;
+        }
+    }
+    VL_PaletteShownHook = nullptr;
 }
 
 TEST_F(Primitives, PaletteEntriesSetAndRead) {

@@ -1,6 +1,6 @@
 // The emulated YM3812 (OPL2): nine two-operator FM channels, or six channels and five percussion
 // voices in rhythm mode, computed at the chip's own sample rate (clock / 72) and resampled to the
-// output rate by linear interpolation.
+// output rate through a band-limited (windowed-sinc) interpolation filter.
 //
 // Levels are carried as attenuations on a logarithmic scale, as the chip does: a waveform lookup
 // gives the log-attenuation of the sine at the current phase, the envelope, total level, key scale
@@ -14,11 +14,20 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kMaxChips = 2;
 constexpr int kNativeBuf = 2048;  // native samples rendered per resampling chunk, at most
 constexpr int kMaxChunkFrames = 1024;
+// The resampling filter: at most kMaxTaps native samples a frame, its impulse response tabled
+// at kPhases offsets between two native samples (and interpolated between them).
+constexpr int kMaxTaps = 256;
+constexpr int kPhaseBits = 7;
+constexpr int kPhases = 1 << kPhaseBits;
 constexpr int kLfoChunk = 64;     // tremolo steps every 64 native samples
 
 // Attenuation unit: 0.1875 dB (0.75 dB total-level steps are 4 units, 3 dB sustain steps 16).
@@ -89,21 +98,75 @@ struct Chip {
     uint8_t amPos, vibPos;
     int32_t amValue;
     uint32_t noise;     // 23-bit noise generator of the percussion voices
-    // Resampler: output position between hist[0] and hist[1] as a 32-bit fraction.
+    // Resampler: the next output frame's position in native samples, 32.32, counted from
+    // window[0]; the first taps entries of window hold the samples kept from the last run.
     uint64_t step;      // native samples per output frame, 32.32
-    uint32_t frac;
-    int32_t hist[2];
+    uint64_t pos;
     int maxFrames;
     // Output coupling: the card's capacitor takes off the direct current that some voices
     // carry (the hi-hat sits mostly below zero). lastIn is the previous input sample, dc the
     // filter's output with 8 fractional bits.
     int32_t lastIn, dc;
-    int32_t native[kNativeBuf];
+    int32_t native[kNativeBuf];             // the native samples of one run
+    float window[kNativeBuf + kMaxTaps];    // kept and new native samples the filter reads
     int32_t tmp[kLfoChunk];
     int32_t modBuf[9][kLfoChunk];  // modulator outputs of a run
 };
 Chip chips[kMaxChips];
 int chipCount;
+
+// The resampling filter, shared by the chips (they render at one rate): a low pass with a
+// Kaiser window whose pass band reaches 10 kHz (or 45% of the lower of the two rates) and whose
+// stop band starts where a tone of the pass band would fold back onto it.
+struct Resampler {
+    int taps = 0;                                    // a multiple of 4
+    alignas(16) float coef[kPhases][kMaxTaps];       // coef[p][j]: weight of native sample j at offset p
+    alignas(16) float slope[kPhases][kMaxTaps];      // coef[p + 1][j] - coef[p][j]
+};
+Resampler rs;
+
+double BesselI0(double x) {
+    double sum = 1, term = 1;
+    for (int k = 1; k < 50; k++) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+        if (term < sum * 1e-12) break;
+    }
+    return sum;
+}
+
+void BuildResampler(double nativeRate, double outRate) {
+    constexpr double kAttenuation = 80.0;  // dB in the stop band
+    const double lower = std::min(nativeRate, outRate);
+    const double pass = std::min(10000.0, 0.45 * lower);
+    const double stop = std::max(lower - pass, pass * 1.05);
+    const double cutoff = (pass + stop) / 2 / nativeRate;       // cycles per native sample
+    const double width = 2 * M_PI * (stop - pass) / nativeRate;  // radians per native sample
+    int taps = int(std::ceil((kAttenuation - 7.95) / (2.285 * width))) + 1;
+    taps = std::clamp((taps + 3) & ~3, 4, kMaxTaps);
+    const double beta = 0.1102 * (kAttenuation - 8.7);
+    const double half = taps / 2.0, norm = BesselI0(beta);
+    rs.taps = taps;
+    static double row[kPhases + 1][kMaxTaps];
+    for (int p = 0; p <= kPhases; p++) {
+        // Native sample j of the frame lies at t = j - (taps / 2 - 1) - p / kPhases from it.
+        double sum = 0;
+        for (int j = 0; j < taps; j++) {
+            const double t = double(j) - (half - 1) - double(p) / kPhases;
+            const double x = t / half;
+            const double window = std::fabs(x) >= 1 ? 0 : BesselI0(beta * std::sqrt(1 - x * x)) / norm;
+            const double sinc = t == 0 ? 2 * cutoff : std::sin(2 * M_PI * cutoff * t) / (M_PI * t);
+            row[p][j] = sinc * window;
+            sum += row[p][j];
+        }
+        for (int j = 0; j < taps; j++) row[p][j] /= sum;  // unit gain at every offset
+    }
+    for (int p = 0; p < kPhases; p++)
+        for (int j = 0; j < kMaxTaps; j++) {
+            rs.coef[p][j] = j < taps ? float(row[p][j]) : 0.0f;
+            rs.slope[p][j] = j < taps ? float(row[p + 1][j] - row[p][j]) : 0.0f;
+        }
+}
 
 void BuildTables() {
     if (tab.ready) return;
@@ -226,6 +289,23 @@ inline int OperatorOut(Operator &o, int32_t pm, int32_t am) {
     uint32_t idx = (o.phase >> 22) + uint32_t(pm);
     o.phase += o.inc;
     return OperatorAtIndex(o, idx, am);
+}
+
+// Whether an operator's envelope runs straight, without a change of phase, for n samples.
+// An attack at rate 0 stands still, which is straight too.
+bool Straight(const Operator &o, int n) {
+    if (o.state == EnvAttack && o.alpha) return false;
+    return int64_t(o.env) + int64_t(o.envInc) * n < o.envLimit;
+}
+
+// Runs an operator's envelope over n samples without computing its output.
+void AdvanceEnvelope(Operator &o, int n) {
+    if (o.state == EnvOff) return;
+    if (Straight(o, n)) {
+        o.env += o.envInc * n;
+        return;
+    }
+    for (int i = 0; i < n; i++) EnvelopeStep(o);
 }
 
 void KeyOn(Operator &o) {
@@ -372,13 +452,6 @@ inline void ForGroup(int i0, int g, F &&body) {
     }
 }
 
-// Whether an operator's envelope runs straight, without a change of phase, for n samples.
-// An attack at rate 0 stands still, which is straight too.
-bool Straight(const Operator &o, int n) {
-    if (o.state == EnvAttack && o.alpha) return false;
-    return int64_t(o.env) + int64_t(o.envInc) * n < o.envLimit;
-}
-
 // Modulators with feedback, L channels side by side: each one's output feeds its next sample,
 // so they are computed together to let the chains overlap.
 template <int L>
@@ -451,9 +524,11 @@ void RenderVoices(Chip &c, int first, int last, int32_t *out, int n, int32_t am)
         Channel &ch = c.ch[channel];
         Operator &m = c.op[channel * 2], &k = c.op[channel * 2 + 1];
         if (k.state == EnvOff && (ch.cnt == 0 || m.state == EnvOff)) {
-            // Nothing to hear: only the oscillators run on.
+            // Nothing to hear: the oscillators run on, and so does the modulator's envelope,
+            // from wherever the next key-on finds it.
             m.phase += m.inc * uint32_t(n);
             k.phase += k.inc * uint32_t(n);
+            AdvanceEnvelope(m, n);
             ch.fb0 = ch.fb1 = 0;
             continue;
         }
@@ -482,6 +557,31 @@ void RenderVoices(Chip &c, int first, int last, int32_t *out, int n, int32_t am)
         if (c.ch[straight[i]].cnt) Carrier<true>(c, straight[i], out, n, am);
         else Carrier<false>(c, straight[i], out, n, am);
     }
+}
+
+// The bass drum, channel 6 in rhythm mode: its operators as a melodic voice, except that with
+// the additive connection only the carrier is heard. The modulator runs on either way.
+void RenderBassDrum(Chip &c, int32_t *out, int n, int32_t am) {
+    Channel &ch = c.ch[6];
+    Operator &m = c.op[12], &k = c.op[13];
+    if (k.state == EnvOff) {
+        m.phase += m.inc * uint32_t(n);
+        k.phase += k.inc * uint32_t(n);
+        AdvanceEnvelope(m, n);
+        ch.fb0 = ch.fb1 = 0;
+        return;
+    }
+    const int shift = 9 - ch.fb;
+    int32_t fb0 = ch.fb0, fb1 = ch.fb1;
+    for (int i = 0; i < n; i++) {
+        const int32_t pm = ch.fb ? (fb0 + fb1) >> shift : 0;
+        const int32_t mo = OperatorOut(m, pm, am);
+        fb1 = fb0;
+        fb0 = mo;
+        out[i] += OperatorOut(k, ch.cnt ? 0 : mo, am);
+    }
+    ch.fb0 = fb0;
+    ch.fb1 = fb1;
 }
 
 // Channels 7 and 8 in rhythm mode: hi-hat and snare drum on channel 7's operators, tom-tom and
@@ -538,7 +638,7 @@ void RenderNative(Chip &c, int32_t *out, int n) {
         RenderVoices(c, 0, melodic, p, len, am);
         if (c.rhythm) {
             std::memset(c.tmp, 0, sizeof(int32_t) * size_t(len));
-            RenderVoices(c, 6, 7, c.tmp, len, am);
+            RenderBassDrum(c, c.tmp, len, am);
             for (int i = 0; i < len; i++) p[i] += c.tmp[i] * 2;
             RenderPercussion(c, p, len, am);
         }
@@ -634,16 +734,43 @@ bool ValidChip(int chip) { return chip >= 0 && chip < chipCount && chips[chip].u
 
 } // namespace
 
+// One output sample: the native samples x[0..taps) weighted by the filter at an offset between
+// two tabled ones (coefficients c + w * d), four taps at a time.
+inline float FilterDot(const float *x, const float *c, const float *d, float w, int taps) {
+#if defined(__SSE2__)
+    const __m128 vw = _mm_set1_ps(w);
+    __m128 acc = _mm_setzero_ps();
+    for (int k = 0; k < taps; k += 4) {
+        const __m128 coef = _mm_add_ps(_mm_load_ps(c + k), _mm_mul_ps(vw, _mm_load_ps(d + k)));
+        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(x + k), coef));
+    }
+    acc = _mm_add_ps(acc, _mm_movehl_ps(acc, acc));
+    acc = _mm_add_ss(acc, _mm_shuffle_ps(acc, acc, 1));
+    return _mm_cvtss_f32(acc);
+#else
+    float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = 0; k < taps; k += 4) {
+        s0 += x[k] * (c[k] + w * d[k]);
+        s1 += x[k + 1] * (c[k + 1] + w * d[k + 1]);
+        s2 += x[k + 2] * (c[k + 2] + w * d[k + 2]);
+        s3 += x[k + 3] * (c[k + 3] + w * d[k + 3]);
+    }
+    return (s0 + s1) + (s2 + s3);
+#endif
+}
+
 int YM3812Init(int count, int clock, int rate) {
     if (count < 1 || count > kMaxChips || clock <= 0 || rate < 1000 || rate > 384000) return 1;
     BuildTables();
+    BuildResampler(clock / 72.0, double(rate));
     // Native samples per output frame: clock / 72 / rate, as a 32.32 fraction.
     uint64_t step = (uint64_t(clock) << 32) / (72ull * uint64_t(rate));
-    uint64_t frames = (uint64_t(kNativeBuf - 3) << 32) / step;
+    uint64_t frames = (uint64_t(kNativeBuf - 64) << 32) / step;
     for (int i = 0; i < count; i++) {
         ResetChip(chips[i]);
         chips[i].step = step;
-        chips[i].maxFrames = int(std::min<uint64_t>(frames, kMaxChunkFrames));
+        chips[i].pos = uint64_t(rs.taps / 2) << 32;  // the kept samples start as silence
+        chips[i].maxFrames = int(std::clamp<uint64_t>(frames, 1, kMaxChunkFrames));
     }
     chipCount = count;
     return 0;
@@ -662,36 +789,47 @@ void YM3812UpdateOne(int chip, short *buffer, int frames) {
         return;
     }
     Chip &c = chips[chip];
+    const int taps = rs.taps, half = taps / 2;
     while (frames > 0) {
-        int m = std::min(frames, c.maxFrames);
-        // Output frame j sits at native position frac + j * step, counted from hist[0]; the
-        // chunk needs every native sample up to the one after the next chunk's start.
-        uint64_t end = uint64_t(c.frac) + uint64_t(m) * c.step;
-        int n = int(end >> 32);
-        int32_t *nat = c.native;
-        nat[0] = c.hist[0];
-        nat[1] = c.hist[1];
-        if (n > 0) RenderNative(c, nat + 2, n);
-        uint64_t t = c.frac;
+        const int m = std::min(frames, c.maxFrames);
+        // Frame j at native position pos + j * step (integer part i, fraction f) takes the
+        // samples i - half + 1 .. i + half; render what the last frame of the run needs.
+        const uint64_t last = c.pos + uint64_t(m - 1) * c.step;
+        const int need = int(last >> 32) + half + 1;  // samples the run reads, kept ones included
+        const int have = taps;
+        float *win = c.window;
+        const int fresh = std::max(0, need - have);
+        if (fresh > 0) {
+            RenderNative(c, c.native, fresh);
+            for (int k = 0; k < fresh; k++) win[have + k] = float(c.native[k]);
+        }
+        uint64_t t = c.pos;
+        int32_t lastIn = c.lastIn, dc = c.dc;
         for (int j = 0; j < m; j++) {
-            uint32_t i = uint32_t(t >> 32);
-            int32_t f = int32_t((t >> 17) & 0x7FFF);
-            int32_t a = nat[i], b = nat[i + 1];
-            int32_t x = a + (((b - a) * f) >> 15);
+            const int i = int(t >> 32);
+            // The offset between two native samples: its top bits pick a tabled filter, the
+            // rest weighs the next one against it.
+            const uint32_t frac = uint32_t(t);
+            const int p = int(frac >> (32 - kPhaseBits));
+            const float w = float(frac & ((1u << (32 - kPhaseBits)) - 1)) * (1.0f / float(1u << (32 - kPhaseBits)));
+            const float sum = FilterDot(win + i - half + 1, rs.coef[p], rs.slope[p], w, taps);
+            const int32_t v = int32_t(sum + (sum >= 0 ? 0.5f : -0.5f));
             // One-pole high pass at about 3.5 Hz (44100 Hz output); rounding toward zero
             // lets it settle to exact silence.
-            int32_t y = c.dc + ((x - c.lastIn) << 8);
+            int32_t y = dc + ((v - lastIn) << 8);
             y -= y >= 0 ? (y + 2047) >> 11 : -((2047 - y) >> 11);
-            c.lastIn = x;
-            c.dc = y;
-            short s = short(std::clamp(y >> 8, -32768, 32767));
-            buffer[2 * j] = s;
-            buffer[2 * j + 1] = s;
+            lastIn = v;
+            dc = y;
+            const short out = short(std::clamp(y >> 8, -32768, 32767));
+            buffer[2 * j] = out;
+            buffer[2 * j + 1] = out;
             t += c.step;
         }
-        c.hist[0] = nat[n];
-        c.hist[1] = nat[n + 1];
-        c.frac = uint32_t(end);
+        c.lastIn = lastIn;
+        c.dc = dc;
+        // Keep the last taps samples for the next run and count positions from them.
+        if (fresh > 0) std::memmove(win, win + fresh, sizeof(float) * size_t(have));
+        c.pos = t - (uint64_t(fresh) << 32);
         buffer += 2 * m;
         frames -= m;
     }

@@ -1,5 +1,7 @@
 #include "checkfiles.h"
 
+#include "articles.h"
+
 #include <cstring>
 
 #include "content.h"
@@ -214,32 +216,6 @@ void CheckFont(const Bytes &f, int which, const std::string &name, std::vector<P
     }
 }
 
-void CheckArticle(const Bytes &a, int firstPic, int lastPic, const std::string &name, std::vector<Problem> &out, int chunk) {
-    std::string t(a.begin(), a.end());
-    if (t.compare(0, 2, "^P") != 0) Add(out, name, "article", "does not start with ^P", chunk);
-    size_t e = t.find("^E");
-    if (e == std::string::npos || e > 30000) Add(out, name, "article", "no ^E within 30000 bytes", chunk);
-    int word = 0;
-    for (size_t i = 0; i < t.size() && i < e; i++) {
-        unsigned char ch = t[i];
-        word = ch >= 33 && ch < 128 ? word + 1 : 0;
-        if (word > 79) {
-            Add(out, name, "article", "a word of more than 79 characters", chunk);
-            break;
-        }
-        if (ch == '^' && i + 1 < t.size() && (t[i + 1] == 'G' || t[i + 1] == 'T')) {
-            // y, x, picture: the third number.
-            size_t j = i + 2;
-            long nums[3] = {0, 0, 0};
-            for (int k = 0; k < 3; k++) {
-                while (j < t.size() && !isdigit(static_cast<unsigned char>(t[j]))) j++;
-                while (j < t.size() && isdigit(static_cast<unsigned char>(t[j]))) nums[k] = nums[k] * 10 + (t[j++] - '0');
-            }
-            if (nums[2] < firstPic || nums[2] > lastPic) Add(out, name, "article", "picture " + S(nums[2]) + " does not exist", chunk);
-        }
-    }
-}
-
 }  // namespace
 
 void CheckGraphics(const SetInfo &set, const Bytes &dict, const Bytes &head, const Bytes &graph, std::vector<Problem> &out) {
@@ -290,7 +266,7 @@ void CheckGraphics(const SetInfo &set, const Bytes &dict, const Bytes &head, con
         for (int e = 0; e < ends; e++) arts.push_back(CHUNK_ENDART1 + e);
         for (int a : arts) {
             if (a >= int(chunks.size()) || sparse[a]) Add(out, name, "article", "article is missing", a);
-            else CheckArticle(chunks[a], STARTPICS, STARTPICS + NUMPICS - 1, name, out, a);
+            else CheckArticleChunk(chunks, a, name, out);
         }
     } else {
         using namespace numbers_b;

@@ -1,5 +1,7 @@
 #include "dataset.h"
 
+#include "articles.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -579,7 +581,13 @@ bool DumpFiles(const SetInfo &set, const std::string &dir, const std::string &su
                 }
                 listing += "chunk " + std::to_string(i) + ": " + (sparse[i] ? std::string("sparse") : std::to_string(chunks[i].size()) + " bytes") + "\n";
                 bool text = !chunks[i].empty() && chunks[i][0] == '^';
-                if (text) WriteFileBytes(Join(sub, "graphics/article" + std::to_string(i) + ".txt"), chunks[i]);
+                if (text) {
+                    WriteFileBytes(Join(sub, "graphics/article" + std::to_string(i) + ".txt"), chunks[i]);
+                    const ArticlePages pages = LayOutArticle(chunks, int(i));
+                    for (size_t p = 0; p < pages.images.size(); p++)
+                        WritePalettedPng(Join(sub, "graphics/article" + std::to_string(i) + "-page" + std::to_string(p + 1) + ".png"),
+                                         320, 200, pages.images[p], pal);
+                }
             }
             WriteFileBytes(Join(sub, "graphics/chunks.txt"), Bytes(listing.begin(), listing.end()));
             Note(log, set.name + ": pictures and chunk listing dumped");

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "art.h"
+#include "art_inter.h"
 #include "art_menu.h"
 #include "art_scores.h"
+#include "articles.h"
 #include "content.h"
 #include "numbers_a.h"
 #include "numbers_b.h"
@@ -93,32 +95,6 @@ Canvas Face(int w, int h, int band, int glance, int mood) {
     return c;
 }
 
-Canvas Portrait(int w, int h, int frame, bool winner) {
-    Canvas c(w, h, Rgb(10, 10, 40));
-    c.Gradient(0, 0, w, h, 30, 30, 90, 5, 5, 25);
-    Canvas face = Face(48, 64, 0, 0, winner ? 1 : 0);
-    c.Blit(face, (w - 48) / 2, 12 + frame);
-    c.Rect(w / 2 - 26, 76 + frame, 52, h - 76, Rgb(60, 90, 160));  // shoulders
-    c.Rect(w / 2 - 4, 76 + frame, 8, 10, Rgb(225, 175, 135));
-    if (winner) c.Text(w / 2 - TextWidth("HERO", 2) / 2, h - 18, "HERO", 2, Rgb(250, 220, 60), Rgb(0, 0, 0));
-    c.Bevel(0, 0, w, h, Rgb(120, 120, 200), Rgb(0, 0, 0));
-    return c;
-}
-
-// A large letter of the level-completed screen: 16 by 16 (or 8 by 16 for punctuation).
-Canvas BigChar(char ch, int w) {
-    Canvas c(w, 16, 0);
-    const uint8_t *g = Glyph5x7(ch);
-    int x0 = w == 16 ? 3 : -1;
-    for (int r = 0; r < 7; r++)
-        for (int col = 0; col < 5; col++)
-            if (g[r] & (16 >> col)) {
-                int shade = Rgb(255, 220 - r * 15, 60 + r * 10);
-                c.Rect(x0 + col * 2 + 1, 1 + r * 2 + 1, 2, 2, Rgb(0, 0, 0));
-                c.Rect(x0 + col * 2, 1 + r * 2, 2, 2, shade);
-            }
-    return c;
-}
 
 Canvas Digit(int d, bool blank) {
     Canvas c(8, 16, Rgb(0, 0, 0));
@@ -388,7 +364,7 @@ std::string Article(const std::string &title, const std::vector<std::string> &pa
     std::string a;
     a += "^P\n";
     a += "^C0F" + title + "\n\n";
-    a += "^C00";
+    a += "^C00\n";
     if (pic >= 0) a += "^G 60,200," + std::to_string(pic) + "\n";
     for (size_t i = 0; i < paras.size(); i++) {
         if (i > 0 && i % 2 == 0) a += "\n^P\n";
@@ -411,15 +387,15 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
     const std::string game = A ? "DRELKAST 3D" : "ASHVEIL";
     auto put = [&](int chunk, const Canvas &c) { pics[chunk - startPics] = ToPicture(c); };
     auto level = [&](int first) {
-        put(first, Portrait(104, 112, 0, false));
-        put(first + 1, Portrait(104, 112, 1, false));
-        put(first + 2, BigChar(':', 8));
-        for (int d = 0; d < 10; d++) put(first + 3 + d, BigChar(char('0' + d), 16));
-        put(first + 13, BigChar('%', 16));
-        for (int l = 0; l < 26; l++) put(first + 14 + l, BigChar(char('A' + l), 16));
-        put(first + 40, BigChar('!', 8));
-        put(first + 41, BigChar('\'', 8));
-        put(first + 42, Portrait(104, 112, 0, true));
+        put(first, TallyPortrait(104, 96, 0, false));  // clear of the ratio rows below
+        put(first + 1, TallyPortrait(104, 96, 1, false));
+        put(first + 2, LargeGlyph(':', 8));
+        for (int d = 0; d < 10; d++) put(first + 3 + d, LargeGlyph(char('0' + d), 16));
+        put(first + 13, LargeGlyph('%', 16));
+        for (int l = 0; l < 26; l++) put(first + 14 + l, LargeGlyph(char('A' + l), 16));
+        put(first + 40, LargeGlyph('!', 8));
+        put(first + 41, LargeGlyph('\'', 8));
+        put(first + 42, TallyPortrait(104, 88, 0, true));  // clear of the averages
     };
     auto latches = [&](int first, bool extraFaces) {
         for (int w = 0; w < 4; w++) put(first + w, WeaponIcon(w));
@@ -443,13 +419,13 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
     };
     if (A) {
         using namespace numbers_a;
-        put(PIC_ARTICLE_TOP, Pattern(320, 8, 120, 90, 50));
-        put(PIC_ARTICLE_LEFT, Pattern(8, 168, 120, 90, 50));
-        put(PIC_ARTICLE_RIGHT, Pattern(8, 168, 120, 90, 50));
-        put(PIC_ARTICLE_BOTTOM, Pattern(304, 24, 120, 90, 50));
-        put(PIC_VICTORY_INSET, Label(72, 8, "VERIFY", pal.gold, Rgb(40, 0, 0)));
-        put(PIC_RATING, Title(96, 80, "FOR ALL", 60, 60, 130));
-        put(PIC_ARTICLE_ART1, Portrait(96, 80, 0, false));
+        put(PIC_ARTICLE_TOP, ArticleFrame(0));
+        put(PIC_ARTICLE_LEFT, ArticleFrame(1));
+        put(PIC_ARTICLE_RIGHT, ArticleFrame(2));
+        put(PIC_ARTICLE_BOTTOM, ArticleFrame(3));
+        put(PIC_VICTORY_INSET, TimeCodeInset());
+        put(PIC_RATING, RatingCard());
+        put(PIC_ARTICLE_ART1, ArticleArt(0));
         put(PIC_MENU_BOTTOMBAR, MenuBottomBar(kMenuClearA, kMenuBackA));
         put(PIC_MENU_CURSOR1, MenuCursor(0, kMenuBackA));
         put(PIC_MENU_CURSOR2, MenuCursor(1, kMenuBackA));
@@ -478,13 +454,13 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         level(PIC_LEVEL_GUY);
         put(STATUSBARPIC, StatusBar());
         put(SCREEN_TITLE, FullScreen(11, game, {"", "", "", "", "", "", "", "PRESS A KEY"}, 120, 30, 30));
-        put(PIC_ARTICLE_ART2, Portrait(96, 80, 1, true));
+        put(PIC_ARTICLE_ART2, ArticleArt(1));
         put(SCREEN_CREDITS, FullScreen(12, "CREDITS", {"A FREE GAME MADE WITH OUR OWN TOOLS", "", "EVERY WALL, SPRITE, SOUND AND SONG",
                                                         "IS GENERATED BY TALVORN-MKDATA", "", "THANK YOU FOR PLAYING"}, 30, 60, 120));
-        put(PIC_ARTICLE_ART3, Pattern(96, 80, 40, 120, 60));
+        put(PIC_ARTICLE_ART3, ArticleArt(2));
         latches(PIC_KNIFE, false);
         put(PIC_PAUSED, Title(64, 24, "PAUSED", 30, 30, 150));
-        put(PIC_GETREADY, Title(224, 48, "GET READY!", 150, 30, 30));
+        put(PIC_GETREADY, GetReadyBanner());
     } else {
         using namespace numbers_b;
         put(PIC_MENU_BACKGROUND, MenuBackground());
@@ -512,14 +488,8 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(PIC_MENU_LOAD_TITLE, Title(200, 24, "LOAD GAME", 40, 40, 150));
         put(PIC_HIGHSCORES_TITLE, ScoresTitleB());
         put(PIC_HIGHSCORES_MARK, ScoresMarkB());
-        for (int k = 0; k < 4; k++) {
-            Canvas f(72, 112, Rgb(0, 0, 0));
-            f.Gradient(0, 0, 72, 112, 60 + k * 40, 40, 20, 10, 5, 5);
-            f.Ellipse(36, 56, 10 + k * 8, 10 + k * 8, Rgb(255, 200 - k * 30, 80));
-            f.Ellipse(36, 56, 5 + k * 4, 5 + k * 4, Rgb(255, 250, 220));
-            put(PIC_FINALE_FIRST + k, f);
-        }
-        put(PIC_RATING, Title(96, 80, "FOR ALL", 40, 40, 130));
+        for (int k = 0; k < 4; k++) put(PIC_FINALE_FIRST + k, FinaleFrame(k));
+        put(PIC_RATING, RatingCard());
         level(PIC_LEVEL_GUY);
         Canvas title = FullScreen(21, game, {"", "", "", "", "", "", "", "PRESS A KEY"}, 30, 30, 130);
         Canvas top(320, 80), bottom(320, 120);
@@ -539,8 +509,7 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
             {"THE END", "THANK YOU FOR PLAYING", "ASHVEIL"},
         };
         for (int k = 0; k < 9; k++)
-            put(SCREEN_ENDART_FIRST + k, FullScreen(30 + k, endings[k][0], {"", endings[k][1], endings[k][2]},
-                                                    60 + k * 15, 40 + k * 10, 120 - k * 8));
+            put(SCREEN_ENDART_FIRST + k, EndScene(k, endings[k][0], {"", endings[k][1], endings[k][2]}));
         put(STATUSBARPIC, StatusBar());
         Canvas hidden = FullScreen(40, "HIDDEN", {"", "YOU FOUND THE SECRET ROOM", "OF THE MAKERS"}, 40, 120, 60);
         Canvas h1(320, 80), h2(320, 120);
@@ -553,7 +522,7 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         for (int k = 0; k < 7; k++) put(PIC_EXTRA_FIRST + k, Pattern(64, 16, 80, 80, 120));
         latches(PIC_KNIFE, true);
         put(PIC_PAUSED, Title(64, 24, "PAUSED", 30, 30, 150));
-        put(PIC_GETREADY, Title(224, 48, "GET READY!", 40, 40, 150));
+        put(PIC_GETREADY, GetReadyBanner());
     }
     for (int i = 0; i < numPics; i++)
         if (pics[i].width == 0) {
@@ -577,14 +546,7 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
             PIC_ARTICLE_ART1));
         for (int d = 0; d < 4; d++) chunks[CHUNK_DEMO0 + d].data = MakeDemo(d, d);
         int ends = set.episodes == 6 ? 6 : set.episodes == 3 ? 3 : 1;
-        static const char *epNames[6] = {"THE FIRST KEEP", "THE LABORATORY", "THE ARMOURY", "THE VENOM WORKS",
-                                         "THE RED FORT", "THE LAST CITADEL"};
-        for (int e = 0; e < ends; e++)
-            chunks[CHUNK_ENDART1 + e].data = Text(Article(epNames[e], {
-                "The last guard falls and the halls are quiet. You stand where the master of this place stood a moment ago.",
-                "There is no time to rest. Beyond these walls the next stronghold waits, and its gates are already shut.",
-                "You take what ammunition you can carry and walk out into the night."},
-                e % 2 ? PIC_ARTICLE_ART2 : PIC_ARTICLE_ART3));
+        for (int e = 0; e < ends; e++) chunks[CHUNK_ENDART1 + e].data = Text(EndArticle(e));
         // The smaller sets end their header earlier: no chunks past the last article.
         chunks.resize(size_t(CHUNK_ENDART1 + ends));
     } else {

@@ -1,0 +1,116 @@
+// The status bar's drawing: numbers right-aligned in their fields keeping the rightmost digits,
+// and the face by health band, frame and the special faces of each build. Every latch picture
+// is a square of its own colour, so the bar tells which picture went where (through the 8-bit
+// blit of a latch at scale 1).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "agent.h"
+#include "draw.h"
+#include "numbers.h"
+#include "play.h"
+#include "vh.h"
+#include "video_fixture.h"
+
+using videotest::VideoMode;
+
+namespace {
+
+// Picture numbers of the status bar, by build.
+constexpr int BLANK = BUILD_A ? 98 : 108, DIGIT0 = BUILD_A ? 99 : 109, FACES = BUILD_A ? 109 : 119,
+              DEAD = BUILD_A ? 130 : 140;
+
+class StatusBar : public ::testing::Test {
+  protected:
+    VideoMode mode{320, 200, 8};
+    void SetUp() override {
+        ingame = false;
+        viewsize = 20;
+        godmode = 0;
+        LastAttacker = nullptr;
+        gamestate = gametype{};
+        for (int pic = STARTLATCHPICS; pic < STARTTILE8; pic++) {
+            SDL_Surface *&s = latchpics[2 + pic - STARTLATCHPICS];
+            if (s) SDL_FreeSurface(s);
+            s = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 8, 0, 0, 0, 0);
+            SDL_SetColors(s, gamepal, 0, 256);  // as the latches are made: indices copy as they are
+            SDL_FillRect(s, nullptr, Uint32(1 + pic - STARTLATCHPICS));
+        }
+    }
+    void TearDown() override { godmode = 0; }
+    // The picture drawn at bar position (column, line), or -1.
+    static int PictureAt(int column, int line) {
+        const int code = VideoMode::BufferAt(column * 8 + 3, 160 + line + 3);
+        return code ? code - 1 + STARTLATCHPICS : -1;
+    }
+    static std::string Digits(int column, int width) {
+        std::string out;
+        for (int c = 0; c < width; c++) {
+            const int pic = PictureAt(column + c, 16);
+            out += pic == BLANK ? '_' : pic >= DIGIT0 && pic < DIGIT0 + 10 ? char('0' + pic - DIGIT0) : '?';
+        }
+        return out;
+    }
+};
+
+TEST_F(StatusBar, NumbersFillTheirFieldFromTheRight) {
+    const struct {
+        int column, width, number;
+        const char *shown;
+    } cases[] = {{6, 6, 1234567, "234567"}, {6, 6, 42, "____42"}, {21, 3, 100, "100"},
+                 {21, 3, 0, "__0"},         {14, 1, 12, "2"},        {27, 2, 99, "99"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        LatchNumber(c.column, 16, unsigned(c.width), c.number);
+        EXPECT_EQ(Digits(c.column, c.width), c.shown);
+    }
+}
+
+TEST_F(StatusBar, TheFaceFollowsTheHealthBandAndItsFrame) {
+    const struct {
+        int health, facepic, pic;
+    } cases[] = {{100, 0, FACES},          {100, 2, FACES + 2},     {84, 0, FACES + 3},
+                 {85, 1, FACES + 1},       {50, 1, FACES + 3 * 3 + 1}, {4, 0, FACES + 18},
+                 {1, 2, FACES + 18 + 2},   {0, 1, DEAD}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "health " << c.health << " frame " << c.facepic);
+        gamestate.health = int16_t(c.health);
+        gamestate.facepic = int16_t(c.facepic);
+        DrawFace();
+        EXPECT_EQ(PictureAt(17, 4), c.pic);
+    }
+}
+
+TEST_F(StatusBar, EachBuildsSpecialFaces) {
+    gamestate.facepic = 2;
+#if BUILD_A
+    objstruct needle{};
+    needle.objclass = cl_needle;
+    LastAttacker = &needle;
+    gamestate.health = 0;
+    DrawFace();
+    EXPECT_EQ(PictureAt(17, 4), 132) << "killed by a needle";
+    LastAttacker = nullptr;
+#else
+    gamestate.health = 60;
+    godmode = 1;
+    DrawFace();
+    EXPECT_EQ(PictureAt(17, 4), 142 + 2) << "god mode";
+    godmode = 0;
+    gamestate.health = 0;
+    DrawFace();
+    EXPECT_EQ(PictureAt(17, 4), 140) << "dead, whatever hit him";
+#endif
+}
+
+TEST_F(StatusBar, NothingIsDrawnOverTheFullScreenViewInPlay) {
+    ingame = true;
+    viewsize = 21;
+    gamestate.health = 100;
+    DrawFace();
+    EXPECT_EQ(PictureAt(17, 4), -1);
+}
+
+}  // namespace
