@@ -98,7 +98,7 @@ Canvas Topple(const Canvas &src, double angleDeg, double squash, int pool) {
 void Thin(Canvas &c, double keep, int seed) {
     for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++) {
-            const unsigned h = unsigned(x * 73856093) ^ unsigned(y * 19349663) ^ unsigned(seed * 83492791);
+            const unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^ unsigned(seed) * 83492791u;
             if ((h % 1000) >= unsigned(keep * 1000)) c.Clear(x, y);
         }
 }
