@@ -418,9 +418,9 @@ Canvas HeavyRocket(int view) {
     const Ramp body{175, 40, 30}, nose{50, 50, 55}, fin{110, 110, 115};
     const double len = 16 * (0.22 + 0.78 * std::fabs(s)), r = 5.2;
     const double nx = 32 + s * len, tx = 32 - s * len, y = 32;
-    auto exhaust = [&](double x) {
-        Flash(c, x - s * 3, y, 6.5, 8);
-        c.Ellipse(x - s * 5, y, 3, 2.5, Rgb(255, 255, 230));
+    auto exhaust = [&](double x, double size) {
+        Flash(c, x - s * 3, y, size, 8);
+        c.Ellipse(x - s * 5, y, size * 0.45, size * 0.4, Rgb(255, 255, 230));
     };
     auto fins = [&]() {
         for (int k = -1; k <= 1; k += 2) {
@@ -428,7 +428,7 @@ Canvas HeavyRocket(int view) {
             if (std::fabs(s) < 0.5) Limb(c, tx, y, tx + k * (r + 4), y, 1.4, 1.0, fin);
         }
     };
-    if (f < 0.2) exhaust(tx);  // the tail half turns to the viewer
+    if (f < 0.2 && std::fabs(s) > 0.2) exhaust(tx, 6.5);  // the flame trails behind the body
     fins();
     if (std::fabs(s) > 0.2) {
         Limb(c, tx, y, nx - s * 3, y, r, r, body);
@@ -444,8 +444,8 @@ Canvas HeavyRocket(int view) {
         Limb(c, nx - s * 3, y, nx + s * 4, y, r * 0.85, 1.0, nose);
         if (std::fabs(s) <= 0.2) {
             Ball(c, tx, y, r * 1.2, r * 1.2, body);
-            c.Ellipse(tx, y, r * 0.7, r * 0.7, kDark.At(1.0));  // the nozzle
-            exhaust(tx);
+            c.Ellipse(tx, y, r * 0.7, r * 0.7, kDark.At(1.0));  // the nozzle, and its flame in it
+            exhaust(tx, 4.0);
         }
     }
     Outline(c);
