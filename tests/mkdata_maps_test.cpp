@@ -215,6 +215,86 @@ TEST(MapRules, RelicNeedsFloorOnTheFinalMap) {
     EXPECT_EQ(problems.size(), 2u);  // the empty slot and the relic
 }
 
+// The fixture made a boss level of build B: the boss waits in room A with two pillars for
+// cover, first aid and a clip; a boss that drops the gold key takes the key's place, and on
+// map 17 the relic lies behind the gold door instead of the exit.
+MapPlanes BossHallFixture(int slot, int bossCode) {
+    MapPlanes m = ValidFixture();
+    m.At(1, 8, 3) = uint16_t(bossCode);
+    m.At(1, 3, 3) = 23 + 7;   // pillars
+    m.At(1, 7, 6) = 23 + 7;
+    m.At(1, 2, 9) = 23 + 25;  // first aid
+    m.At(1, 4, 9) = 23 + 26;  // clip
+    if (bossCode != 107) m.At(1, 2, 2) = 0;
+    if (slot >= 17) m.At(0, 24, 5) = 1;  // no exit switch
+    if (slot == 17) m.At(1, 15, 5) = 23 + 51;
+    return m;
+}
+
+TEST(MapRules, BossLevelsOfBuildBHoldTheirBossInAHallFitToFightIn) {
+    // The warlords by the captions of their maps, the herald on the last map.
+    const std::pair<int, int> bosses[] = {{4, 125}, {9, 143}, {15, 142}, {17, 161}, {20, 107}};
+    for (auto [slot, code] : bosses) {
+        MapPlanes m = BossHallFixture(slot, code);
+        EXPECT_TRUE(Check(false, slot, m).empty()) << slot << "\n" << Describe(Check(false, slot, m));
+    }
+}
+
+const BrokenCase kBrokenHall[] = {
+    {"boss missing", false, 4, [](MapPlanes &m) { m.At(1, 8, 3) = 0; }, "boss"},
+    {"another level's boss", false, 9, [](MapPlanes &) {}, "boss"},
+    {"hall without cover", false, 4, [](MapPlanes &m) { m.At(1, 3, 3) = m.At(1, 7, 6) = 0; }, "cover"},
+    {"no health in the hall", false, 4, [](MapPlanes &m) { m.At(1, 2, 9) = 0; }, "supplies"},
+    {"no ammunition in the hall", false, 4, [](MapPlanes &m) { m.At(1, 4, 9) = 0; }, "supplies"},
+    {"first aid only behind a door", false, 4,
+     [](MapPlanes &m) {
+         m.At(1, 2, 9) = 0;
+         m.At(1, 15, 6) = 23 + 25;
+     },
+     "supplies"},
+    {"boss in a cramped hall", false, 4,
+     [](MapPlanes &m) {
+         m.At(1, 8, 3) = 0;
+         m.At(1, 22, 5) = 125;
+     },
+     "arena"},
+    {"boss met only through a push wall", false, 4,
+     [](MapPlanes &m) {
+         m.At(1, 8, 3) = 0;
+         m.At(1, 6, 13) = 125;
+     },
+     "reach"},
+    {"exit open before the boss falls", false, 4, [](MapPlanes &m) { m.At(0, 11, 5) = 90; }, "bossgate"},
+    {"relic open before the boss falls", false, 17, [](MapPlanes &m) { m.At(0, 11, 5) = 90; }, "bossgate"},
+};
+
+TEST(MapRules, EachBossHallRuleCatchesAMapThatBreaksIt) {
+    for (const BrokenCase &c : kBrokenHall) {
+        MapPlanes m = BossHallFixture(4, 125);
+        if (c.slot == 17) m = BossHallFixture(17, 161);
+        c.breakIt(m);
+        std::vector<Problem> problems = Check(c.buildA, c.slot, m);
+        bool found = false;
+        for (const Problem &p : problems) found = found || p.rule == c.rule;
+        EXPECT_TRUE(found) << c.name << ": expected rule " << c.rule << ", got\n" << Describe(problems);
+    }
+}
+
+TEST(MapRules, HeraldIsMetFromWhereTheRelicSetsThePlayerDown) {
+    std::vector<MapPlanes> maps(21, ValidFixture());
+    std::vector<bool> present(21, true);
+    maps[17].At(1, 7, 7) = 23 + 51;  // the player lands in room A of map 20
+    maps[20].At(1, 15, 5) = 107;     // the herald in room B, behind the gold door
+    std::vector<Problem> problems;
+    CheckMapSet(false, maps, present, 21, problems);
+    EXPECT_TRUE(problems.empty()) << Describe(problems);
+    maps[20].At(1, 15, 5) = 0;
+    maps[20].At(1, 6, 13) = 107;  // behind the push wall
+    CheckMapSet(false, maps, present, 21, problems);
+    ASSERT_EQ(problems.size(), 1u) << Describe(problems);
+    EXPECT_EQ(problems[0].rule, "final");
+}
+
 TEST(GeneratedLevels, PassEveryRuleInEverySet) {
     for (const std::string &name : AllSetNames()) {
         SetInfo set;

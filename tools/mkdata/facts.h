@@ -218,8 +218,8 @@ inline LevelRole RoleOf(bool buildA, int slot) {
     } else {
         if (slot == 3 || slot == 11) r.secretExit = true;
         if (slot == 4) r.boss = BOSS_DOVAR;
-        if (slot == 9) r.boss = BOSS_BRUTE;
-        if (slot == 15) r.boss = BOSS_KRELL;
+        if (slot == 9) r.boss = BOSS_KRELL;   // the grizzled gunner's caption follows map 9
+        if (slot == 15) r.boss = BOSS_BRUTE;  // "the brute is beaten!" follows map 15
         if (slot == 17) {
             r.boss = BOSS_REAVER;
             r.relic = true;

@@ -110,7 +110,9 @@ class Builder {
     int EdgeBetween(int a, int b) const;
     bool PickSpecials();
     bool CarveElevator(int leaf, int edge, bool secret);
-    void PickLocks();
+    bool PickLocks();
+    bool FightsInHall() const { return !a_ && role_.boss != BOSS_NONE && role_.boss != BOSS_SPECTRE; }
+    void FurnishArena();
     std::vector<int> ComponentOf(int from, const std::vector<int> &cut) const;
     void AddLoops();
     void ChooseEdgeTypes();
@@ -126,6 +128,7 @@ class Builder {
     bool SeesStart(int x, int y) const;
 
     int goldKeyLeaf_ = -1, silverKeyLeaf_ = -1;
+    static constexpr int kHallSide = 8;  // the least width and depth of a fighting boss's hall
 };
 
 void Builder::Split(Leaf r, int depth) {
@@ -338,11 +341,13 @@ bool Builder::PickSpecials() {
         }
         if (!done) return false;
     }
-    // The boss arena: the largest room far from the start.
+    // The boss arena: the largest room far from the start; a fighting boss of build B wants a
+    // hall wide enough to dodge its rockets round the pillars.
     if (role_.boss != BOSS_NONE) {
+        const int least = FightsInHall() ? kHallSide : 5;
         int best = -1, bestScore = -1;
         for (int i = 0; i < n; i++) {
-            if (roles_[i] != L_ROOM || leaves_[i].W() < 5 || leaves_[i].H() < 5) continue;
+            if (roles_[i] != L_ROOM || leaves_[i].W() < least || leaves_[i].H() < least) continue;
             int score = leaves_[i].Size() + 8 * dist[i];
             if (score > bestScore) best = i, bestScore = score;
         }
@@ -437,12 +442,26 @@ std::vector<int> Builder::ComponentOf(int from, const std::vector<int> &cut) con
     return comp;
 }
 
-void Builder::PickLocks() {
+bool Builder::PickLocks() {
     std::vector<int> dist = TreeDistances(startLeaf_);
     auto plainDoorOk = [&](int e) {
         const Edge &ed = edges_[e];
         return ed.type == E_DOOR && ed.lock == 0 && roles_[ed.a] != L_SECRET && roles_[ed.b] != L_SECRET;
     };
+    const bool goldFromBoss = role_.boss != BOSS_NONE && BossDropsKey(role_.boss);
+    if (role_.normalExit && goldFromBoss) {
+        // The boss carries the gold key: lock a door on the way out that lies beyond the way to
+        // the arena, so the boss is met first and the level is left only after it falls.
+        std::vector<int> out = PathEdges(startLeaf_, ExitLeaf_), in = PathEdges(startLeaf_, arenaLeaf_);
+        for (int i = int(out.size()) - 2; i >= 0 && goldEdge_ < 0; i--) {
+            if (std::find(in.begin(), in.end(), out[i]) != in.end()) break;
+            if (plainDoorOk(out[i])) {
+                goldEdge_ = out[i];
+                edges_[goldEdge_].lock = 1;
+            }
+        }
+        if (goldEdge_ < 0) return false;
+    }
     if (role_.normalExit && goldEdge_ < 0) {
         std::vector<int> path = PathEdges(startLeaf_, ExitLeaf_);
         // Not the elevator door itself: the lock guards the way to it.
@@ -498,7 +517,6 @@ void Builder::PickLocks() {
             silverEdge_ = -1;
         }
     }
-    bool goldFromBoss = role_.boss != BOSS_NONE && BossDropsKey(role_.boss);
     if (goldEdge_ >= 0 && !goldFromBoss) {
         std::vector<int> zone = main;
         if (silverEdge_ >= 0) {
@@ -513,6 +531,7 @@ void Builder::PickLocks() {
             goldEdge_ = -1;
         }
     }
+    return true;
 }
 
 void Builder::AddLoops() {
@@ -779,7 +798,9 @@ void Builder::PlaceKeysAndSpecials() {
             for (int k = 0; k < 3; k++) PlaceObject(victoryLeaf_, StaticCode(29 + rng_.Below(4)), 0);
         }
     }
-    if (arenaLeaf_ >= 0) {
+    if (arenaLeaf_ >= 0 && FightsInHall()) {
+        FurnishArena();
+    } else if (arenaLeaf_ >= 0) {
         const Leaf &l = leaves_[arenaLeaf_];
         int cx = (l.x0 + l.x1) / 2, cy = (l.y0 + l.y1) / 2;
         W1(cx, cy) = uint16_t(BossCode(role_.boss));
@@ -799,6 +820,53 @@ void Builder::PlaceKeysAndSpecials() {
         if (best >= 0)
             for (int k = 0; k < 4; k++) PlaceObject(best, 224 + k, 1);
     }
+}
+
+// The hall of a fighting boss: the boss waits at the far end from the ways in, a square of
+// pillars gives cover, and health and ammunition lie just inside the entrances.
+void Builder::FurnishArena() {
+    const Leaf &l = leaves_[arenaLeaf_];
+    // The ways in: tiles of the hall beside a door or an opening in its walls.
+    std::vector<std::pair<int, int>> ways;
+    for (int y = l.y0; y <= l.y1; y++)
+        for (int x = l.x0; x <= l.x1; x++)
+            for (int d = 0; d < 4; d++) {
+                const int nx = x + dx4[d], ny = y + dy4[d];
+                if (l.Contains(nx, ny)) continue;
+                const int w = m_.At(0, nx, ny);
+                if (IsDoorCode(w) || IsFloorCode(w)) ways.push_back({x, y});
+            }
+    auto nearestWay = [&](int x, int y) {
+        int best = 1 << 20;
+        for (auto [wx, wy] : ways) best = std::min(best, std::abs(wx - x) + std::abs(wy - y));
+        return best;
+    };
+    int bx = -1, by = -1, far = -1;
+    for (int y = l.y0 + 1; y < l.y1; y++)
+        for (int x = l.x0 + 1; x < l.x1; x++)
+            if (FreeTile(x, y) && nearestWay(x, y) > far) bx = x, by = y, far = nearestWay(x, y);
+    if (bx < 0) bx = (l.x0 + l.x1) / 2, by = (l.y0 + l.y1) / 2;
+    W1(bx, by) = uint16_t(BossCode(role_.boss));
+    Resv(bx, by);
+    // Pillars a third of the way in from each wall, never on a way in or beside the boss.
+    const int px[2] = {l.x0 + l.W() / 3, l.x1 - l.W() / 3}, py[2] = {l.y0 + l.H() / 3, l.y1 - l.H() / 3};
+    for (int j = 0; j < 2; j++)
+        for (int i = 0; i < 2; i++)
+            if (FreeTile(px[i], py[j]) && nearestWay(px[i], py[j]) > 1 &&
+                std::max(std::abs(px[i] - bx), std::abs(py[j] - by)) > 1) {
+                W1(px[i], py[j]) = uint16_t(StaticCode(7));
+                Resv(px[i], py[j]);
+            }
+    // Supplies by the entrances: first aid, food and two loads of ammunition.
+    const int supplies[4] = {25, 24, 26, 49};
+    int placed = 0;
+    for (int reach = 1; reach <= 4 && placed < 4; reach++)
+        for (int y = l.y0; y <= l.y1 && placed < 4; y++)
+            for (int x = l.x0; x <= l.x1 && placed < 4; x++)
+                if (nearestWay(x, y) == reach && FreeTile(x, y) && (x + y) % 2 == 0) {
+                    W1(x, y) = uint16_t(StaticCode(supplies[placed++]));
+                    Resv(x, y);
+                }
 }
 
 // Whether a straight line from tile (x, y) to the player's start crosses only open floor: an
@@ -847,8 +915,8 @@ void Builder::Populate() {
     auto enemyRoom = [&]() {
         for (int t2 = 0; t2 < 20; t2++) {
             int l = rng_.Below(int(leaves_.size()));
-            if (roles_[l] == L_ROOM || roles_[l] == L_ARENA || (roles_[l] == L_SECRET && rng_.Chance(20)))
-                return l;
+            const bool arena = roles_[l] == L_ARENA && !FightsInHall();  // the hall is the boss's own
+            if (roles_[l] == L_ROOM || arena || (roles_[l] == L_SECRET && rng_.Chance(20))) return l;
         }
         return -1;
     };
@@ -1004,7 +1072,7 @@ bool Builder::Build(MapPlanes &out) {
         if (std::getenv("MKDATA_TRACE")) std::fprintf(stderr, "  no specials\n");
         return false;
     }
-    PickLocks();
+    if (!PickLocks()) return false;
     AddLoops();
     ChooseEdgeTypes();
     if (!AssignAreas()) return false;

@@ -1,6 +1,8 @@
 #include "maprules.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <deque>
 #include <set>
 
@@ -17,6 +19,9 @@ namespace {
 
 constexpr int dx4[4] = {1, 0, -1, 0};  // east north west south
 constexpr int dy4[4] = {0, -1, 0, 1};
+constexpr int kHallReach = 5;  // how far round the boss its room to move is counted
+constexpr int kHallRoom = 36;  // free tiles wanted within that reach
+constexpr int kHallCover = 2;  // blocking objects wanted in the hall
 constexpr int dx8[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 constexpr int dy8[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 
@@ -167,8 +172,9 @@ struct Reach {
 };
 
 // Flood fill from the start through floor, the doors whose keys were found and, when
-// `pushWalls`, the push walls a player who knows the secrets would move.
-Reach Reachable(Ctx &c, int sx, int sy, bool pushWalls = true) {
+// `pushWalls`, the push walls a player who knows the secrets would move. A boss that drops the
+// gold key gives it only when `bossKey`.
+Reach Reachable(Ctx &c, int sx, int sy, bool pushWalls = true, bool bossKey = true) {
     Reach r;
     for (int round = 0; round < 3; round++) {
         r.seen.assign(kMapArea, false);
@@ -185,7 +191,7 @@ Reach Reachable(Ctx &c, int sx, int sy, bool pushWalls = true) {
                 if (k == SK_KEY1) gotKey[0] = true;
                 if (k == SK_KEY2) gotKey[1] = true;
             }
-            if (o.cls == OC_BOSS && BossDropsKey(o.boss)) gotKey[0] = true;
+            if (o.cls == OC_BOSS && BossDropsKey(o.boss) && bossKey) gotKey[0] = true;
             for (int d = 0; d < 4; d++) {
                 int nx = x + dx4[d], ny = y + dy4[d];
                 if (!InMap(nx, ny) || r.seen[ny * kMapSide + nx]) continue;
@@ -270,6 +276,51 @@ void CheckPatrols(Ctx &c) {
                 py = ny;
             }
         }
+}
+
+bool IsHealth(StaticKind k) { return k == SK_FOOD || k == SK_FIRSTAID || k == SK_FULLHEAL; }
+bool IsAmmunition(StaticKind k) { return k == SK_CLIP || k == SK_AMMOBOX || k == SK_MACHINEGUN || k == SK_CHAINGUN; }
+
+// The fight with one of build B's warlords or the herald must be winnable by anyone: the boss
+// is met without finding a secret, in a hall of its area with room to dodge, pillars or
+// furniture to hide behind, and health and ammunition to be had without leaving the hall.
+void CheckBossHall(Ctx &c, const std::vector<int> &area, const Reach &plain, int bx, int by) {
+    if (!plain.seen[by * kMapSide + bx])
+        c.Add(bx, by, "reach", "the boss is reached only through a push wall");
+    const int own = area[by * kMapSide + bx];
+    std::vector<bool> hall(kMapArea, false);
+    std::deque<std::pair<int, int>> q{{bx, by}};
+    hall[by * kMapSide + bx] = true;
+    int room = 0, cover = 0, health = 0, ammunition = 0;
+    std::set<int> coverSeen;
+    while (!q.empty()) {
+        auto [x, y] = q.front();
+        q.pop_front();
+        if (std::max(std::abs(x - bx), std::abs(y - by)) <= kHallReach) room++;
+        const ObjectInfo o = c.Obj(x, y);
+        if (o.cls == OC_STATIC) {
+            health += IsHealth(StaticRowKind(c.buildA, o.row));
+            ammunition += IsAmmunition(StaticRowKind(c.buildA, o.row));
+        }
+        for (int d = 0; d < 4; d++) {
+            const int nx = x + dx4[d], ny = y + dy4[d], i = ny * kMapSide + nx;
+            if (!InMap(nx, ny) || hall[i] || !c.Walkable(nx, ny) || area[i] != own) continue;
+            if (c.BlockingStatic(nx, ny)) {
+                if (coverSeen.insert(i).second) cover++;
+                continue;
+            }
+            hall[i] = true;
+            q.push_back({nx, ny});
+        }
+    }
+    if (room < kHallRoom)
+        c.Add(bx, by, "arena", "only " + Str(room) + " free tiles round the boss (at least " + Str(kHallRoom) +
+                                   " wanted)");
+    if (cover < kHallCover)
+        c.Add(bx, by, "cover", Str(cover) + " blocking objects in the boss's hall (at least " + Str(kHallCover) +
+                                   " wanted)");
+    if (health == 0) c.Add(bx, by, "supplies", "no food or first aid in the boss's hall");
+    if (ammunition == 0) c.Add(bx, by, "supplies", "no ammunition in the boss's hall");
 }
 
 }  // namespace
@@ -401,6 +452,25 @@ void CheckMap(bool buildA, int slot, const LevelRole &role, const MapPlanes &map
             if (o.cls == OC_STATIC && StaticRowKind(buildA, o.row) == SK_RELIC && !reached(x, y))
                 c.Add(x, y, "reach", "relic cannot be reached");
         }
+    if (keyFromBoss) {
+        // The gold key the boss drops is the one way to the level's end.
+        const Reach unbeaten = Reachable(c, sx, sy, true, false);
+        bool open = role.normalExit && NormalExitReached(c, unbeaten);
+        for (int y = 0; y < kMapSide; y++)
+            for (int x = 0; x < kMapSide; x++) {
+                const ObjectInfo o = c.Obj(x, y);
+                const bool end = o.cls == OC_VICTORY ||
+                                 (o.cls == OC_STATIC && StaticRowKind(buildA, o.row) == SK_RELIC);
+                if (end && unbeaten.seen[y * kMapSide + x]) open = true;
+            }
+        if (open) c.Add(-1, -1, "bossgate", "the level can be left without the gold key the boss drops");
+    }
+    if (!buildA && role.boss != BOSS_NONE && role.boss != BOSS_SPECTRE)
+        for (int y = 0; y < kMapSide; y++)
+            for (int x = 0; x < kMapSide; x++) {
+                const ObjectInfo o = c.Obj(x, y);
+                if (o.cls == OC_BOSS && o.boss == role.boss) CheckBossHall(c, area, plain, x, y);
+            }
 
     if (buildA) {
         if (!role.victoryTile && victoryTiles > 0)
@@ -444,6 +514,18 @@ void CheckMapSet(bool buildA, const std::vector<MapPlanes> &maps, const std::vec
         }
     }
     if (buildA || slots < 21 || !present[17] || !present[20]) return;
+    const LevelRole finalRole = RoleOf(false, 20);
+    std::vector<Problem> ignored;
+    Ctx last{false, 20, finalRole, maps[20], ignored};
+    auto add = [&](int x, int y, const char *rule, const char *text) {
+        Problem p;
+        p.slot = 20;
+        p.x = x;
+        p.y = y;
+        p.rule = rule;
+        p.text = text;
+        problems.push_back(p);
+    };
     for (int y = 0; y < kMapSide; y++)
         for (int x = 0; x < kMapSide; x++) {
             ObjectInfo o = ClassifyObject(false, maps[17].At(1, x, y));
@@ -452,14 +534,15 @@ void CheckMapSet(bool buildA, const std::vector<MapPlanes> &maps, const std::vec
             ObjectInfo there = ClassifyObject(false, maps[20].At(1, x, y));
             bool blocked = there.cls == OC_STATIC && StaticRowKind(false, there.row) == SK_BLOCK;
             if (!IsFloorCode(w) || blocked) {
-                Problem p;
-                p.slot = 20;
-                p.x = x;
-                p.y = y;
-                p.rule = "relic";
-                p.text = "map 20 has no free floor where the relic of map 17 lies";
-                problems.push_back(p);
+                add(x, y, "relic", "map 20 has no free floor where the relic of map 17 lies");
+                continue;
             }
+            // The relic sets the player down here: the herald must be met from this spot.
+            const Reach landed = Reachable(last, x, y, false);
+            for (int hy = 0; hy < kMapSide; hy++)
+                for (int hx = 0; hx < kMapSide; hx++)
+                    if (last.Obj(hx, hy).boss == BOSS_HERALD && !landed.seen[hy * kMapSide + hx])
+                        add(hx, hy, "final", "the herald cannot be reached from where the relic sets the player down");
         }
 }
 

@@ -12,6 +12,7 @@
 #include "numbers_a.h"
 #include "numbers_b.h"
 #include "sprites_bosses.h"
+#include "sprites_bosses_b.h"
 
 namespace mkdata {
 
@@ -258,23 +259,6 @@ Canvas DogFrame(int view, int phase, int pose) {
     Canvas c(64, 64);
     Dog(c, view, phase, pose);
     return c;
-}
-
-void Ghost(Canvas &c, Col body, int phase, double fade) {
-    for (int y = 14; y < 60; y++) {
-        double t = (y - 14) / 46.0;
-        double w = y < 30 ? std::sqrt(std::max(0.0, 1 - std::pow((30 - y) / 16.0, 2))) * 15 : 15 + t * 3;
-        for (int x = int(32 - w); x <= int(32 + w); x++) {
-            bool hem = y > 52 && ((x + phase * 4) / 4) % 2 == 0 && y > 55;
-            if (hem) continue;
-            if (fade < 1.0 && ((x * 7 + y * 13) % 10) >= fade * 10) continue;
-            c.Set(x, y, body.c(0.8 + 0.25 * (1 - t)));
-        }
-    }
-    c.Ellipse(26, 28, 3.5, 4.5, Col{255, 255, 255}.c());
-    c.Ellipse(38, 28, 3.5, 4.5, Col{255, 255, 255}.c());
-    c.Ellipse(27 + phase, 29, 1.6, 2.2, Col{20, 20, 120}.c());
-    c.Ellipse(39 + phase, 29, 1.6, 2.2, Col{20, 20, 120}.c());
 }
 
 Canvas Blast(int stage, Col hot, Col cool, double size) {
@@ -766,58 +750,7 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
         for (int v = 0; v < 8; v++) c.push_back(Rocket(v, {150, 150, 140}, 1.0));
         for (int k = 0; k < 4; k++) c.push_back(Smoke(k, {170, 170, 170}));
         for (int k = 0; k < 3; k++) c.push_back(Blast(k, {255, 200, 60}, {230, 90, 20}, 1.0));
-        for (int v = 0; v < 8; v++) c.push_back(Rocket(v, {170, 40, 30}, 1.3));
-        for (int k = 0; k < 4; k++) c.push_back(Smoke(k, {90, 80, 80}));
-        for (int k = 0; k < 3; k++) c.push_back(Blast(k, {255, 120, 40}, {200, 30, 10}, 1.3));
-        for (int k = 0; k < 4; k++) {
-            Canvas sp(64, 64);
-            for (int r = 0; r < 6; r++) {
-                double a = r * kPi / 3 + k * kPi / 12;
-                sp.Line(32, 32, 32 + std::cos(a) * 11, 32 + std::sin(a) * 11, 2, Rgb(150, 200, 255));
-            }
-            sp.Ellipse(32, 32, 5, 5, Rgb(220, 240, 255));
-            c.push_back(sp);
-        }
-        Look dovar{{50, 90, 50}, {40, 60, 40}, {225, 175, 135}, {30, 30, 30}, {20, 20, 20}, false, true};
-        dovar.weapon = W_TWIN;
-        dovar.scale = 1.15;
-        dovar.bulk = 1.3;
-        BossFrames(c, dovar, "WWWWAFFXDDD");
-        Look krell{{150, 100, 40}, {110, 70, 30}, {225, 175, 135}, {120, 60, 20}, {30, 20, 10}, true};
-        krell.weapon = W_ROCKET;
-        krell.scale = 1.15;
-        krell.bulk = 1.3;
-        BossFrames(c, krell, "WWWWAFFFDDDX");
-        Look brute{{110, 80, 60}, {80, 60, 40}, {200, 150, 110}, {60, 40, 30}, {30, 20, 10}, false, false, true};
-        brute.weapon = W_CHAIN;
-        brute.scale = 1.25;
-        brute.bulk = 1.6;
-        BossFrames(c, brute, "WWWWAFFFDDDDX");
-        Look reaver{{40, 40, 45}, {30, 30, 35}, {210, 170, 140}, {20, 20, 25}, {15, 15, 15}, true};
-        reaver.weapon = W_ROCKET;
-        reaver.scale = 1.2;
-        reaver.bulk = 1.4;
-        BossFrames(c, reaver, "WWWWAFFFDDDDDDX");
-        for (int p = 0; p < 4; p++) {
-            Canvas gc(64, 64);
-            Ghost(gc, {170, 200, 240}, p % 2, 0.8);
-            c.push_back(gc);
-        }
-        for (int k = 0; k < 3; k++) {
-            Canvas gc(64, 64);
-            Ghost(gc, {170, 200, 240}, 0, 0.6 - k * 0.2);
-            c.push_back(gc);
-        }
-        {
-            Canvas pile(64, 64);
-            pile.Ellipse(32, 60, 14, 3, Rgb(150, 180, 220));
-            c.push_back(pile);
-        }
-        Look herald{{170, 30, 40}, {100, 20, 30}, {220, 190, 160}, {230, 200, 60}, {40, 10, 10}, false, false, false, true};
-        herald.weapon = W_NEEDLE;
-        herald.scale = 1.3;
-        herald.bulk = 1.5;
-        BossFrames(c, herald, "WWWWAFPPDDDDDDDX");
+        AppendBossSpritesB(c);
     }
     int wbase = buildA ? int(numbers_a::SPR_KNIFEREADY) : int(numbers_b::SPR_KNIFEREADY);
     if (int(c.size()) != wbase) {

@@ -5,34 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "boss_paint.h"
+
 namespace mkdata {
-
-namespace {
-
-constexpr double kPi = 3.14159265358979;
-
-struct Ramp {
-    int r, g, b;
-    int At(double k) const {
-        auto c = [k](int v) { return std::clamp(int(v * k), 0, 255); };
-        return Rgb(c(r), c(g), c(b));
-    }
-};
-
-// Rings every drawn pixel that borders an empty one with a darker shade of itself.
-void Outline(Canvas &c) {
-    Canvas copy = c;
-    for (int y = 0; y < c.h; y++)
-        for (int x = 0; x < c.w; x++) {
-            const int v = copy.Get(x, y);
-            if (v < 0) continue;
-            const bool edge = copy.Get(x - 1, y) < 0 || copy.Get(x + 1, y) < 0 || copy.Get(x, y - 1) < 0 ||
-                              copy.Get(x, y + 1) < 0;
-            if (edge) c.Set(x, y, Shade(uint8_t(v), 0.55));
-        }
-}
-
-}  // namespace
 
 // A wraith: a hooded shroud lit from the upper left that frays into rags toward the floor, a
 // dark face with two burning eyes, and thin hands reaching out. The two phases sway the rags and
@@ -58,7 +33,7 @@ Canvas WraithSprite(int kind, int phase) {
                 if (y > 54 + tongue) continue;
             }
             // Folds: darker valleys running down the cloth.
-            const double fold = 0.12 * std::sin(u * kPi * 5 + t * 2);
+            const double fold = 0.12 * std::sin(u * kBossPi * 5 + t * 2);
             c.Set(x, y, body.At(1.3 - 0.45 * u - 0.2 * t + fold));
         }
     }
@@ -87,7 +62,7 @@ Canvas FireballSprite(int phase) {
     Canvas c(64, 64);
     const Ramp flame{255, 140, 30};
     for (int k = 0; k < 7; k++) {
-        const double a = kPi * (0.6 + 0.8 * k / 6.0) + (phase ? 0.15 : -0.15);
+        const double a = kBossPi * (0.6 + 0.8 * k / 6.0) + (phase ? 0.15 : -0.15);
         const double len = 9 + ((k + phase) % 3) * 3;
         c.Line(32, 34, 32 + std::cos(a) * len, 34 - std::sin(a) * len - 3, 4.0 - k % 2, flame.At(0.8));
     }
