@@ -1,7 +1,7 @@
 // Digitized effects (unsigned 8-bit mono at 7042 Hz), synthesised from seeded noise, filters
 // and oscillators: shots are a noise crack and a body that darkens as it decays, doors a filtered
 // slide ending in a clunk, voices a glottal pulse train through three formant resonators with a
-// pitch contour, pickups bell partials. Every effect peaks at the same level, a quarter of full
+// pitch contour, pickups bell partials. Every effect peaks at the same level, under a quarter of full
 // scale, so that a song and several effects together stay below clipping.
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ namespace {
 constexpr double kRate = 7042.0;
 constexpr double kPi = 3.14159265358979323846;
 // Peak of every effect, as a fraction of the 8-bit range.
-constexpr double kPeak = 0.25;
+constexpr double kPeak = 0.24;
 
 // A second-order filter (low pass, band pass with unit peak gain, high pass).
 struct Biquad {
