@@ -187,15 +187,21 @@ const BrokenCase kBroken[] = {
     {"relic outside its level", false, 1, [](MapPlanes &m) { m.At(1, 7, 7) = 23 + 51; }, "relic"},
 };
 
-TEST(MapRules, EachRuleCatchesAMapThatBreaksIt) {
-    for (const BrokenCase &c : kBroken) {
-        MapPlanes m = ValidFixture();
+// Breaks the base map of each case and expects the case's rule among the problems found.
+template <size_t N>
+void ExpectEachCaught(const BrokenCase (&cases)[N], const std::function<MapPlanes(const BrokenCase &)> &base) {
+    for (const BrokenCase &c : cases) {
+        MapPlanes m = base(c);
         c.breakIt(m);
         std::vector<Problem> problems = Check(c.buildA, c.slot, m);
         bool found = false;
         for (const Problem &p : problems) found = found || p.rule == c.rule;
         EXPECT_TRUE(found) << c.name << ": expected rule " << c.rule << ", got\n" << Describe(problems);
     }
+}
+
+TEST(MapRules, EachRuleCatchesAMapThatBreaksIt) {
+    ExpectEachCaught(kBroken, [](const BrokenCase &) { return ValidFixture(); });
 }
 
 TEST(MapRules, RelicNeedsFloorOnTheFinalMap) {
@@ -269,15 +275,9 @@ const BrokenCase kBrokenHall[] = {
 };
 
 TEST(MapRules, EachBossHallRuleCatchesAMapThatBreaksIt) {
-    for (const BrokenCase &c : kBrokenHall) {
-        MapPlanes m = BossHallFixture(4, 125);
-        if (c.slot == 17) m = BossHallFixture(17, 161);
-        c.breakIt(m);
-        std::vector<Problem> problems = Check(c.buildA, c.slot, m);
-        bool found = false;
-        for (const Problem &p : problems) found = found || p.rule == c.rule;
-        EXPECT_TRUE(found) << c.name << ": expected rule " << c.rule << ", got\n" << Describe(problems);
-    }
+    ExpectEachCaught(kBrokenHall, [](const BrokenCase &c) {
+        return c.slot == 17 ? BossHallFixture(17, 161) : BossHallFixture(4, 125);
+    });
 }
 
 TEST(MapRules, HeraldIsMetFromWhereTheRelicSetsThePlayerDown) {

@@ -371,7 +371,11 @@ const char *const kReadme =
     "- maps/mapNN.tmj: Tiled maps (JSON); layer \"walls\" holds wall-plane codes as gids of the\n"
     "  walls tileset, layer \"objects\" object codes plus 1024 (the objects tileset), layer \"extra\"\n"
     "  the third plane; the map name is the property \"name\". walls.png and objects.png are the\n"
-    "  tileset images. Packed maps must keep the level rules that `talvorn-mkdata check` applies.\n";
+    "  tileset images. Packed maps must keep the level rules that `talvorn-mkdata check` applies.\n"
+    "  Among them, on a boss map of build B (4, 9, 15, 17, 20): the boss is met without a push\n"
+    "  wall, in a hall of its own area with room round it, two blocking objects for cover, and\n"
+    "  food or first aid and ammunition; the gold key a warlord drops is the only way to the exit\n"
+    "  or the relic; and the herald of map 20 is reached from where the relic of map 17 lies.\n";
 
 struct Manifest {
     std::string set;
