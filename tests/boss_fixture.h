@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -33,6 +34,11 @@ using testmaps::Level;
 
 // A state that neither shows, thinks nor ends: actors parked in it stand still for good.
 inline statestruct idle = {0, 0, 0, nullptr, nullptr, nullptr};
+
+// The larger of the actor's tile distances to the player.
+inline int TilesApart(const objstruct *ob) {
+    return std::max(std::abs(int(ob->tx) - int(player->tx)), std::abs(int(ob->ty) - int(player->ty)));
+}
 
 class BossFixture : public ::testing::Test {
   protected:
@@ -143,18 +149,54 @@ class BossFixture : public ::testing::Test {
         return sound;
     }
 
-    // Follows the actor's pictures from now until it shows `last`, returning each state's
-    // picture with the frames (of one tic) it was held.
-    std::vector<std::pair<int, int>> Follow(objstruct *ob, int last) {
+    // Follows the actor's pictures from now until `done(state last followed)` holds, returning
+    // each state's picture with the frames (of one tic) it was held; `after` runs after each frame.
+    template <typename Done, typename After>
+    std::vector<std::pair<int, int>> Follow(objstruct *ob, Done done, After after) {
         std::vector<std::pair<int, int>> seen;
         const statestruct *state = nullptr;
-        for (int i = 0; i < 2000 && ob->state && ob->state->shape != last; i++) {
+        for (int i = 0; i < 2000 && ob->state && !done(state); i++) {
             if (ob->state != state) seen.push_back({ob->state->shape, 0});
             state = ob->state;
             seen.back().second++;
             Frames(1);
+            after();
         }
         return seen;
+    }
+    // The pictures up to the first frame that shows `last`.
+    std::vector<std::pair<int, int>> Follow(objstruct *ob, int last) {
+        return Follow(ob, [ob, last](const statestruct *) { return ob->state->shape == last; }, [] {});
+    }
+
+    // Runs frames while the boss chases until it has stood `reach` tiles or more from the player
+    // in a state that thinks; returns the farthest it stood.
+    int Farthest(objstruct *boss, int reach, int limit = 3000) {
+        int farthest = 0;
+        for (int i = 0; i < limit && farthest < reach; i++) {
+            Frames(1);
+            if (boss->state->think) farthest = std::max(farthest, TilesApart(boss));
+        }
+        return farthest;
+    }
+
+    // A projectile just launched by the thrower toward `angle`.
+    void ExpectLaunched(const objstruct *p, const objstruct *thrower, objclass_t cls, const statestruct *state,
+                        int32_t speed, int angle) {
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p, thrower);
+        EXPECT_EQ(p->objclass, cls);
+        EXPECT_EQ(p->state, state);
+        EXPECT_EQ(p->tictimer, 1);
+        EXPECT_EQ(p->speed, speed);
+        EXPECT_EQ(p->angle, angle);
+        EXPECT_EQ(p->flags, FL_NOMARK);
+        EXPECT_EQ(p->active, 1);
+        EXPECT_EQ(p->dir, dir_none);
+        EXPECT_EQ(p->x, thrower->x);
+        EXPECT_EQ(p->y, thrower->y);
+        EXPECT_EQ(p->tx, thrower->tx);
+        EXPECT_EQ(p->ty, thrower->ty);
     }
 
     objstruct *First(objclass_t cls) {

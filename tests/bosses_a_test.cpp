@@ -33,6 +33,7 @@
 
 namespace {
 
+using bossfixture::TilesApart;
 using testmaps::Level;
 
 // Object-plane codes.
@@ -42,10 +43,6 @@ constexpr word STAND_GUARD_WEST = 110;
 enum { NORTH, EAST, SOUTH, WEST };  // player start facings
 
 class Bosses : public bossfixture::BossFixture {};
-
-int TilesApart(const objstruct *ob) {
-    return std::max(std::abs(int(ob->tx) - int(player->tx)), std::abs(int(ob->ty) - int(player->ty)));
-}
 
 // The boss table: object code, class, stand sprite, hit points at difficulties 0 and 3.
 struct BossRow {
@@ -141,12 +138,7 @@ TEST_F(Bosses, MissileBossesCloserThanFourTilesBackAway) {
         Play(Level::Walled().Object(30, 30, code).Start(32, 30, WEST));
         objstruct *boss = player->next;
         Wake(boss);
-        int farthest = 0;
-        for (int i = 0; i < 2000 && farthest < 4; i++) {
-            Frames(1);
-            if (boss->state->think) farthest = std::max(farthest, TilesApart(boss));
-        }
-        EXPECT_GE(farthest, 4);
+        EXPECT_GE(Farthest(boss, 4, 2000), 4);
     }
 }
 
@@ -172,18 +164,7 @@ TEST_F(Bosses, ThrowersAimTheirMissileAtThePlayer) {
             Play(Level::Walled().Object(30, 30, r.code).Start(a.px, a.py));
             objstruct *boss = player->next;
             r.thrower(boss);
-            objstruct *p = lastobj;
-            ASSERT_NE(p, boss);
-            EXPECT_EQ(p->objclass, r.cls);
-            EXPECT_EQ(p->state, r.state);
-            EXPECT_EQ(p->tictimer, 1);
-            EXPECT_EQ(p->speed, r.speed);
-            EXPECT_EQ(p->angle, a.angle);
-            EXPECT_EQ(p->flags, FL_NOMARK);
-            EXPECT_EQ(p->active, 1);
-            EXPECT_EQ(p->dir, dir_none);
-            EXPECT_EQ(p->x, boss->x);
-            EXPECT_EQ(p->y, boss->y);
+            ExpectLaunched(lastobj, boss, r.cls, r.state, r.speed, a.angle);
         }
 }
 

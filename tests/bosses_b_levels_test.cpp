@@ -8,63 +8,15 @@
 
 #if BUILD_B
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
-#include <string>
-
 #include "act2.h"
-#include "demobot.h"
-#include "game.h"
-#include "in.h"
-#include "play.h"
-#include "testutil.h"
+#include "generated_engine.h"
 
 namespace {
 
-void ThrowQuit(const char *message) { throw std::runtime_error(message); }
-
-class BossLevelsB : public ::testing::Test {
+class BossLevelsB : public GeneratedEngine {
   protected:
-    static std::unique_ptr<ScratchDir> dir;
-    static bool ready;
-
-    static void SetUpTestSuite() {
-        const std::string builder = std::string(TALVORN_BINARY_DIR) + "/talvorn-mkdata";
-        if (access(builder.c_str(), X_OK) != 0) return;
-        dir = std::make_unique<ScratchDir>();
-        const std::string command = builder + " generate --set avl --out " + dir->path() + " > /dev/null";
-        if (std::system(command.c_str()) != 0) return;
-        QuitHook = ThrowQuit;
-        ResetParameters();
-        demobot::StartEngine("avl", 19);
-        ready = true;
-    }
-    static void TearDownTestSuite() {
-        if (ready) demobot::StopEngine();
-        ready = false;
-        QuitHook = nullptr;
-        ResetParameters();
-        dir.reset();
-    }
-    void SetUp() override {
-        if (!ready) GTEST_SKIP() << "no data-set builder in " << TALVORN_BINARY_DIR;
-        demoplayback = demorecord = startgame = loadedgame = false;
-        playstate = exit_playing;
-        std::memset(Keyboard, 0, sizeof Keyboard);
-        IN_ClearKeysDown();
-    }
-    void TearDown() override {
-        playloopFrameHook = nullptr;
-        controlSourceHook = nullptr;
-        playloopFrameLimit = 0;
-    }
+    static void SetUpTestSuite() { StartEngineOn("avl"); }
 };
-std::unique_ptr<ScratchDir> BossLevelsB::dir;
-bool BossLevelsB::ready;
 
 // The boss of the map, alive or dead, and how many there are.
 objstruct *TheBoss(objclass_t cls, int &count) {

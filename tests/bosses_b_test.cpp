@@ -18,6 +18,7 @@
 
 namespace {
 
+using bossfixture::TilesApart;
 using testmaps::Level;
 using Pictures = std::vector<std::pair<int, int>>;
 
@@ -35,19 +36,6 @@ class BossesB : public bossfixture::BossFixture {
         for (statstruct *st = statobjlist; st != laststatobj; st++)
             if (st->shape != -1 && st->itemkind == st_key1 && st->tx == tx && st->ty == ty) return true;
         return false;
-    }
-    // The pictures of the chain the actor is in, each with the frames it was held, up to the
-    // first state that thinks again.
-    Pictures Chain(objstruct *ob) {
-        Pictures held;
-        const statestruct *state = nullptr;
-        for (int i = 0; i < 1000 && ob->state && !(state && ob->state->think); i++) {
-            if (ob->state != state) held.push_back({ob->state->shape, 0});
-            state = ob->state;
-            held.back().second++;
-            Frames(1);
-        }
-        return held;
     }
     // The newest live projectile of the class.
     objstruct *Newest(objclass_t cls) {
@@ -141,10 +129,10 @@ TEST_F(BossesB, GunnersCloseInWhileRocketThrowersKeepTheirDistance) {
         Play(Level::Walled().Object(20, 30, code).Start(32, 30, WEST));
         objstruct *boss = player->next;
         Wake(boss);
-        int nearest = TileDistance(boss);
+        int nearest = TilesApart(boss);
         for (int i = 0; i < 3000 && nearest > 1; i++) {
             Frames(1);
-            nearest = std::min(nearest, TileDistance(boss));
+            nearest = std::min(nearest, TilesApart(boss));
         }
         EXPECT_LE(nearest, 1);
     }
@@ -154,12 +142,7 @@ TEST_F(BossesB, GunnersCloseInWhileRocketThrowersKeepTheirDistance) {
         Play(Level::Walled().Object(30, 30, code).Start(32, 30, WEST));
         objstruct *boss = player->next;
         Wake(boss);
-        int farthest = 0;
-        for (int i = 0; i < 3000 && farthest < 4; i++) {
-            Frames(1);
-            if (boss->state->think) farthest = std::max(farthest, TileDistance(boss));
-        }
-        EXPECT_GE(farthest, 4);
+        EXPECT_GE(Farthest(boss, 4), 4);
     }
 }
 
@@ -168,31 +151,33 @@ TEST_F(BossesB, TheSpectreFloatsAtThePlayerAndHurtsByTouch) {
     objstruct *spectre = First(cl_spectre);
     Wake(spectre);
     ASSERT_TRUE(FramesUntil(3000, [] { return gamestate.health < 100; }));
-    EXPECT_LE(TileDistance(spectre), 1);
+    EXPECT_LE(TilesApart(spectre), 1);
     const int h = gamestate.health;
     Frames(1);
     EXPECT_EQ(h - gamestate.health, 2) << "twice the frame's tics";
 }
 
 TEST_F(BossesB, ShootingChainsHoldTheirFramesAndFireWhatTheyFire) {
+    // The gun shots heard: the reaver's gun also fires with each heavy rocket, unheard under the
+    // launch. The heavy rockets fly four degrees either side of the aim, due east.
     const struct {
         word code;
         objclass_t cls;
         statestruct *shoot;
         Pictures held;
-        int launchsound;
+        int gunshots, launchsound;
         objclass_t missile;
-        int missiles;
+        std::vector<int> angles;
     } rows[] = {
         {DOVAR, cl_dovar, &s_dovarshoot1,
          {{330, 30}, {331, 10}, {332, 10}, {331, 10}, {332, 10}, {331, 10}, {332, 10}, {330, 10}},
-         -1, cl_none, 0},
+         6, -1, cl_none, {}},
         {BRUTE, cl_brute, &s_bruteshoot1,
-         {{353, 30}, {354, 12}, {355, 12}, {356, 12}, {355, 12}, {354, 12}, {353, 12}}, -1, cl_none, 0},
+         {{353, 30}, {354, 12}, {355, 12}, {356, 12}, {355, 12}, {354, 12}, {353, 12}}, 5, -1, cl_none, {}},
         {KRELL, cl_krell, &s_krellshoot1, {{341, 30}, {342, 10}, {343, 10}, {344, 10}, {343, 10}, {344, 10}},
-         ROCKETLAUNCHSND, cl_rocket, 1},
+         4, ROCKETLAUNCHSND, cl_rocket, {0}},
         {REAVER, cl_reaver, &s_reavershoot1, {{366, 30}, {367, 10}, {369, 10}, {368, 10}, {369, 10}},
-         REAVERFIRESND, cl_hrocket, 2},
+         2, REAVERFIRESND, cl_hrocket, {356, 4}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(testing::Message() << "code " << r.code);
@@ -208,37 +193,23 @@ TEST_F(BossesB, ShootingChainsHoldTheirFramesAndFireWhatTheyFire) {
         ASSERT_TRUE(FramesUntil(3000, [&] { return boss->state == r.shoot; }));
         Heard();
         // Each frame's effect is the last one played; a launch comes after the shot with it.
-        int gunshots = 0, launches = 0;
+        int gunshots = 0;
         std::vector<int> angles;
-        Pictures held;
-        const statestruct *state = nullptr;
         // Up to the chase, or a burst that follows at once.
-        for (int i = 0; i < 400 && !(state && (boss->state->think || (boss->state == r.shoot && state != r.shoot)));
-             i++) {
-            if (boss->state != state) held.push_back({boss->state->shape, 0});
-            state = boss->state;
-            held.back().second++;
-            Frames(1);
+        auto done = [&](const statestruct *last) {
+            return last && (boss->state->think || (boss->state == r.shoot && last != r.shoot));
+        };
+        const Pictures held = Follow(boss, done, [&] {
             const int sound = Heard();
             gunshots += sound == ENEMYFIRESND;
-            if (r.missiles && sound == r.launchsound) {
-                launches++;
+            if (sound >= 0 && sound == r.launchsound) {
                 objstruct *m = Newest(r.missile);
-                ASSERT_NE(m, nullptr);
-                angles.push_back(m->angle);
+                angles.push_back(m ? m->angle : -1);
             }
-        }
+        });
         EXPECT_EQ(held, r.held);
-        EXPECT_EQ(launches, r.missiles);
-        if (r.cls == cl_dovar) EXPECT_EQ(gunshots, 6);
-        if (r.cls == cl_brute) EXPECT_EQ(gunshots, 5);
-        if (r.cls == cl_krell) EXPECT_EQ(gunshots, 4);
-        // The reaver's gun fires with each heavy rocket too, unheard under the launch.
-        if (r.cls == cl_reaver) {
-            EXPECT_EQ(gunshots, 2);
-            EXPECT_EQ(angles, (std::vector<int>{356, 4})) << "four degrees either side of due east";
-        }
-        if (r.cls == cl_krell) EXPECT_EQ(angles, std::vector<int>{0});
+        EXPECT_EQ(gunshots, r.gunshots);
+        EXPECT_EQ(angles, r.angles);
         godmode = 0;
     }
 }
@@ -268,19 +239,7 @@ TEST_F(BossesB, LaunchesAimAtThePlayerAndTheReaverSpreadsItsPair) {
             boss->state = r.state;
             T_Launch(boss);
             EXPECT_EQ(Heard(), r.sound);
-            objstruct *p = Newest(r.cls);
-            ASSERT_NE(p, nullptr);
-            EXPECT_EQ(p->state, r.first);
-            EXPECT_EQ(p->tictimer, 1);
-            EXPECT_EQ(p->speed, 0x2000);
-            EXPECT_EQ(p->angle, (a.angle + r.offset + 360) % 360);
-            EXPECT_EQ(p->flags, FL_NOMARK);
-            EXPECT_EQ(p->active, 1);
-            EXPECT_EQ(p->dir, dir_none);
-            EXPECT_EQ(p->x, boss->x);
-            EXPECT_EQ(p->y, boss->y);
-            EXPECT_EQ(p->tx, boss->tx);
-            EXPECT_EQ(p->ty, boss->ty);
+            ExpectLaunched(Newest(r.cls), boss, r.cls, r.first, 0x2000, (a.angle + r.offset + 360) % 360);
         }
 }
 

@@ -21,50 +21,16 @@
 #include "in.h"
 #include "numbers.h"
 #include "play.h"
+#include "generated_engine.h"
 #include "testutil.h"
 
 namespace {
 
 const char *const kSet = BUILD_A ? "qv6" : "avl";
 
-void ThrowQuit(const char *message) { throw std::runtime_error(message); }
-
-class Demo : public ::testing::Test {
+class Demo : public GeneratedEngine {
   protected:
-    static std::unique_ptr<ScratchDir> dir;
-    static bool ready;
-
-    static void SetUpTestSuite() {
-        const std::string builder = std::string(TALVORN_BINARY_DIR) + "/talvorn-mkdata";
-        if (access(builder.c_str(), X_OK) != 0) return;
-        dir = std::make_unique<ScratchDir>();
-        const std::string command = builder + " generate --set " + kSet + " --out " + dir->path() + " > /dev/null";
-        if (std::system(command.c_str()) != 0) return;
-        QuitHook = ThrowQuit;
-        ResetParameters();
-        demobot::StartEngine(kSet, 19);
-        ready = true;
-    }
-    static void TearDownTestSuite() {
-        if (ready) demobot::StopEngine();
-        ready = false;
-        QuitHook = nullptr;
-        ResetParameters();
-        dir.reset();
-    }
-    void SetUp() override {
-        if (!ready) GTEST_SKIP() << "no data-set builder in " << TALVORN_BINARY_DIR;
-        demoplayback = demorecord = startgame = loadedgame = false;
-        playstate = exit_playing;
-        std::memset(Keyboard, 0, sizeof Keyboard);
-        IN_ClearKeysDown();
-    }
-    void TearDown() override {
-        playloopFrameHook = nullptr;
-        controlSourceHook = nullptr;
-        playloopFrameLimit = 0;
-        std::memset(Keyboard, 0, sizeof Keyboard);
-    }
+    static void SetUpTestSuite() { StartEngineOn(kSet); }
 
     // A demo of `frames` frames on `map`, every frame the same controls.
     static std::vector<byte> Frames(int map, int frames, byte buttons = 0, int8_t cx = 0, int8_t cy = 0) {
@@ -79,8 +45,6 @@ class Demo : public ::testing::Test {
         return d;
     }
 };
-std::unique_ptr<ScratchDir> Demo::dir;
-bool Demo::ready;
 
 // ---------------------------------------------------------------------------------------------
 // The chunk checks
