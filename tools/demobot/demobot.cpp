@@ -272,8 +272,12 @@ objstruct *Enemy() {
     objstruct *best = nullptr;
     fixed bestDist = 0;
     for (objstruct *ob = player->next; ob; ob = ob->next) {
-        if (!Alive(ob) || mind.ignoreUntil[ob - objlist] > mind.frame) continue;
         const fixed d = std::max(std::abs(ob->x - player->x), std::abs(ob->y - player->y));
+        // A spectre rises again and again with the health it fell with, none or less: once
+        // risen it is fought only when it stands in the way.
+        const bool risen = ob->objclass == cl_spectre && ob->state && (ob->flags & FL_HITTABLE) &&
+                           ob->health <= 0 && d <= 2 * TILEUNIT;
+        if (!(Alive(ob) || risen) || mind.ignoreUntil[ob - objlist] > mind.frame) continue;
         if (d > SIGHTRANGE * TILEUNIT || !CheckLine(ob)) continue;
         if (!best || d < bestDist) {
             best = ob;
