@@ -12,7 +12,4 @@ void RecordDemo() {}
 bool demorecord, demoplayback;
 byte *demobuffer, *demoptr, *lastdemoptr;
 
-
-
-void SetupSaveGames() {}
 void FinishDemoRecord() {}
