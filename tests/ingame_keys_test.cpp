@@ -11,7 +11,6 @@
 #include "draw.h"
 #include "game.h"
 #include "menu_script.h"
-#include "pagefile_writer.h"
 #include "pm.h"
 #include "sd.h"
 #include "sd_testutil.h"
@@ -36,19 +35,7 @@ class InGame : public MenuTest {
         CA_CacheGrChunk(STARTFONT + 1);
         LoadLatchMem();
 
-        mkdata::PageFileContent content;
-        content.walls.resize(128);
-        for (size_t w = 0; w < content.walls.size(); w++)
-            for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
-        content.sprites.resize(NUMSPRITES);
-        content.sounds.push_back({std::vector<uint8_t>(100, 128)});
-        std::strcpy(extension, "tst");
-        WriteBytes("vswap.tst", mkdata::WritePageFile(content));
-        PM_Startup();
-        WorldReset();
-        CombatReset();
-        BuildTables();
-        NewViewSize(19);
+        menutest::StartPlayWorld();
         InitRedShifts();
         ingame = startgame = loadedgame = demoplayback = demorecord = false;
         singlestep = 0;

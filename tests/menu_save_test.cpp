@@ -15,7 +15,6 @@
 #include "draw.h"
 #include "game.h"
 #include "menu_script.h"
-#include "pagefile_writer.h"
 #include "pm.h"
 #include "savegame.h"
 #include "savegame_testutil.h"
@@ -51,19 +50,7 @@ class Slots : public MenuTest {
   protected:
     void SetUp() override {
         MenuTest::SetUp();
-        mkdata::PageFileContent content;
-        content.walls.resize(128);
-        for (size_t w = 0; w < content.walls.size(); w++)
-            for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
-        content.sprites.resize(NUMSPRITES);
-        content.sounds.push_back({std::vector<uint8_t>(100, 128)});
-        std::strcpy(extension, "tst");
-        WriteBytes("vswap.tst", mkdata::WritePageFile(content));
-        PM_Startup();
-        WorldReset();
-        CombatReset();
-        BuildTables();
-        NewViewSize(19);
+        menutest::StartPlayWorld();
         startgame = loadedgame = false;
         // A level with standing and patrolling guards, a door and a few statics.
         maps = std::make_unique<testmaps::MapFile>(std::vector<std::pair<int, testmaps::Level>>{
