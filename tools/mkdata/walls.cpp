@@ -261,11 +261,11 @@ void BuildAWall(Surface &s, int code) {
         s.Weather(seed, 0.25, 0.25);
         break;
     case WC_METAL_BLUE:
-        Sheets(s, 43, s.Add({40, 50, 150}), 32, 16, 4, 0.1);
+        Sheets(s, 43, s.Add({25, 25, 165}), 32, 16, 4, 0.1);
         s.Weather(seed, 0.2, 0.25);
         break;
     case WC_BLUESTONE: case WC_BLUESTONE_BANNER: case WC_BLUESTONE_LIGHT: case WC_BLUESTONE_CELL:
-        Courses(s, 51, s.Add({40, 50, 150}), s.Add({50, 60, 170}), 4, s.Add({40, 40, 70}), 16, 16, 24, 2, 0.3, 2.5);
+        Courses(s, 51, s.Add({20, 20, 160}), s.Add({30, 30, 170}), 4, s.Add({40, 40, 70}), 16, 16, 24, 2, 0.3, 2.5);
         s.Weather(seed, 0.2, 0.3);
         break;
     case WC_GREENSTONE: case WC_GREENSTONE_LIGHT:
