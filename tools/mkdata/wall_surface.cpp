@@ -5,6 +5,7 @@
 #include <map>
 
 #include "art.h"
+#include "levels.h"
 #include "palette.h"
 
 namespace mkdata {
@@ -61,6 +62,31 @@ const Ramp &RampOf(const Material &m) {
 }
 
 }  // namespace
+
+WallFamily FamilyOf(int code) {
+    switch (code) {
+    case WC_STONE: case WC_STONE_MOSS: case WC_STONE_BANNER_RED: case WC_STONE_BANNER_BLUE:
+    case WC_STONE_LIGHT: case WC_STONE_EMBLEM: case WC_STONE_CRACKED: return WF_STONE;
+    case WC_STONE_DARK: return WF_STONE_DARK;
+    case WC_BRICK: case WC_BRICK_BANNER: case WC_BRICK_LIGHT: case WC_BRICK_SIGN: case WC_BRICK_CRACKED: return WF_BRICK;
+    case WC_BRICK_BROWN: case WC_BRICK_EMBLEM: return WF_BRICK_BROWN;
+    case WC_BRICK_DARK: return WF_BRICK_DARK;
+    case WC_WOOD: case WC_WOOD_BANNER: case WC_WOOD_LIGHT: case WC_WOOD_EMBLEM: case WC_WOOD_SHELF:
+    case WC_WOOD_PAINTING: case WC_WOOD_CRACKED: return WF_WOOD;
+    case WC_WOOD_DARK: return WF_WOOD_DARK;
+    case WC_METAL: case WC_METAL_LIGHT: case WC_METAL_VENT: case WC_METAL_STRIPES: case WC_METAL_PIPES:
+    case WC_METAL_PANEL: case WC_SWITCH: case WC_SWITCH_THROWN: return WF_METAL;
+    case WC_METAL_RIVETS: return WF_METAL_RIVETS;
+    case WC_METAL_BLUE: return WF_METAL_BLUE;
+    case WC_BLUESTONE: case WC_BLUESTONE_BANNER: case WC_BLUESTONE_LIGHT: case WC_BLUESTONE_CELL: return WF_BLUESTONE;
+    case WC_GREENSTONE: case WC_GREENSTONE_LIGHT: return WF_GREENSTONE;
+    case WC_ELEVATOR: case WC_ELEVATOR_PANEL: return WF_ELEVATOR;
+    case WC_MARBLE: case WC_MARBLE_BANNER: case WC_MARBLE_LIGHT: return WF_MARBLE;
+    case WC_PURPLE: case WC_PURPLE_LIGHT: return WF_PURPLE;
+    case WC_TILE: return WF_TILE;
+    default: return WF_OTHER;
+    }
+}
 
 double TileNoise(uint64_t seed, double x, double y, int cell) { return Noise(seed, x, y, cell, 64 / cell); }
 

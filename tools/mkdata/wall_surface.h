@@ -45,6 +45,14 @@ double TileNoise(uint64_t seed, double x, double y, int cell);
 // The lit page: `face` darkens the whole page (the vertical faces are a shade darker).
 WallTexture LightSurface(const Surface &s, double face);
 
+// The material family of a wall code: its variants (banners, lights, signs) share the base.
+enum WallFamily {
+    WF_STONE, WF_STONE_DARK, WF_BRICK, WF_BRICK_BROWN, WF_BRICK_DARK, WF_WOOD, WF_WOOD_DARK, WF_METAL,
+    WF_METAL_RIVETS, WF_METAL_BLUE, WF_BLUESTONE, WF_GREENSTONE, WF_ELEVATOR, WF_MARBLE, WF_PURPLE, WF_TILE,
+    WF_OTHER,
+};
+WallFamily FamilyOf(int code);
+
 // Build B's wall pages for wall codes 1.. and its four door kinds (walls_b.cpp).
 void BuildBWall(Surface &s, int code);
 void BuildBDoor(Surface &s, int kind);

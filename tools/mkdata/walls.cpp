@@ -220,70 +220,67 @@ void Overlay(Surface &s, int code) {
 
 void BuildAWall(Surface &s, int code) {
     const uint64_t seed = uint64_t(code) * 7919;
-    switch (code) {
-    case WC_STONE: case WC_STONE_MOSS: case WC_STONE_BANNER_RED: case WC_STONE_BANNER_BLUE:
-    case WC_STONE_LIGHT: case WC_STONE_EMBLEM: case WC_STONE_CRACKED:
+    switch (FamilyOf(code)) {
+    case WF_STONE:
         Courses(s, 11, s.Add({150, 150, 150}), s.Add({150, 140, 125}), 3, s.Add({95, 88, 80}), 16, 14, 26, 2, 0.3, 2.5);
         s.Weather(seed, 0.25, 0.3);
         break;
-    case WC_STONE_DARK:
+    case WF_STONE_DARK:
         Courses(s, 12, s.Add({100, 100, 105}), s.Add({105, 98, 90}), 4, s.Add({50, 48, 45}), 16, 12, 22, 2, 0.3, 2.5);
         s.Weather(seed, 0.2, 0.3);
         break;
-    case WC_BRICK: case WC_BRICK_BANNER: case WC_BRICK_LIGHT: case WC_BRICK_SIGN: case WC_BRICK_CRACKED:
+    case WF_BRICK:
         Courses(s, 21, s.Add({170, 75, 50}), s.Add({150, 60, 45}), 3, s.Add({160, 150, 135}), 8, 16, 16, 1, 0.25, 1.5);
         s.Weather(seed, 0.3, 0.35);
         break;
-    case WC_BRICK_BROWN: case WC_BRICK_EMBLEM:
+    case WF_BRICK_BROWN:
         Courses(s, 22, s.Add({145, 98, 62}), s.Add({125, 85, 55}), 3, s.Add({100, 90, 78}), 8, 16, 16, 1, 0.25, 1.5);
         s.Weather(seed, 0.3, 0.35);
         break;
-    case WC_BRICK_DARK:
+    case WF_BRICK_DARK:
         Courses(s, 23, s.Add({105, 48, 36}), s.Add({90, 45, 38}), 3, s.Add({70, 64, 58}), 8, 16, 16, 1, 0.25, 1.5);
         s.Weather(seed, 0.25, 0.3);
         break;
-    case WC_WOOD: case WC_WOOD_BANNER: case WC_WOOD_LIGHT: case WC_WOOD_EMBLEM: case WC_WOOD_SHELF:
-    case WC_WOOD_PAINTING: case WC_WOOD_CRACKED:
+    case WF_WOOD:
         Boards(s, 31, {150, 100, 55});
         s.Weather(seed, 0.15, 0.3);
         break;
-    case WC_WOOD_DARK:
+    case WF_WOOD_DARK:
         Boards(s, 32, {100, 64, 36});
         s.Weather(seed, 0.15, 0.3);
         break;
-    case WC_METAL: case WC_METAL_LIGHT: case WC_METAL_VENT: case WC_METAL_STRIPES: case WC_METAL_PIPES:
-    case WC_METAL_PANEL: case WC_SWITCH: case WC_SWITCH_THROWN:
+    case WF_METAL:
         Sheets(s, 41, s.Add({120, 125, 135}), 32, 32, 0, 0.12);
         s.Weather(seed, 0.2, 0.25);
         break;
-    case WC_METAL_RIVETS:
+    case WF_METAL_RIVETS:
         Sheets(s, 42, s.Add({120, 125, 135}), 32, 32, 4, 0.12);
         s.Weather(seed, 0.25, 0.25);
         break;
-    case WC_METAL_BLUE:
+    case WF_METAL_BLUE:
         Sheets(s, 43, s.Add({25, 25, 165}), 32, 16, 4, 0.1);
         s.Weather(seed, 0.2, 0.25);
         break;
-    case WC_BLUESTONE: case WC_BLUESTONE_BANNER: case WC_BLUESTONE_LIGHT: case WC_BLUESTONE_CELL:
+    case WF_BLUESTONE:
         Courses(s, 51, s.Add({20, 20, 160}), s.Add({30, 30, 170}), 4, s.Add({40, 40, 70}), 16, 16, 24, 2, 0.3, 2.5);
         s.Weather(seed, 0.2, 0.3);
         break;
-    case WC_GREENSTONE: case WC_GREENSTONE_LIGHT:
+    case WF_GREENSTONE:
         Courses(s, 52, s.Add({40, 140, 40}), s.Add({30, 120, 50}), 3, s.Add({45, 62, 45}), 16, 12, 20, 2, 0.3, 2.5);
         s.Weather(seed, 0.25, 0.3);
         break;
-    case WC_ELEVATOR: case WC_ELEVATOR_PANEL:
+    case WF_ELEVATOR:
         Ribs(s, seed, {170, 150, 90});
         break;
-    case WC_MARBLE: case WC_MARBLE_BANNER: case WC_MARBLE_LIGHT:
+    case WF_MARBLE:
         Slabs(s, 61, {200, 195, 185}, {120, 110, 100});
         s.Weather(seed, 0.1, 0.15);
         break;
-    case WC_PURPLE: case WC_PURPLE_LIGHT:
+    case WF_PURPLE:
         Courses(s, 71, s.Add({150, 40, 160}), s.Add({130, 50, 140}), 3, s.Add({55, 25, 60}), 16, 14, 22, 2, 0.3, 2.5);
         s.Weather(seed, 0.2, 0.3);
         break;
-    case WC_TILE:
+    case WF_TILE:
         Glazed(s, 81, {210, 210, 200}, {120, 115, 100}, 16);
         s.Weather(seed, 0.15, 0.25);
         break;

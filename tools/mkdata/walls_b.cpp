@@ -289,69 +289,66 @@ void Overlay(Surface &s, int code) {
 
 void BuildBWall(Surface &s, int code) {
     const uint64_t seed = uint64_t(code) * 104729 + 3;
-    switch (code) {
-    case WC_STONE: case WC_STONE_MOSS: case WC_STONE_BANNER_RED: case WC_STONE_BANNER_BLUE:
-    case WC_STONE_LIGHT: case WC_STONE_EMBLEM: case WC_STONE_CRACKED:
+    switch (FamilyOf(code)) {
+    case WF_STONE:
         Fieldstone(s, 101, {125, 120, 115}, {150, 125, 90}, {85, 82, 78});
         s.Weather(seed, 0.2, 0.35);
         break;
-    case WC_STONE_DARK:
+    case WF_STONE_DARK:
         Fieldstone(s, 102, {80, 78, 80}, {95, 85, 70}, {45, 43, 42});
         s.Weather(seed, 0.2, 0.3);
         break;
-    case WC_BRICK: case WC_BRICK_BANNER: case WC_BRICK_LIGHT: case WC_BRICK_SIGN: case WC_BRICK_CRACKED:
+    case WF_BRICK:
         Courses(s, 111, s.Add({165, 160, 145}), s.Add({150, 148, 140}), 3, s.Add({105, 100, 92}), 16, 32, 32, 2, 0.15, 1.5);
         s.Weather(seed, 0.35, 0.4);
         break;
-    case WC_BRICK_BROWN: case WC_BRICK_EMBLEM:
+    case WF_BRICK_BROWN:
         Courses(s, 112, s.Add({150, 120, 90}), s.Add({140, 108, 80}), 3, s.Add({90, 78, 66}), 16, 32, 32, 2, 0.15, 1.5);
         s.Weather(seed, 0.35, 0.4);
         break;
-    case WC_BRICK_DARK:
+    case WF_BRICK_DARK:
         Courses(s, 113, s.Add({95, 92, 88}), s.Add({85, 80, 74}), 3, s.Add({50, 48, 46}), 16, 32, 32, 2, 0.15, 1.5);
         s.Weather(seed, 0.4, 0.45);
         break;
-    case WC_WOOD: case WC_WOOD_BANNER: case WC_WOOD_LIGHT: case WC_WOOD_EMBLEM: case WC_WOOD_SHELF:
-    case WC_WOOD_PAINTING: case WC_WOOD_CRACKED:
+    case WF_WOOD:
         Corrugated(s, 121, {130, 135, 135}, {150, 85, 45});
         s.Weather(seed, 0.25, 0.3);
         break;
-    case WC_WOOD_DARK:
+    case WF_WOOD_DARK:
         Corrugated(s, 122, {90, 92, 95}, {120, 60, 30});
         s.Weather(seed, 0.25, 0.35);
         break;
-    case WC_METAL: case WC_METAL_LIGHT: case WC_METAL_VENT: case WC_METAL_STRIPES: case WC_METAL_PIPES:
-    case WC_METAL_PANEL: case WC_SWITCH: case WC_SWITCH_THROWN:
+    case WF_METAL:
         Tread(s, 131, {125, 128, 125});
         s.Weather(seed, 0.2, 0.3);
         break;
-    case WC_METAL_RIVETS:
+    case WF_METAL_RIVETS:
         Sheets(s, 132, s.Add({95, 120, 100}), 32, 16, 4, 0.08);
         s.Weather(seed, 0.3, 0.3);
         break;
-    case WC_METAL_BLUE:
+    case WF_METAL_BLUE:
         Sheets(s, 133, s.Add({60, 110, 115}), 16, 32, 2, 0.08);
         s.Weather(seed, 0.3, 0.3);
         break;
-    case WC_BLUESTONE: case WC_BLUESTONE_BANNER: case WC_BLUESTONE_LIGHT: case WC_BLUESTONE_CELL:
+    case WF_BLUESTONE:
         Courses(s, 141, s.Add({75, 95, 100}), s.Add({85, 92, 90}), 3, s.Add({35, 42, 45}), 8, 8, 14, 1, 0.3, 1.2);
         s.Weather(seed, 0.2, 0.3);
         break;
-    case WC_GREENSTONE: case WC_GREENSTONE_LIGHT:
+    case WF_GREENSTONE:
         Plaster(s, 151, {160, 170, 140}, {140, 80, 55});
         s.Weather(seed, 0.3, 0.35);
         break;
-    case WC_ELEVATOR: case WC_ELEVATOR_PANEL:
+    case WF_ELEVATOR:
         Slats(s, seed);
         break;
-    case WC_MARBLE: case WC_MARBLE_BANNER: case WC_MARBLE_LIGHT:
+    case WF_MARBLE:
         Basalt(s, 161);
         break;
-    case WC_PURPLE: case WC_PURPLE_LIGHT:
+    case WF_PURPLE:
         Strata(s, 171, {190, 110, 70});
         s.Weather(seed, 0.2, 0.3);
         break;
-    case WC_TILE:
+    case WF_TILE:
         Glazed(s, 181, {120, 175, 150}, {70, 80, 75}, 8);
         s.Weather(seed, 0.3, 0.35);
         break;
