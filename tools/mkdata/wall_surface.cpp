@@ -88,6 +88,12 @@ WallFamily FamilyOf(int code) {
     }
 }
 
+void LayBase(Surface &s, const WallBase *table, int code, uint64_t seed) {
+    const WallBase &b = table[FamilyOf(code)];
+    b.lay(s);
+    if (b.streaks > 0 || b.grime > 0) s.Weather(seed, b.streaks, b.grime);
+}
+
 double TileNoise(uint64_t seed, double x, double y, int cell) { return Noise(seed, x, y, cell, 64 / cell); }
 
 int Surface::Add(Material m) {

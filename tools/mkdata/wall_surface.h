@@ -53,6 +53,15 @@ enum WallFamily {
 };
 WallFamily FamilyOf(int code);
 
+// How a build draws the base of a family: the pattern, then how much dirt runs down it and
+// gathers at its foot.
+struct WallBase {
+    void (*lay)(Surface &s);
+    double streaks, grime;
+};
+// Draws the base of a wall code's family from a build's table (one row per family).
+void LayBase(Surface &s, const WallBase *table, int code, uint64_t seed);
+
 // Build B's wall pages for wall codes 1.. and its four door kinds (walls_b.cpp).
 void BuildBWall(Surface &s, int code);
 void BuildBDoor(Surface &s, int kind);

@@ -218,76 +218,81 @@ void Overlay(Surface &s, int code) {
     }
 }
 
+const WallBase kABases[WF_OTHER + 1] = {
+    // stone
+    {[](Surface &s) {
+         Courses(s, 11, s.Add({150, 150, 150}), s.Add({150, 140, 125}), 3, s.Add({95, 88, 80}),
+                 16, 14, 26, 2, 0.3, 2.5);
+     },
+     0.25, 0.3},
+    // stone dark
+    {[](Surface &s) {
+         Courses(s, 12, s.Add({100, 100, 105}), s.Add({105, 98, 90}), 4, s.Add({50, 48, 45}),
+                 16, 12, 22, 2, 0.3, 2.5);
+     },
+     0.2, 0.3},
+    // brick
+    {[](Surface &s) {
+         Courses(s, 21, s.Add({170, 75, 50}), s.Add({150, 60, 45}), 3, s.Add({160, 150, 135}),
+                 8, 16, 16, 1, 0.25, 1.5);
+     },
+     0.3, 0.35},
+    // brick brown
+    {[](Surface &s) {
+         Courses(s, 22, s.Add({145, 98, 62}), s.Add({125, 85, 55}), 3, s.Add({100, 90, 78}),
+                 8, 16, 16, 1, 0.25, 1.5);
+     },
+     0.3, 0.35},
+    // brick dark
+    {[](Surface &s) {
+         Courses(s, 23, s.Add({105, 48, 36}), s.Add({90, 45, 38}), 3, s.Add({70, 64, 58}),
+                 8, 16, 16, 1, 0.25, 1.5);
+     },
+     0.25, 0.3},
+    // wood
+    {[](Surface &s) { Boards(s, 31, {150, 100, 55}); }, 0.15, 0.3},
+    // wood dark
+    {[](Surface &s) { Boards(s, 32, {100, 64, 36}); }, 0.15, 0.3},
+    // metal
+    {[](Surface &s) { Sheets(s, 41, s.Add({120, 125, 135}), 32, 32, 0, 0.12); }, 0.2, 0.25},
+    // metal rivets
+    {[](Surface &s) { Sheets(s, 42, s.Add({120, 125, 135}), 32, 32, 4, 0.12); }, 0.25, 0.25},
+    // metal blue
+    {[](Surface &s) { Sheets(s, 43, s.Add({25, 25, 165}), 32, 16, 4, 0.1); }, 0.2, 0.25},
+    // bluestone
+    {[](Surface &s) {
+         Courses(s, 51, s.Add({20, 20, 160}), s.Add({30, 30, 170}), 4, s.Add({40, 40, 70}),
+                 16, 16, 24, 2, 0.3, 2.5);
+     },
+     0.2, 0.3},
+    // greenstone
+    {[](Surface &s) {
+         Courses(s, 52, s.Add({40, 140, 40}), s.Add({30, 120, 50}), 3, s.Add({45, 62, 45}),
+                 16, 12, 20, 2, 0.3, 2.5);
+     },
+     0.25, 0.3},
+    // elevator
+    {[](Surface &s) { Ribs(s, 7, {170, 150, 90}); }, 0, 0},
+    // marble
+    {[](Surface &s) { Slabs(s, 61, {200, 195, 185}, {120, 110, 100}); }, 0.1, 0.15},
+    // purple
+    {[](Surface &s) {
+         Courses(s, 71, s.Add({150, 40, 160}), s.Add({130, 50, 140}), 3, s.Add({55, 25, 60}),
+                 16, 14, 22, 2, 0.3, 2.5);
+     },
+     0.2, 0.3},
+    // tile
+    {[](Surface &s) { Glazed(s, 81, {210, 210, 200}, {120, 115, 100}, 16); }, 0.15, 0.25},
+    // other
+    {[](Surface &s) {
+         Courses(s, 7, s.Add({130, 130, 130}), s.Add({130, 122, 112}), 3, s.Add({60, 60, 60}),
+                 16, 14, 24, 2, 0.3, 2.5);
+     },
+     0, 0},
+};
+
 void BuildAWall(Surface &s, int code) {
-    const uint64_t seed = uint64_t(code) * 7919;
-    switch (FamilyOf(code)) {
-    case WF_STONE:
-        Courses(s, 11, s.Add({150, 150, 150}), s.Add({150, 140, 125}), 3, s.Add({95, 88, 80}), 16, 14, 26, 2, 0.3, 2.5);
-        s.Weather(seed, 0.25, 0.3);
-        break;
-    case WF_STONE_DARK:
-        Courses(s, 12, s.Add({100, 100, 105}), s.Add({105, 98, 90}), 4, s.Add({50, 48, 45}), 16, 12, 22, 2, 0.3, 2.5);
-        s.Weather(seed, 0.2, 0.3);
-        break;
-    case WF_BRICK:
-        Courses(s, 21, s.Add({170, 75, 50}), s.Add({150, 60, 45}), 3, s.Add({160, 150, 135}), 8, 16, 16, 1, 0.25, 1.5);
-        s.Weather(seed, 0.3, 0.35);
-        break;
-    case WF_BRICK_BROWN:
-        Courses(s, 22, s.Add({145, 98, 62}), s.Add({125, 85, 55}), 3, s.Add({100, 90, 78}), 8, 16, 16, 1, 0.25, 1.5);
-        s.Weather(seed, 0.3, 0.35);
-        break;
-    case WF_BRICK_DARK:
-        Courses(s, 23, s.Add({105, 48, 36}), s.Add({90, 45, 38}), 3, s.Add({70, 64, 58}), 8, 16, 16, 1, 0.25, 1.5);
-        s.Weather(seed, 0.25, 0.3);
-        break;
-    case WF_WOOD:
-        Boards(s, 31, {150, 100, 55});
-        s.Weather(seed, 0.15, 0.3);
-        break;
-    case WF_WOOD_DARK:
-        Boards(s, 32, {100, 64, 36});
-        s.Weather(seed, 0.15, 0.3);
-        break;
-    case WF_METAL:
-        Sheets(s, 41, s.Add({120, 125, 135}), 32, 32, 0, 0.12);
-        s.Weather(seed, 0.2, 0.25);
-        break;
-    case WF_METAL_RIVETS:
-        Sheets(s, 42, s.Add({120, 125, 135}), 32, 32, 4, 0.12);
-        s.Weather(seed, 0.25, 0.25);
-        break;
-    case WF_METAL_BLUE:
-        Sheets(s, 43, s.Add({25, 25, 165}), 32, 16, 4, 0.1);
-        s.Weather(seed, 0.2, 0.25);
-        break;
-    case WF_BLUESTONE:
-        Courses(s, 51, s.Add({20, 20, 160}), s.Add({30, 30, 170}), 4, s.Add({40, 40, 70}), 16, 16, 24, 2, 0.3, 2.5);
-        s.Weather(seed, 0.2, 0.3);
-        break;
-    case WF_GREENSTONE:
-        Courses(s, 52, s.Add({40, 140, 40}), s.Add({30, 120, 50}), 3, s.Add({45, 62, 45}), 16, 12, 20, 2, 0.3, 2.5);
-        s.Weather(seed, 0.25, 0.3);
-        break;
-    case WF_ELEVATOR:
-        Ribs(s, seed, {170, 150, 90});
-        break;
-    case WF_MARBLE:
-        Slabs(s, 61, {200, 195, 185}, {120, 110, 100});
-        s.Weather(seed, 0.1, 0.15);
-        break;
-    case WF_PURPLE:
-        Courses(s, 71, s.Add({150, 40, 160}), s.Add({130, 50, 140}), 3, s.Add({55, 25, 60}), 16, 14, 22, 2, 0.3, 2.5);
-        s.Weather(seed, 0.2, 0.3);
-        break;
-    case WF_TILE:
-        Glazed(s, 81, {210, 210, 200}, {120, 115, 100}, 16);
-        s.Weather(seed, 0.15, 0.25);
-        break;
-    default:
-        Courses(s, seed, s.Add({130, 130, 130}), s.Add({130, 122, 112}), 3, s.Add({60, 60, 60}), 16, 14, 24, 2, 0.3, 2.5);
-        break;
-    }
+    LayBase(s, kABases, code, uint64_t(code) * 7919);
     Overlay(s, code);
 }
 

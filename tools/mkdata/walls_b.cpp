@@ -287,75 +287,61 @@ void Overlay(Surface &s, int code) {
 
 }  // namespace
 
+const WallBase kBBases[WF_OTHER + 1] = {
+    // stone
+    {[](Surface &s) { Fieldstone(s, 101, {125, 120, 115}, {150, 125, 90}, {85, 82, 78}); }, 0.2, 0.35},
+    // stone dark
+    {[](Surface &s) { Fieldstone(s, 102, {80, 78, 80}, {95, 85, 70}, {45, 43, 42}); }, 0.2, 0.3},
+    // brick
+    {[](Surface &s) {
+         Courses(s, 111, s.Add({165, 160, 145}), s.Add({150, 148, 140}), 3, s.Add({105, 100, 92}),
+                 16, 32, 32, 2, 0.15, 1.5);
+     },
+     0.35, 0.4},
+    // brick brown
+    {[](Surface &s) {
+         Courses(s, 112, s.Add({150, 120, 90}), s.Add({140, 108, 80}), 3, s.Add({90, 78, 66}),
+                 16, 32, 32, 2, 0.15, 1.5);
+     },
+     0.35, 0.4},
+    // brick dark
+    {[](Surface &s) {
+         Courses(s, 113, s.Add({95, 92, 88}), s.Add({85, 80, 74}), 3, s.Add({50, 48, 46}),
+                 16, 32, 32, 2, 0.15, 1.5);
+     },
+     0.4, 0.45},
+    // wood
+    {[](Surface &s) { Corrugated(s, 121, {130, 135, 135}, {150, 85, 45}); }, 0.25, 0.3},
+    // wood dark
+    {[](Surface &s) { Corrugated(s, 122, {90, 92, 95}, {120, 60, 30}); }, 0.25, 0.35},
+    // metal
+    {[](Surface &s) { Tread(s, 131, {125, 128, 125}); }, 0.2, 0.3},
+    // metal rivets
+    {[](Surface &s) { Sheets(s, 132, s.Add({95, 120, 100}), 32, 16, 4, 0.08); }, 0.3, 0.3},
+    // metal blue
+    {[](Surface &s) { Sheets(s, 133, s.Add({60, 110, 115}), 16, 32, 2, 0.08); }, 0.3, 0.3},
+    // bluestone
+    {[](Surface &s) {
+         Courses(s, 141, s.Add({75, 95, 100}), s.Add({85, 92, 90}), 3, s.Add({35, 42, 45}),
+                 8, 8, 14, 1, 0.3, 1.2);
+     },
+     0.2, 0.3},
+    // greenstone
+    {[](Surface &s) { Plaster(s, 151, {160, 170, 140}, {140, 80, 55}); }, 0.3, 0.35},
+    // elevator
+    {[](Surface &s) { Slats(s, 7); }, 0, 0},
+    // marble
+    {[](Surface &s) { Basalt(s, 161); }, 0, 0},
+    // purple
+    {[](Surface &s) { Strata(s, 171, {190, 110, 70}); }, 0.2, 0.3},
+    // tile
+    {[](Surface &s) { Glazed(s, 181, {120, 175, 150}, {70, 80, 75}, 8); }, 0.3, 0.35},
+    // other
+    {[](Surface &s) { Fieldstone(s, 7, {120, 120, 120}, {130, 120, 105}, {60, 60, 60}); }, 0, 0},
+};
+
 void BuildBWall(Surface &s, int code) {
-    const uint64_t seed = uint64_t(code) * 104729 + 3;
-    switch (FamilyOf(code)) {
-    case WF_STONE:
-        Fieldstone(s, 101, {125, 120, 115}, {150, 125, 90}, {85, 82, 78});
-        s.Weather(seed, 0.2, 0.35);
-        break;
-    case WF_STONE_DARK:
-        Fieldstone(s, 102, {80, 78, 80}, {95, 85, 70}, {45, 43, 42});
-        s.Weather(seed, 0.2, 0.3);
-        break;
-    case WF_BRICK:
-        Courses(s, 111, s.Add({165, 160, 145}), s.Add({150, 148, 140}), 3, s.Add({105, 100, 92}), 16, 32, 32, 2, 0.15, 1.5);
-        s.Weather(seed, 0.35, 0.4);
-        break;
-    case WF_BRICK_BROWN:
-        Courses(s, 112, s.Add({150, 120, 90}), s.Add({140, 108, 80}), 3, s.Add({90, 78, 66}), 16, 32, 32, 2, 0.15, 1.5);
-        s.Weather(seed, 0.35, 0.4);
-        break;
-    case WF_BRICK_DARK:
-        Courses(s, 113, s.Add({95, 92, 88}), s.Add({85, 80, 74}), 3, s.Add({50, 48, 46}), 16, 32, 32, 2, 0.15, 1.5);
-        s.Weather(seed, 0.4, 0.45);
-        break;
-    case WF_WOOD:
-        Corrugated(s, 121, {130, 135, 135}, {150, 85, 45});
-        s.Weather(seed, 0.25, 0.3);
-        break;
-    case WF_WOOD_DARK:
-        Corrugated(s, 122, {90, 92, 95}, {120, 60, 30});
-        s.Weather(seed, 0.25, 0.35);
-        break;
-    case WF_METAL:
-        Tread(s, 131, {125, 128, 125});
-        s.Weather(seed, 0.2, 0.3);
-        break;
-    case WF_METAL_RIVETS:
-        Sheets(s, 132, s.Add({95, 120, 100}), 32, 16, 4, 0.08);
-        s.Weather(seed, 0.3, 0.3);
-        break;
-    case WF_METAL_BLUE:
-        Sheets(s, 133, s.Add({60, 110, 115}), 16, 32, 2, 0.08);
-        s.Weather(seed, 0.3, 0.3);
-        break;
-    case WF_BLUESTONE:
-        Courses(s, 141, s.Add({75, 95, 100}), s.Add({85, 92, 90}), 3, s.Add({35, 42, 45}), 8, 8, 14, 1, 0.3, 1.2);
-        s.Weather(seed, 0.2, 0.3);
-        break;
-    case WF_GREENSTONE:
-        Plaster(s, 151, {160, 170, 140}, {140, 80, 55});
-        s.Weather(seed, 0.3, 0.35);
-        break;
-    case WF_ELEVATOR:
-        Slats(s, seed);
-        break;
-    case WF_MARBLE:
-        Basalt(s, 161);
-        break;
-    case WF_PURPLE:
-        Strata(s, 171, {190, 110, 70});
-        s.Weather(seed, 0.2, 0.3);
-        break;
-    case WF_TILE:
-        Glazed(s, 181, {120, 175, 150}, {70, 80, 75}, 8);
-        s.Weather(seed, 0.3, 0.35);
-        break;
-    default:
-        Fieldstone(s, seed, {120, 120, 120}, {130, 120, 105}, {60, 60, 60});
-        break;
-    }
+    LayBase(s, kBBases, code, uint64_t(code) * 104729 + 3);
     Overlay(s, code);
 }
 
