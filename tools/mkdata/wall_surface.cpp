@@ -41,7 +41,7 @@ class Ramp {
         }
         for (int i = 0; i < kSteps; i++) {
             step_[i] = raw[i];
-            for (int d = 1; d <= 4 && !good[i]; d++) {
+            for (int d = 1; d < kSteps && !good[i]; d++) {
                 if (i - d >= 0 && good[i - d]) { step_[i] = raw[i - d]; break; }
                 if (i + d < kSteps && good[i + d]) { step_[i] = raw[i + d]; break; }
             }
@@ -168,7 +168,7 @@ void Surface::Crack(uint64_t seed, double x, double y, int length, double depth)
 }
 
 void Surface::Weather(uint64_t seed, double streaks, double grime) {
-    const int dirt = Add({95, 80, 60});
+    const int dirt = Add({95, 80, 60}), water = Add({125, 100, 60});
     for (int x = 0; x < 64; x++) {
         // Streaks: dark runs down from the top where the noise along the width is high.
         const double run = TileNoise(seed, x, 0, 4) * TileNoise(seed + 1, x, 0, 16);
@@ -185,7 +185,8 @@ void Surface::Weather(uint64_t seed, double streaks, double grime) {
             if (blot > 0.62) f -= streaks * (blot - 0.62) * 1.2;
             tone[x][y] *= f;
             // Where the dirt lies thick it hides the material beneath.
-            if (grime * dirty > 0.14 || streaks * streak > 0.16) mat[x][y] = dirt;
+            if (grime * dirty > 0.12) mat[x][y] = dirt;
+            else if (streaks * streak > 0.1) mat[x][y] = water;  // rust and water stains
         }
     }
 }
@@ -201,11 +202,11 @@ WallTexture LightSurface(const Surface &s, double face) {
             if (!s.glow[x][y]) {
                 const double dx = s.h[(x + 1) & 63][y] - s.h[(x + 63) & 63][y];
                 const double dy = s.h[x][std::min(y + 1, 63)] - s.h[x][std::max(y - 1, 0)];
-                const double nx = -dx * 2.2, ny = -dy * 2.2, nn = std::sqrt(nx * nx + ny * ny + 1);
+                const double nx = -dx * 3.0, ny = -dy * 3.0, nn = std::sqrt(nx * nx + ny * ny + 1);
                 const double lit = (nx * lx + ny * ly + lz) / (nn * ln) / (lz / ln);
                 const double sunk = 0.72 + 0.28 * std::clamp(s.h[x][y], 0.0, 1.2);
-                const double above = 1.1 - 0.2 * y / 63.0;  // the light falls off down the wall
-                k *= std::clamp(lit, 0.35, 1.7) * sunk * above;
+                const double above = 1.15 - 0.3 * y / 63.0;  // the light falls off down the wall
+                k *= std::clamp(lit, 0.35, 1.45) * sunk * above;
             }
             t.texel[x * 64 + y] = uint8_t(RampOf(m).At(k));
         }

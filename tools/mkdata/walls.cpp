@@ -54,15 +54,19 @@ void Slabs(Surface &s, uint64_t seed, Material stone, Material vein) {
         }
 }
 
-// Vertical ribs of a lift car.
-void Ribs(Surface &s, uint64_t seed, Material metal) {
-    const int m = s.Add(metal);
+// A lift car: steel ribs, a brass hand rail and a kick plate at the foot.
+void Ribs(Surface &s, uint64_t seed, Material metal, Material rail) {
+    const int m = s.Add(metal), r = s.Add(rail);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
             const double rib = 0.5 + 0.5 * std::cos((x % 8) * 3.14159 / 4);
             s.Put(x, y, m, 0.95 + 0.08 * TileNoise(seed, x, y, 4), x % 8 == 0 ? 0.1 : 0.5 + 0.6 * rib);
         }
     for (int y0 : {0, 62}) s.Rect(0, y0, 64, 2, m, 0.7, 1.2);
+    for (int y = 0; y < 4; y++) s.Rect(0, 30 + y, 64, 1, r, 1.15 - 0.15 * y, 1.6 + 0.1 * std::sin(y * 1.0));
+    for (int y = 34; y < 37; y++) s.Rect(0, y, 64, 1, m, 0.55, 0.8);  // the rail's shadow
+    s.Rect(0, 50, 64, 12, m, 0.85, 1.3);
+    for (int x = 2; x < 64; x += 8) s.Ellipse(x + 0.5, 52.5, 1.1, 1.1, m, 1.1, 1.4, 0.6);
 }
 
 void Banner(Surface &s, Material cloth) {
@@ -233,7 +237,7 @@ const WallBase kABases[WF_OTHER + 1] = {
      0.2, 0.3},
     // brick
     {[](Surface &s) {
-         Courses(s, 21, s.Add({170, 75, 50}), s.Add({150, 60, 45}), 3, s.Add({160, 150, 135}),
+         Courses(s, 21, s.Add({170, 75, 50}), s.Add({150, 80, 55}), 3, s.Add({160, 150, 135}),
                  8, 16, 16, 1, 0.25, 1.5);
      },
      0.3, 0.35},
@@ -272,7 +276,7 @@ const WallBase kABases[WF_OTHER + 1] = {
      },
      0.25, 0.3},
     // elevator
-    {[](Surface &s) { Ribs(s, 7, {170, 150, 90}); }, 0, 0},
+    {[](Surface &s) { Ribs(s, 7, {140, 145, 150}, {200, 170, 60}); }, 0, 0.15},
     // marble
     {[](Surface &s) { Slabs(s, 61, {200, 195, 185}, {120, 110, 100}); }, 0.1, 0.15},
     // purple
@@ -316,11 +320,14 @@ void BuildADoor(Surface &s, int kind) {
         }
         break;
     }
-    case 2: {  // lift door: two brass leaves with a seam and an arrow
-        const int brass = s.Add({170, 150, 90}), arrow = s.Add({240, 220, 90}), dark = s.Add({40, 35, 20});
+    case 2: {  // lift door: two steel leaves with a seam, a brass frame and an arrow
+        const int steel = s.Add({150, 152, 158}), arrow = s.Add({240, 220, 90}), dark = s.Add({40, 35, 20}),
+                  brass = s.Add({200, 170, 60});
         for (int y = 0; y < 64; y++)
             for (int x = 0; x < 64; x++)
-                s.Put(x, y, brass, 0.95 + 0.06 * TileNoise(83, x, y, 4), 0.7 + 0.3 * std::cos((x % 32) * 0.2));
+                s.Put(x, y, steel, 0.95 + 0.06 * TileNoise(83, x, y, 4), 0.7 + 0.3 * std::cos((x % 32) * 0.2));
+        s.Rect(0, 0, 64, 3, brass, 1.0, 1.5);
+        s.Rect(0, 61, 64, 3, brass, 0.8, 1.5);
         s.Rect(31, 0, 2, 64, dark, 0.8, 0.0);
         s.Line(20, 40, 32, 26, 3, arrow, 1.0, 1.2);
         s.Line(44, 40, 32, 26, 3, arrow, 1.0, 1.2);
