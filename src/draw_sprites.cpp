@@ -49,38 +49,56 @@ void (*DrawPickupHook)(statstruct *check) = GetBonus;
 
 byte *vbuf;
 int vbufPitch;
+int vbufleft;
 static byte *viewcolumns;
 static size_t viewcolumnsize;
+static byte *stripcolumns;  // the columns of one strip of a frame
+static size_t stripcolumnsize;
 static byte *spritecolumn;  // one view column for expanding sprite columns (sized with the view)
 static size_t spritecolumnsize;
 
+// A frame is drawn in strips of this many columns: a strip of a 2400-row view is 150 KiB, well
+// inside the core's own cache, so the drawing and the copy into the screen buffer never wait
+// for memory, and the copy writes whole cache lines of the screen buffer.
+constexpr int STRIPCOLUMNS = 64;
+
+// Column buffers are drawn anew every frame: nothing is kept when they grow.
+static void GrowColumns(byte *&columns, size_t &size, size_t need) {
+    if (need <= size) return;
+    std::free(columns);
+    columns = static_cast<byte *>(VL_AllocLarge(need));
+    if (!columns) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+    size = need;
+}
+
 void DrawSizeView() {
     vbufPitch = (viewheight + 15) & ~15;
-    const size_t need = size_t(vbufPitch) * size_t(viewwidth < 16 ? 16 : viewwidth);
-    if (need > viewcolumnsize) {
-        // The columns are drawn anew every frame: nothing is kept when they grow.
-        std::free(viewcolumns);
-        viewcolumns = static_cast<byte *>(VL_AllocLarge(need));
-        if (!viewcolumns) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
-        viewcolumnsize = need;
-    }
+    GrowColumns(viewcolumns, viewcolumnsize, size_t(vbufPitch) * size_t(viewwidth < 16 ? 16 : viewwidth));
+    GrowColumns(stripcolumns, stripcolumnsize, size_t(vbufPitch) * STRIPCOLUMNS);
     vbuf = viewcolumns;
+    vbufleft = 0;
     if (size_t(vbufPitch) > spritecolumnsize) {
         byte *grown = static_cast<byte *>(std::realloc(spritecolumn, size_t(vbufPitch)));
         if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
         spritecolumn = grown;
         spritecolumnsize = size_t(vbufPitch);
     }
+    DrawSizePosts(viewwidth);
 }
 
 void DrawShutdown() {
     std::free(viewcolumns);
     viewcolumns = vbuf = nullptr;
     viewcolumnsize = 0;
+    std::free(stripcolumns);
+    stripcolumns = nullptr;
+    stripcolumnsize = 0;
     std::free(spritecolumn);
     spritecolumn = nullptr;
     spritecolumnsize = 0;
+    DrawFreePosts();
     vbufPitch = 0;
+    vbufleft = 0;
 }
 
 #if defined(__SSE2__)
@@ -100,16 +118,15 @@ static inline void Transpose16(const byte *src, int srcpitch, __m128i out[16]) {
     }
     for (int i = 0; i < 16; i++) out[i] = r[i];
 }
-#endif
 
-#if defined(__SSE2__)
-// Columns x..x + 16 c - 1 of rows band..bandend - 1, in 16 by 16 blocks; `stream` writes the
-// rows past the cache (they must be 16-byte aligned).
-static inline void PresentBlocks(byte *dest, int pitch, int x, int c, int band, int bandend, bool stream) {
-    alignas(16) __m128i block[4][16];
-    for (int y = band; y < bandend; y += 16) {
-        const int rows = bandend - y < 16 ? bandend - y : 16;
-        for (int i = 0; i < c; i++) Transpose16(vbuf + (x + 16 * i) * vbufPitch + y, vbufPitch, block[i]);
+// Columns x..x + 16 c - 1 of every row, in 16 by 16 blocks; `stream` writes the rows past the
+// cache (they must be 16-byte aligned).
+template <int c>
+static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream) {
+    __m128i block[c][16];
+    for (int y = 0; y < viewheight; y += 16) {
+        const int rows = viewheight - y < 16 ? viewheight - y : 16;
+        for (int i = 0; i < c; i++) Transpose16(ViewColumn(x + 16 * i) + y, vbufPitch, block[i]);
         for (int k = 0; k < rows; k++) {
             __m128i *row = reinterpret_cast<__m128i *>(dest + (y + k) * pitch + x);
             if (stream)
@@ -121,31 +138,45 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, int c, int band, 
 }
 #endif
 
-void DrawPresentView(byte *dest, int pitch) {
-    dest += viewscreeny * pitch + viewscreenx;
+// Copies view columns from..to - 1 into the view window at `dest` (its corner), rows of `pitch`
+// bytes. A strip of STRIPCOLUMNS columns that starts on a cache line of rows on cache lines is
+// written past the cache; narrower strips go through it.
+static void PresentStrip(byte *dest, int pitch, int from, int to) {
 #if defined(__SSE2__)
-    // Tiles of 64 columns by 64 rows: the tile reads whole cache lines of its view columns and
-    // writes whole cache lines of its destination rows, past the cache (the view is far larger
-    // than the cache, and the screen update reads it back in order anyway). When the view's
-    // left edge is not on a cache line, the columns up to the first line boundary (the head)
-    // and those after the last whole tile (the tail) go through the cache in 16-column blocks.
-    const bool lines = (reinterpret_cast<uintptr_t>(dest) & 15) == 0 && (pitch & 63) == 0;
-    const int head = lines ? int((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63) : 0;
-    for (int band = 0; band < viewheight; band += 64) {
-        const int bandend = band + 64 < viewheight ? band + 64 : viewheight;
-        int x = 0;
-        if (lines) {
-            for (; x < head && x + 16 <= viewwidth; x += 16) PresentBlocks(dest, pitch, x, 1, band, bandend, false);
-            for (; x + 64 <= viewwidth; x += 64) PresentBlocks(dest, pitch, x, 4, band, bandend, true);
-        } else {
-            for (; x + 64 <= viewwidth; x += 64) PresentBlocks(dest, pitch, x, 4, band, bandend, false);
-        }
-        for (; x < viewwidth; x += 16) PresentBlocks(dest, pitch, x, 1, band, bandend, false);
+    const bool stream = to - from == STRIPCOLUMNS && (reinterpret_cast<uintptr_t>(dest + from) & 63) == 0 &&
+                        (pitch & 63) == 0;
+    int x = from;
+    if (stream) {
+        PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true);
+        return;
     }
-    if (lines) _mm_sfence();
+    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, false);
+    for (; x + 16 <= to; x += 16) PresentBlocks<1>(dest, pitch, x, false);
+    for (; x < to; x++)
+        for (int y = 0; y < viewheight; y++) dest[y * pitch + x] = ViewColumn(x)[y];
 #else
     for (int y = 0; y < viewheight; y++)
-        for (int x = 0; x < viewwidth; x++) dest[y * pitch + x] = vbuf[x * vbufPitch + y];
+        for (int x = from; x < to; x++) dest[y * pitch + x] = ViewColumn(x)[y];
+#endif
+}
+
+// Calls strip(from, to) for the strips of the view, left to right: the columns up to the
+// first cache line of the destination rows on their own, then STRIPCOLUMNS at a time.
+template <typename Strip>
+static void ForEachStrip(const byte *dest, Strip &&strip) {
+    int head = int((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63);
+    if (head > viewwidth) head = viewwidth;
+    if (head) strip(0, head);
+    for (int x = head; x < viewwidth; x += STRIPCOLUMNS) strip(x, x + STRIPCOLUMNS < viewwidth ? x + STRIPCOLUMNS : viewwidth);
+}
+
+static byte *ViewWindow(byte *dest, int pitch) { return dest + viewscreeny * pitch + viewscreenx; }
+
+void DrawPresentView(byte *dest, int pitch) {
+    dest = ViewWindow(dest, pitch);
+    ForEachStrip(dest, [&](int from, int to) { PresentStrip(dest, pitch, from, to); });
+#if defined(__SSE2__)
+    _mm_sfence();
 #endif
 }
 
@@ -295,8 +326,9 @@ static int ExpandShapeColumn(const byte *shape, const byte *posts, int pixheight
     return overflow ? -1 : count;
 }
 
-// The drawing shared by both scalers; `clipheight` < 0 draws without the wall test.
-static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight) {
+// The drawing shared by both scalers, of the view columns from..to - 1 only (the sprite is
+// placed in the whole view); `clipheight` < 0 draws without the wall test.
+static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight, int from, int to) {
     if (!scalevalue) return;
     const byte *shape = DrawGetPage(DrawSpriteStart() + shapenum);
     const int pixheight = scalevalue * 2;
@@ -308,7 +340,7 @@ static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight)
     int pixcnt = leftcol * pixheight;
     for (int i = leftcol; i <= rightcol; i++) {
         int lpix = actx + (pixcnt >> 6);
-        if (lpix >= viewwidth) break;
+        if (lpix >= viewwidth || lpix >= to) break;
         pixcnt += pixheight;
         int rpix = actx + (pixcnt >> 6);
         if (lpix == rpix || rpix <= 0) continue;
@@ -318,11 +350,14 @@ static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight)
             rpix = viewwidth;
             last = true;
         }
+        if (lpix < from) lpix = from;
+        if (rpix > to) rpix = to;
+        if (lpix >= rpix) continue;
         const byte *posts = shape + ShapeWord(offsets + 2 * (i - leftcol));
         int ranges = -2;  // not yet expanded; -1 when the column is drawn post by post
         for (int x = lpix; x < rpix; x++) {
             if (clipheight >= 0 && wallheight[x] > clipheight) continue;
-            byte *column = vbuf + x * vbufPitch;
+            byte *column = ViewColumn(x);
             if (ranges == -2 && x + 1 < rpix) ranges = ExpandShapeColumn(shape, posts, pixheight, upperedge);
             if (ranges >= 0) {
                 for (int k = 0; k < ranges; k++)
@@ -340,11 +375,11 @@ static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight)
 
 void ScaleShape(int xcenter, int shapenum, unsigned height, unsigned flags) {
     (void)flags;
-    DrawShape(xcenter, shapenum, int(height >> 3), int(height));
+    DrawShape(xcenter, shapenum, int(height >> 3), int(height), 0, viewwidth);
 }
 
 void SimpleScaleShape(int xcenter, int shapenum, unsigned height) {
-    DrawShape(xcenter, shapenum, int(height >> 1), -1);
+    DrawShape(xcenter, shapenum, int(height >> 1), -1, 0, viewwidth);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,7 +400,12 @@ static bool ActorSeen(const objstruct *ob) {
     return false;
 }
 
-void DrawScaleds() {
+// The sprites of the frame in drawing order, far to near.
+static const visobj_t *drawlist[MAXVISABLE];
+
+// Collects the visible statics and actors (handing pickups over on the way) and sorts them;
+// returns how many are drawn.
+static int CollectScaleds() {
     visobj_t *visptr = vislist;
     visobj_t *const lastkept = &vislist[MAXVISABLE - 1];
 
@@ -405,39 +445,57 @@ void DrawScaleds() {
         obj->flags |= FL_INVIEW;
     }
 
-    // Far to near: the smallest remaining height first, the earliest entry among equals.
-    const int numvisable = int(visptr - vislist);
-    for (int i = 0; i < numvisable; i++) {
-        int least = 32000;
-        visobj_t *farthest = nullptr;
-        for (visobj_t *v = vislist; v != visptr; v++)
-            if (v->viewheight < least) {
-                least = v->viewheight;
-                farthest = v;
-            }
-        if (!farthest) break;  // every height left is beyond the sort's range
-        ScaleShape(farthest->viewx, farthest->shapenum, unsigned(farthest->viewheight),
-                   unsigned(uint16_t(farthest->flags)));
-        farthest->viewheight = 32000;
+    // Far to near: the smallest height first, the earliest entry among equals (a stable
+    // insertion sort); heights of 32000 and more are beyond the sort's range and not drawn.
+    int count = 0;
+    for (const visobj_t *v = vislist; v != visptr; v++) {
+        if (v->viewheight >= 32000) continue;
+        int at = count++;
+        for (; at > 0 && drawlist[at - 1]->viewheight > v->viewheight; at--) drawlist[at] = drawlist[at - 1];
+        drawlist[at] = v;
+    }
+    return count;
+}
+
+static void DrawScaledsIn(int count, int from, int to) {
+    for (int i = 0; i < count; i++) {
+        const visobj_t *v = drawlist[i];
+        const unsigned height = unsigned(v->viewheight);
+        DrawShape(v->viewx, v->shapenum, int(height >> 3), int(height), from, to);
     }
 }
+
+void DrawScaleds() { DrawScaledsIn(CollectScaleds(), 0, viewwidth); }
 
 // ---------------------------------------------------------------------------------------------
 // Weapon and frame
 // ---------------------------------------------------------------------------------------------
 
-void DrawPlayerWeapon() {
+// The shapes drawn over the view, in order, each with SimpleScaleShape at the view's middle
+// and height viewheight + 1; returns how many.
+static int PlayerWeaponShapes(int shapes[2]) {
 #if BUILD_A
     if (gamestate.victory) {
-        if (player->state == &s_deathcam && (TicCount(CLK_GetTicks()) & 0x20))
-            SimpleScaleShape(viewwidth / 2, 1, unsigned(viewheight + 1));
-        return;
+        if (player->state == &s_deathcam && (TicCount(CLK_GetTicks()) & 0x20)) {
+            shapes[0] = 1;
+            return 1;
+        }
+        return 0;
     }
 #endif
-    if (gamestate.weapon != -1)
-        SimpleScaleShape(viewwidth / 2, weaponscale[gamestate.weapon] + gamestate.gunframe,
-                         unsigned(viewheight + 1));
-    if (demorecord || demoplayback) SimpleScaleShape(viewwidth / 2, 0, unsigned(viewheight + 1));
+    int count = 0;
+    if (gamestate.weapon != -1) shapes[count++] = weaponscale[gamestate.weapon] + gamestate.gunframe;
+    if (demorecord || demoplayback) shapes[count++] = 0;
+    return count;
+}
+
+static void DrawPlayerWeaponIn(const int *shapes, int count, int from, int to) {
+    for (int i = 0; i < count; i++) DrawShape(viewwidth / 2, shapes[i], (viewheight + 1) >> 1, -1, from, to);
+}
+
+void DrawPlayerWeapon() {
+    int shapes[2];
+    DrawPlayerWeaponIn(shapes, PlayerWeaponShapes(shapes), 0, viewwidth);
 }
 
 void ThreeDRefresh() {
@@ -447,10 +505,27 @@ void ThreeDRefresh() {
     byte *pixels = static_cast<byte *>(VL_LockSurface(screenBuffer));
     if (pixels) {
         CalcViewVariables();
-        WallRefreshClearing();
-        DrawScaleds();
-        DrawPlayerWeapon();
-        DrawPresentView(pixels, int(bufferPitch));
+        WallCast();
+        const int sprites = CollectScaleds();
+        int weapons[2];
+        const int nweapons = PlayerWeaponShapes(weapons);
+
+        // Each strip of columns is drawn whole, walls, sprites and weapon, and copied into the
+        // screen buffer before the next.
+        byte *const window = ViewWindow(pixels, int(bufferPitch));
+        vbuf = stripcolumns;
+        ForEachStrip(window, [&](int from, int to) {
+            vbufleft = from;
+            DrawWallColumns(from, to);
+            DrawScaledsIn(sprites, from, to);
+            DrawPlayerWeaponIn(weapons, nweapons, from, to);
+            PresentStrip(window, int(bufferPitch), from, to);
+        });
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+        vbuf = viewcolumns;
+        vbufleft = 0;
         VL_UnlockSurface(screenBuffer);
 
         if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1) ShowActStatus();

@@ -1,6 +1,8 @@
 // Wall casting: one integer ray per view column across the tile grid, doors, jambs and the
 // moving push wall, drawn as scaled texture posts into the view columns.
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "ca.h"
@@ -61,7 +63,7 @@ void VGAClearScreen() {
     const byte ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
     const int half = viewheight / 2;
     for (int x = 0; x < viewwidth; x++) {
-        byte *column = vbuf + x * vbufPitch;
+        byte *column = ViewColumn(x);
         std::memset(column, ceiling, size_t(half));
         std::memset(column + half, FLOORCOLOUR, size_t(viewheight - half));
     }
@@ -82,13 +84,29 @@ void ScalePostAt(int x, const byte *source) {
     ScalePost();
 }
 
-// While a frame clears its view in the posts (WallRefreshClearing), every column gets its
-// ceiling and floor rows written together with its post, in one pass over the column; columns
-// that no post reaches are cleared whole. Posts come in column order, so `nextclear` is the
-// first column not yet cleared.
-static bool clearinposts;
-static int nextclear;
+// The frame draws its view a strip of columns at a time (WallCast, then DrawWallColumns for
+// each strip): while the rays are cast, ScalePost only records each column's texture column,
+// and the strips draw the posts with their ceiling and floor rows in one pass over each
+// column. A post always covers the same rows of its column whatever its texels, so recording
+// the last texture column of a column draws what drawing every post in turn would.
+static bool recordposts;
+static const byte **postsources;  // per view column: its texture column, or null for none
+static int postcolumns;
 static byte ceilingcolour;
+
+void DrawSizePosts(int columns) {
+    if (columns <= postcolumns) return;
+    const byte **grown = static_cast<const byte **>(std::realloc(postsources, sizeof(*postsources) * size_t(columns)));
+    if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+    postsources = grown;
+    postcolumns = columns;
+}
+
+void DrawFreePosts() {
+    std::free(postsources);
+    postsources = nullptr;
+    postcolumns = 0;
+}
 
 // Rows from..to - 1 of a column in their clear colours: ceiling above the middle, floor below.
 static inline void ClearRows(byte *column, int from, int to) {
@@ -133,7 +151,7 @@ static void DrawPostRows(int &lo, int &hi) {
         // A post shorter than its 64 texels: one row per step. Row k up from the bottom shows
         // texel 63 - floor(32 k / h), the texel the walk below reaches there; the quotient and
         // the remainder advance by 32 / h and 32 mod h per row.
-        byte *column = vbuf + postx * vbufPitch;
+        byte *column = ViewColumn(postx);
         const byte *source = postsource + 63;
         const int qstep = 32 / h, rstep = 32 % h;
         int q = 0, r = 0;
@@ -156,7 +174,7 @@ static void DrawPostRows(int &lo, int &hi) {
         // ceil(h t / 32) rows above the bottom row, since row k shows texel floor(32 k / h).
         // The starts do not depend on one another, and each texel is one store of 16 rows
         // ending at its lowest row, the rows above it overwritten by the texels that follow.
-        byte *bottom = vbuf + postx * vbufPitch + y - 15;
+        byte *bottom = ViewColumn(postx) + y - 15;
         const byte *source = postsource + 63;
         for (int t = 0; t < 64; t++)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(bottom - ((h * t + 31) >> 5)), _mm_set1_epi8(char(source[-t])));
@@ -178,7 +196,7 @@ static void DrawPostRows(int &lo, int &hi) {
         y = viewheight - 1;
     }
 
-    byte *column = vbuf + postx * vbufPitch;
+    byte *column = ViewColumn(postx);
     const byte *source = postsource;
     hi = y;
     for (;;) {
@@ -204,22 +222,12 @@ static void DrawPostRows(int &lo, int &hi) {
 }
 
 void ScalePost() {
-    if (!clearinposts || postx < nextclear) {
-        int lo, hi;
-        DrawPostRows<false>(lo, hi);
+    if (recordposts) {
+        postsources[postx] = postsource;
         return;
     }
-    for (; nextclear < postx; nextclear++) ClearRows(vbuf + nextclear * vbufPitch, 0, viewheight);
     int lo, hi;
-    DrawPostRows<true>(lo, hi);
-    byte *column = vbuf + postx * vbufPitch;
-    if (hi < lo) {
-        ClearRows(column, 0, viewheight);
-    } else {
-        ClearRows(column, 0, lo);
-        ClearRows(column, hi + 1, viewheight);
-    }
-    nextclear = postx + 1;
+    DrawPostRows<false>(lo, hi);
 }
 
 static inline const byte *WallPage(int page) { return DrawGetPage(page); }
@@ -639,11 +647,29 @@ void WallRefresh() {
     if (lastside != -1) ScalePost();
 }
 
-void WallRefreshClearing() {
-    ceilingcolour = vgaCeiling[mapon + 10 * gamestate.episode];
-    clearinposts = true;
-    nextclear = 0;
+void WallCast() {
+    DrawSizePosts(viewwidth);
+    std::fill(postsources, postsources + viewwidth, nullptr);
+    recordposts = true;
     WallRefresh();
-    for (; nextclear < viewwidth; nextclear++) ClearRows(vbuf + nextclear * vbufPitch, 0, viewheight);
-    clearinposts = false;
+    recordposts = false;
+}
+
+void DrawWallColumns(int from, int to) {
+    ceilingcolour = vgaCeiling[mapon + 10 * gamestate.episode];
+    for (int x = from; x < to; x++) {
+        byte *column = ViewColumn(x);
+        int lo = 0, hi = -1;
+        if (postsources[x]) {
+            postx = x;
+            postsource = postsources[x];
+            DrawPostRows<true>(lo, hi);
+        }
+        if (hi < lo) {
+            ClearRows(column, 0, viewheight);
+        } else {
+            ClearRows(column, 0, lo);
+            ClearRows(column, hi + 1, viewheight);
+        }
+    }
 }
