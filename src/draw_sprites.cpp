@@ -326,37 +326,57 @@ static int ExpandShapeColumn(const byte *shape, const byte *posts, int pixheight
     return overflow ? -1 : count;
 }
 
-// The drawing shared by both scalers, of the view columns from..to - 1 only (the sprite is
-// placed in the whole view); `clipheight` < 0 draws without the wall test.
-static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight, int from, int to) {
-    if (!scalevalue) return;
-    const byte *shape = DrawGetPage(DrawSpriteStart() + shapenum);
-    const int pixheight = scalevalue * 2;
-    const int actx = xcenter - scalevalue;
-    const int upperedge = viewheight / 2 - scalevalue;
-    const int leftcol = int(ShapeWord(shape)), rightcol = int(ShapeWord(shape + 2));
+// A sprite placed in the view, as both scalers draw it: `clipheight` < 0 draws without the wall
+// test. Columns left..right - 1 of the view are the ones it can reach.
+struct placedshape_t {
+    const byte *shape;
+    int pixheight, actx, upperedge, leftcol, rightcol, clipheight;
+    int left, right;
+};
+
+// Places a sprite; false when it draws nothing.
+static bool PlaceShape(placedshape_t &p, int xcenter, int shapenum, int scalevalue, int clipheight) {
+    if (!scalevalue) return false;
+    p.shape = DrawGetPage(DrawSpriteStart() + shapenum);
+    p.pixheight = scalevalue * 2;
+    p.actx = xcenter - scalevalue;
+    p.upperedge = viewheight / 2 - scalevalue;
+    p.leftcol = int(ShapeWord(p.shape));
+    p.rightcol = int(ShapeWord(p.shape + 2));
+    p.clipheight = clipheight;
+    p.left = p.actx + ((p.leftcol * p.pixheight) >> 6);
+    p.right = p.actx + (((p.rightcol + 1) * p.pixheight) >> 6);
+    if (p.left < 0) p.left = 0;
+    if (p.right > viewwidth) p.right = viewwidth;
+    return p.left < p.right;
+}
+
+// Draws the view columns from..to - 1 of a placed sprite.
+static void DrawPlaced(const placedshape_t &p, int from, int to) {
+    if (from < p.left) from = p.left;
+    if (to > p.right) to = p.right;
+    if (from >= to) return;
+    const int pixheight = p.pixheight, actx = p.actx, upperedge = p.upperedge;
+    const byte *const shape = p.shape;
     const byte *offsets = shape + 4;
 
-    int pixcnt = leftcol * pixheight;
-    for (int i = leftcol; i <= rightcol; i++) {
+    // The first sprite column that can reach `from`: column i covers the view columns up to
+    // actx + ((i + 1) × pixheight >> 6), so none before this one does.
+    int first = int((int64_t(from - actx) * 64) / pixheight) - 1;
+    if (first < p.leftcol) first = p.leftcol;
+    int pixcnt = first * pixheight;
+    for (int i = first; i <= p.rightcol; i++) {
         int lpix = actx + (pixcnt >> 6);
-        if (lpix >= viewwidth || lpix >= to) break;
+        if (lpix >= to) break;
         pixcnt += pixheight;
         int rpix = actx + (pixcnt >> 6);
-        if (lpix == rpix || rpix <= 0) continue;
-        bool last = false;
-        if (lpix < 0) lpix = 0;
-        if (rpix > viewwidth) {
-            rpix = viewwidth;
-            last = true;
-        }
         if (lpix < from) lpix = from;
         if (rpix > to) rpix = to;
         if (lpix >= rpix) continue;
-        const byte *posts = shape + ShapeWord(offsets + 2 * (i - leftcol));
+        const byte *posts = shape + ShapeWord(offsets + 2 * (i - p.leftcol));
         int ranges = -2;  // not yet expanded; -1 when the column is drawn post by post
         for (int x = lpix; x < rpix; x++) {
-            if (clipheight >= 0 && wallheight[x] > clipheight) continue;
+            if (p.clipheight >= 0 && wallheight[x] > p.clipheight) continue;
             byte *column = ViewColumn(x);
             if (ranges == -2 && x + 1 < rpix) ranges = ExpandShapeColumn(shape, posts, pixheight, upperedge);
             if (ranges >= 0) {
@@ -369,17 +389,21 @@ static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight,
                 });
             }
         }
-        if (last) break;
     }
+}
+
+static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight) {
+    placedshape_t p;
+    if (PlaceShape(p, xcenter, shapenum, scalevalue, clipheight)) DrawPlaced(p, 0, viewwidth);
 }
 
 void ScaleShape(int xcenter, int shapenum, unsigned height, unsigned flags) {
     (void)flags;
-    DrawShape(xcenter, shapenum, int(height >> 3), int(height), 0, viewwidth);
+    DrawShape(xcenter, shapenum, int(height >> 3), int(height));
 }
 
 void SimpleScaleShape(int xcenter, int shapenum, unsigned height) {
-    DrawShape(xcenter, shapenum, int(height >> 1), -1, 0, viewwidth);
+    DrawShape(xcenter, shapenum, int(height >> 1), -1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -457,15 +481,24 @@ static int CollectScaleds() {
     return count;
 }
 
-static void DrawScaledsIn(int count, int from, int to) {
-    for (int i = 0; i < count; i++) {
-        const visobj_t *v = drawlist[i];
-        const unsigned height = unsigned(v->viewheight);
-        DrawShape(v->viewx, v->shapenum, int(height >> 3), int(height), from, to);
-    }
+// The sprites of a frame and the shapes over them, placed once and drawn strip by strip.
+static placedshape_t placed[MAXVISABLE + 2];
+
+static void DrawPlacedIn(int count, int from, int to) {
+    for (int i = 0; i < count; i++)
+        if (placed[i].left < to && placed[i].right > from) DrawPlaced(placed[i], from, to);
 }
 
-void DrawScaleds() { DrawScaledsIn(CollectScaleds(), 0, viewwidth); }
+static int PlaceScaleds(int count) {
+    int n = 0;
+    for (int i = 0; i < count; i++) {
+        const unsigned height = unsigned(drawlist[i]->viewheight);
+        n += PlaceShape(placed[n], drawlist[i]->viewx, drawlist[i]->shapenum, int(height >> 3), int(height));
+    }
+    return n;
+}
+
+void DrawScaleds() { DrawPlacedIn(PlaceScaleds(CollectScaleds()), 0, viewwidth); }
 
 // ---------------------------------------------------------------------------------------------
 // Weapon and frame
@@ -489,14 +522,15 @@ static int PlayerWeaponShapes(int shapes[2]) {
     return count;
 }
 
-static void DrawPlayerWeaponIn(const int *shapes, int count, int from, int to) {
-    for (int i = 0; i < count; i++) DrawShape(viewwidth / 2, shapes[i], (viewheight + 1) >> 1, -1, from, to);
+// Places the shapes over the view after the `count` placed sprites; returns the new count.
+static int PlacePlayerWeapon(int count) {
+    int shapes[2];
+    const int n = PlayerWeaponShapes(shapes);
+    for (int i = 0; i < n; i++) count += PlaceShape(placed[count], viewwidth / 2, shapes[i], (viewheight + 1) >> 1, -1);
+    return count;
 }
 
-void DrawPlayerWeapon() {
-    int shapes[2];
-    DrawPlayerWeaponIn(shapes, PlayerWeaponShapes(shapes), 0, viewwidth);
-}
+void DrawPlayerWeapon() { DrawPlacedIn(PlacePlayerWeapon(0), 0, viewwidth); }
 
 void ThreeDRefresh() {
     std::memset(spotvis, 0, sizeof spotvis);
@@ -506,9 +540,7 @@ void ThreeDRefresh() {
     if (pixels) {
         CalcViewVariables();
         WallCast();
-        const int sprites = CollectScaleds();
-        int weapons[2];
-        const int nweapons = PlayerWeaponShapes(weapons);
+        const int shapes = PlacePlayerWeapon(PlaceScaleds(CollectScaleds()));
 
         // Each strip of columns is drawn whole, walls, sprites and weapon, and copied into the
         // screen buffer before the next.
@@ -517,8 +549,7 @@ void ThreeDRefresh() {
         ForEachStrip(window, [&](int from, int to) {
             vbufleft = from;
             DrawWallColumns(from, to);
-            DrawScaledsIn(sprites, from, to);
-            DrawPlayerWeaponIn(weapons, nweapons, from, to);
+            DrawPlacedIn(shapes, from, to);
             PresentStrip(window, int(bufferPitch), from, to);
         });
 #if defined(__SSE2__)
