@@ -55,6 +55,7 @@ static size_t viewcolumnsize;
 static byte *stripcolumns;  // the columns of one strip of a frame
 static size_t stripcolumnsize;
 static byte *spritecolumn;  // one view column for expanding sprite columns (sized with the view)
+static byte *spriterows;    // one view column: the texel each row of a sprite shows
 static size_t spritecolumnsize;
 
 // A frame is drawn in strips of this many columns: a strip of a 2400-row view is 150 KiB, well
@@ -78,9 +79,11 @@ void DrawSizeView() {
     vbuf = viewcolumns;
     vbufleft = 0;
     if (size_t(vbufPitch) > spritecolumnsize) {
-        byte *grown = static_cast<byte *>(std::realloc(spritecolumn, size_t(vbufPitch)));
-        if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
-        spritecolumn = grown;
+        for (byte **column : {&spritecolumn, &spriterows}) {
+            byte *grown = static_cast<byte *>(std::realloc(*column, size_t(vbufPitch)));
+            if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+            *column = grown;
+        }
         spritecolumnsize = size_t(vbufPitch);
     }
     DrawSizePosts(viewwidth);
@@ -94,7 +97,8 @@ void DrawShutdown() {
     stripcolumns = nullptr;
     stripcolumnsize = 0;
     std::free(spritecolumn);
-    spritecolumn = nullptr;
+    std::free(spriterows);
+    spritecolumn = spriterows = nullptr;
     spritecolumnsize = 0;
     DrawFreePosts();
     vbufPitch = 0;
@@ -351,6 +355,36 @@ static bool PlaceShape(placedshape_t &p, int xcenter, int shapenum, int scaleval
     return p.left < p.right;
 }
 
+// Texels of at most this many rows (in 64ths) are drawn row by row through a table of the texel
+// that each row shows, rather than as runs.
+constexpr int ROWTEXELS = 256;
+
+// Fills spriterows for the rows of the view that a sprite placed with `pixheight` and
+// `upperedge` covers: row r shows texel j of a post when j × pixheight >> 6 ≤ r − upperedge <
+// (j + 1) × pixheight >> 6, the run the texel walk gives it.
+static void FillSpriteRows(int pixheight, int upperedge) {
+    for (int j = 0; j < 64; j++) {
+        int top = ((j * pixheight) >> 6) + upperedge, bottom = (((j + 1) * pixheight) >> 6) + upperedge;
+        if (top < 0) top = 0;
+        if (bottom > viewheight) bottom = viewheight;
+        for (int r = top; r < bottom; r++) spriterows[r] = byte(j);
+    }
+}
+
+// The posts of one sprite column row by row through spriterows, clipped to the view.
+static inline void DrawPostsByRow(byte *column, const byte *shape, const byte *posts, int pixheight, int upperedge) {
+    for (const byte *cmd = posts;; cmd += 6) {
+        const unsigned endword = ShapeWord(cmd);
+        if (!endword) break;
+        const byte *texels = shape + int16_t(ShapeWord(cmd + 2));
+        int top = ((int(ShapeWord(cmd + 4) / 2) * pixheight) >> 6) + upperedge;
+        int bottom = ((int(endword / 2) * pixheight) >> 6) + upperedge;
+        if (top < 0) top = 0;
+        if (bottom > viewheight) bottom = viewheight;
+        for (int r = top; r < bottom; r++) column[r] = texels[spriterows[r]];
+    }
+}
+
 // Draws the view columns from..to - 1 of a placed sprite.
 static void DrawPlaced(const placedshape_t &p, int from, int to) {
     if (from < p.left) from = p.left;
@@ -364,6 +398,8 @@ static void DrawPlaced(const placedshape_t &p, int from, int to) {
     // actx + ((i + 1) × pixheight >> 6), so none before this one does.
     int first = int((int64_t(from - actx) * 64) / pixheight) - 1;
     if (first < p.leftcol) first = p.leftcol;
+    const bool byrow = pixheight <= ROWTEXELS;
+    bool rowsfilled = false;
     int pixcnt = first * pixheight;
     for (int i = first; i <= p.rightcol; i++) {
         int lpix = actx + (pixcnt >> 6);
@@ -374,6 +410,14 @@ static void DrawPlaced(const placedshape_t &p, int from, int to) {
         if (rpix > to) rpix = to;
         if (lpix >= rpix) continue;
         const byte *posts = shape + ShapeWord(offsets + 2 * (i - p.leftcol));
+        if (byrow) {
+            for (int x = lpix; x < rpix; x++) {
+                if (p.clipheight >= 0 && wallheight[x] > p.clipheight) continue;
+                if (!rowsfilled) FillSpriteRows(pixheight, upperedge), rowsfilled = true;
+                DrawPostsByRow(ViewColumn(x), shape, posts, pixheight, upperedge);
+            }
+            continue;
+        }
         int ranges = -2;  // not yet expanded; -1 when the column is drawn post by post
         for (int x = lpix; x < rpix; x++) {
             if (p.clipheight >= 0 && wallheight[x] > p.clipheight) continue;
