@@ -404,7 +404,7 @@ static bool PlaceShape(placedshape_t &p, int xcenter, int shapenum, int scaleval
 
 // Texels of at most this many rows (in 64ths) are drawn row by row through a table of the texel
 // that each row shows, rather than as runs.
-constexpr int ROWTEXELS = 256;
+constexpr int ROWTEXELS = 128;
 
 // Fills spriterows for the rows of the view that a sprite placed with `pixheight` and
 // `upperedge` covers: row r shows texel j of a post when j × pixheight >> 6 ≤ r − upperedge <
