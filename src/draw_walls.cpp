@@ -133,6 +133,20 @@ static inline void FillRun(byte *column, int y, byte colour, int run) {
     DrawFill(column + y - run + 1, colour, run);
 }
 
+// The texel that each row of a post shorter than 64 rows shows, for half-heights h of 1..31:
+// row k up from the post's bottom row shows texel 63 - floor(32 k / h), where the Bresenham walk
+// of ScalePost is at that row. Entry [h][i] is for row i down from the post's top row (k = 2h -
+// 1 - i).
+struct shortposts_t {
+    byte texel[32][64];
+};
+static constexpr shortposts_t shortposts = [] {
+    shortposts_t t{};
+    for (int h = 1; h < 32; h++)
+        for (int i = 0; i < 2 * h; i++) t.texel[h][i] = byte(63 - 32 * (2 * h - 1 - i) / h);
+    return t;
+}();
+
 // Draws the post of column postx and returns the rows it covered, lo..hi (hi < lo: none).
 template <bool spill>
 static void DrawPostRows(int &lo, int &hi) {
@@ -148,21 +162,11 @@ static void DrawPostRows(int &lo, int &hi) {
     if (y < top) return;
 
     if (h < 32 && y < viewheight) {
-        // A post shorter than its 64 texels: one row per step. Row k up from the bottom shows
-        // texel 63 - floor(32 k / h), the texel the walk below reaches there; the quotient and
-        // the remainder advance by 32 / h and 32 mod h per row.
+        // A post shorter than its 64 texels: one row per texel shown, from the table.
         byte *column = ViewColumn(postx);
-        const byte *source = postsource + 63;
-        const int qstep = 32 / h, rstep = 32 % h;
-        int q = 0, r = 0;
-        for (int row = y; row >= top; row--) {
-            column[row] = source[-q];
-            q += qstep;
-            r += rstep;
-            const int carry = r >= h;
-            q += carry;
-            r -= carry * h;
-        }
+        const byte *texel = shortposts.texel[h];
+        const int first = half - h;  // the post's top row, perhaps above the view
+        for (int row = top; row <= y; row++) column[row] = postsource[texel[row - first]];
         lo = top;
         hi = y;
         return;
