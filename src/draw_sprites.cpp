@@ -126,9 +126,9 @@ static inline void Transpose16(const byte *src, int srcpitch, __m128i out[16]) {
 // Columns x..x + 16 c - 1 of every row, in 16 by 16 blocks; `stream` writes the rows past the
 // cache (they must be 16-byte aligned).
 template <int c>
-static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, int from = 0) {
+static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream) {
     __m128i block[c][16];
-    for (int y = from; y < viewheight; y += 16) {
+    for (int y = 0; y < viewheight; y += 16) {
         const int rows = viewheight - y < 16 ? viewheight - y : 16;
         for (int i = 0; i < c; i++) Transpose16(ViewColumn(x + 16 * i) + y, vbufPitch, block[i]);
         for (int k = 0; k < rows; k++) {
@@ -140,47 +140,6 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, int 
         }
     }
 }
-
-#if defined(__GNUC__) && defined(__x86_64__)
-#define TALVORN_AVX2 1
-#include <immintrin.h>
-
-// PresentBlocks of a whole streamed strip with 32-byte registers: each holds 32 rows of a column,
-// two 16 by 16 blocks turned at once, and the rows are written 32 columns at a time. Rows past
-// the last whole band of 32 go through PresentBlocks.
-__attribute__((target("avx2"))) static void PresentStripAvx2(byte *dest, int pitch, int x) {
-    constexpr int groups = STRIPCOLUMNS / 16;
-    const int bands = viewheight & ~31;
-    for (int y = 0; y < bands; y += 32) {
-        __m256i block[groups][16];
-        for (int g = 0; g < groups; g++) {
-            __m256i *r = block[g];
-            for (int i = 0; i < 16; i++)
-                r[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(ViewColumn(x + 16 * g + i) + y));
-            for (int round = 0; round < 4; round++) {
-                __m256i t[16];
-                for (int i = 0; i < 8; i++) {
-                    t[2 * i] = _mm256_unpacklo_epi8(r[i], r[i + 8]);
-                    t[2 * i + 1] = _mm256_unpackhi_epi8(r[i], r[i + 8]);
-                }
-                for (int i = 0; i < 16; i++) r[i] = t[i];
-            }
-        }
-        for (int k = 0; k < 16; k++) {
-            byte *upper = dest + (y + k) * pitch + x, *lower = dest + (y + 16 + k) * pitch + x;
-            for (int g = 0; g < groups; g += 2) {
-                _mm256_stream_si256(reinterpret_cast<__m256i *>(upper + 16 * g),
-                                    _mm256_permute2x128_si256(block[g][k], block[g + 1][k], 0x20));
-                _mm256_stream_si256(reinterpret_cast<__m256i *>(lower + 16 * g),
-                                    _mm256_permute2x128_si256(block[g][k], block[g + 1][k], 0x31));
-            }
-        }
-    }
-    PresentBlocks<groups>(dest, pitch, x, true, bands);
-}
-
-static const bool haveAvx2 = __builtin_cpu_supports("avx2");
-#endif
 #endif
 
 // Copies view columns from..to - 1 into the view window at `dest` (its corner), rows of `pitch`
@@ -192,12 +151,6 @@ static void PresentStrip(byte *dest, int pitch, int from, int to) {
                         (pitch & 63) == 0;
     int x = from;
     if (stream) {
-#if defined(TALVORN_AVX2)
-        if (haveAvx2) {
-            PresentStripAvx2(dest, pitch, x);
-            return;
-        }
-#endif
         PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true);
         return;
     }
