@@ -336,6 +336,45 @@ static inline int64_t StepPart(int parts, int32_t step) { return (int64_t(parts)
 
 enum { PW_NORTH, PW_EAST, PW_SOUTH, PW_WEST };
 
+// The steps of a ray into empty tiles inside the grid, the common case, for one quadrant of
+// tile steps: the marks and the state that the full checks of AsmRefresh leave after such
+// steps. Stops before any other step, which the full checks take; returns whether it moved.
+template <int XS, int YS>
+static inline bool EmptySteps(int &xt, int &yt, fixed &xi, fixed &yi, bool &horizontal, int32_t xstep, int32_t ystep) {
+    byte *const seen = &spotvis[0][0];
+    const byte *const tiles = &tilemap[0][0];
+    bool moved = false;
+    for (;;) {
+        if (!horizontal) {
+            if ((uint32_t(yi) >> 22) | (unsigned(uint16_t(xt)) >> 6)) return moved;  // at the grid's edge
+            const unsigned spot = unsigned(xt) * 64 + (uint32_t(yi) >> TILESHIFT);
+            if (tiles[spot]) return moved;
+            seen[spot] = 1;
+            xt += XS;
+            yi += ystep;
+            horizontal = YS < 0 ? (yi >> TILESHIFT) <= yt : (yi >> TILESHIFT) >= yt;
+        } else {
+            if ((uint32_t(xi) >> 22) | (unsigned(uint16_t(yt)) >> 6)) return moved;
+            const unsigned spot = (uint32_t(xi) >> TILESHIFT) * 64 + unsigned(yt);
+            if (tiles[spot]) return moved;
+            seen[spot] = 1;
+            yt += YS;
+            xi += xstep;
+            horizontal = !(XS < 0 ? (xi >> TILESHIFT) <= xt : (xi >> TILESHIFT) >= xt);
+        }
+        moved = true;
+    }
+}
+
+static inline bool EmptyStepsFor(int xts, int yts, int &xt, int &yt, fixed &xi, fixed &yi, bool &horizontal,
+                                 int32_t xstep, int32_t ystep) {
+    if (xts > 0)
+        return yts > 0 ? EmptySteps<1, 1>(xt, yt, xi, yi, horizontal, xstep, ystep)
+                       : EmptySteps<1, -1>(xt, yt, xi, yi, horizontal, xstep, ystep);
+    return yts > 0 ? EmptySteps<-1, 1>(xt, yt, xi, yi, horizontal, xstep, ystep)
+                   : EmptySteps<-1, -1>(xt, yt, xi, yi, horizontal, xstep, ystep);
+}
+
 void AsmRefresh() {
     const bool viewinpwall =
         TileInGrid(focaltx, focalty) && tilemap[focaltx][focalty] == PWALLMARK;
@@ -428,6 +467,10 @@ void AsmRefresh() {
         bool horizontal =
             (yts == -1 && (yi >> TILESHIFT) <= yt) || (yts == 1 && (yi >> TILESHIFT) >= yt);
         for (;;) {
+            if (EmptyStepsFor(xts, yts, xt, yt, xi, yi, horizontal, xstep, ystep)) {
+                xspot = unsigned(xt * 64 + (uint32_t(yi) >> TILESHIFT)) & 0xFFFF;
+                yspot = unsigned((uint32_t(xi) >> TILESHIFT) * 64 + unsigned(yt)) & 0xFFFF;
+            }
             if (!horizontal) {
                 // Vertical check: the ray crosses into tile (xt, yi >> 16).
                 if (uint32_t(yi) > 0x3FFFFF || uint16_t(xt) > 63) {
