@@ -58,10 +58,10 @@ static byte *spritecolumn;  // one view column for expanding sprite columns (siz
 static byte *spriterows;    // one view column: the texel each row of a sprite shows
 static size_t spritecolumnsize;
 
-// A frame is drawn in strips of this many columns: a strip of a 2400-row view is 150 KiB, well
-// inside the core's own cache, so the drawing and the copy into the screen buffer never wait
-// for memory, and the copy writes whole cache lines of the screen buffer.
-constexpr int STRIPCOLUMNS = 64;
+// A frame is drawn in strips of this many columns: a strip of a 2400-row view is 300 KiB, inside
+// the core's own cache, so the drawing and the copy into the screen buffer do not wait for
+// memory, and the copy writes two whole cache lines of every row of the screen buffer.
+constexpr int STRIPCOLUMNS = 128;
 
 // Column buffers are drawn anew every frame: nothing is kept when they grow.
 static void GrowColumns(byte *&columns, size_t &size, size_t need) {
