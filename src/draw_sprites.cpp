@@ -143,18 +143,17 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream) {
 #endif
 
 // Copies view columns from..to - 1 into the view window at `dest` (its corner), rows of `pitch`
-// bytes. A strip of STRIPCOLUMNS columns that starts on a cache line of rows on cache lines is
-// written past the cache; narrower strips go through it.
+// bytes. Whole cache lines of rows on cache lines are written past the cache, a whole strip at
+// once; the columns of a line shared with the next strip or the view's edge go through it.
 static void PresentStrip(byte *dest, int pitch, int from, int to) {
 #if defined(__SSE2__)
-    const bool stream = to - from == STRIPCOLUMNS && (reinterpret_cast<uintptr_t>(dest + from) & 63) == 0 &&
-                        (pitch & 63) == 0;
+    const bool lines = (reinterpret_cast<uintptr_t>(dest + from) & 63) == 0 && (pitch & 63) == 0;
     int x = from;
-    if (stream) {
+    if (lines && to - from == STRIPCOLUMNS) {
         PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true);
         return;
     }
-    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, false);
+    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, lines);
     for (; x + 16 <= to; x += 16) PresentBlocks<1>(dest, pitch, x, false);
     for (; x < to; x++)
         for (int y = 0; y < viewheight; y++) dest[y * pitch + x] = ViewColumn(x)[y];
