@@ -19,6 +19,13 @@ if [ -x "$mkdata" ]; then
     "$mkdata" generate --set "$set" --out "$sets/$set" >/dev/null
     "$build/fuzz-seeds" split "$sets/$set" "$set" "$seeds"
   done
+  # Demo playback starts from the built-in demos, recorded again as files by the demo player.
+  recorder=$(dirname "$mkdata")/talvorn-demorec-a
+  if [ -x "$recorder" ]; then
+    mkdir -p "$seeds/demo"
+    "$recorder" demos --set qv6 --dir "$sets/qv6" >/dev/null
+    for d in 0 1 2 3; do mv "$sets/qv6/DEMO$d.qv6" "$seeds/demo/builtin$d"; done
+  fi
 else
   echo "make-seeds: no data-set builder at $mkdata; hand-made seeds only"
 fi

@@ -16,6 +16,19 @@ extern byte *demobuffer;   // the recording buffer
 extern byte *demoptr;      // next byte to read or write
 extern byte *lastdemoptr;  // end of the demo (playback) or of the buffer (recording)
 
+constexpr int DEMOHEADER = 4;         // map number, 16-bit length, 0; then 3 bytes a frame
+constexpr int DEMOBUFFERSIZE = 8192;  // a recording ends within 8 bytes of this
+// True for a map number this data set plays.
+bool DemoMapPlayable(int map);
+// Checks a demo of `size` bytes: its stored length within it and at least the header, its map
+// one this set plays. Gives the map and the length.
+bool DemoCheck(const byte *demo, int32_t size, int *map, int32_t *length);
+void StartDemoRecord(int levelnumber);
+// Ends the recording: stores the length in the header and returns it.
+int32_t DemoCloseRecording();
+// Writes a demo to DEMO<number>.<ext> through the checked writer; `name` receives the file name.
+bool DemoWriteFile(int number, const byte *demo, int32_t length, char *name, size_t namesize);
+
 // Renderer tables and the view window.
 #include "draw.h"
 

@@ -220,6 +220,8 @@ static void WriteDemoFrame() {
     controly *= tics;
 }
 
+void (*controlSourceHook)();
+
 static int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 void PollControls() {
@@ -248,13 +250,17 @@ void PollControls() {
         return;
     }
 
-    PollKeyboardButtons();
-    const bool mouse = mouseenabled && IN_IsInputGrabbed();
-    if (mouse) PollMouseButtons();
-    if (joystickenabled) PollJoystickButtons();
-    PollKeyboardMove();
-    if (mouse) PollMouseMove();
-    if (joystickenabled) PollJoystickMove();
+    if (controlSourceHook) {
+        controlSourceHook();
+    } else {
+        PollKeyboardButtons();
+        const bool mouse = mouseenabled && IN_IsInputGrabbed();
+        if (mouse) PollMouseButtons();
+        if (joystickenabled) PollJoystickButtons();
+        PollKeyboardMove();
+        if (mouse) PollMouseMove();
+        if (joystickenabled) PollJoystickMove();
+    }
 
     const int32_t limit = 100 * tics;
     controlx = Clamp(controlx, -limit, limit);

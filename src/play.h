@@ -91,6 +91,9 @@ void PollMouseMove();
 void PollJoystickMove();
 // Fills the frame's controls from the devices or the demo, and advances the clock.
 void PollControls();
+// Tools only (the demo player): when set, it gives the frame's buttons and controls in place of
+// the devices; what it gives is clamped and recorded like any input.
+extern void (*controlSourceHook)();
 
 // ---------------------------------------------------------------------------------------------
 // The play loop

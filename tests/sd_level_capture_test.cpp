@@ -49,35 +49,6 @@ double Goertzel(const std::vector<short> &pcm, int ch, long from, long to, doubl
     return (s1 * s1 + s2 * s2 - k * s1 * s2) / (n * n);
 }
 
-// The song rendered straight through the emulator, each command written on the tick its
-// delays give, stretched by `tempo` (1 plays it as written).
-std::vector<short> RenderSong(const byte *chunk, int32_t length, long frames, double tempo) {
-    ByteCursor in(chunk, size_t(length));
-    const word first = in.u16();
-    const byte *stream = first ? chunk + 2 : chunk;
-    int32_t bytes = first ? std::min<int32_t>(first, length - 2) : length;
-    bytes &= ~3;
-    YM3812Init(1, 3579545, kRate);
-    for (int reg = 1; reg <= 0xF5; reg++) YM3812Write(0, reg, 0);
-    YM3812Write(0, 0x01, 0x20);
-    std::vector<short> out(size_t(frames) * 2);
-    int32_t pos = 0;
-    long due = 0, now = 0;
-    for (long f = 0; f + kTick <= frames; f += kTick) {
-        while (now >= due) {
-            YM3812Write(0, stream[pos], stream[pos + 1]);
-            due = now + std::lround((stream[pos + 2] | (stream[pos + 3] << 8)) / tempo);
-            pos += 4;
-            if (pos >= bytes) break;
-        }
-        now++;
-        if (pos >= bytes) pos = 0, due = 0, now = 0;  // the song starts over
-        YM3812UpdateOne(0, out.data() + 2 * f, kTick);
-    }
-    YM3812Shutdown();
-    return out;
-}
-
 long FirstSound(const std::vector<short> &pcm, long from) {
     for (long f = from; 2 * f < long(pcm.size()); f++)
         if (pcm[size_t(2 * f)] != 0) return f;

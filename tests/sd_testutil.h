@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -193,6 +195,39 @@ inline aw::AudioSet EmptySet() {
     set.layout = {SOUNDCOUNT, MUSICCOUNT};
     set.adlib.resize(SOUNDCOUNT);
     return set;
+}
+
+// The device rate of the tests that listen to songs, and the frames of one music tick there.
+constexpr int kDeviceRate = 44100;
+constexpr int kTickFrames = kDeviceRate / 700;
+
+// The song rendered straight through the emulator, each command written on the tick its
+// delays give, stretched by `tempo` (1 plays it as written).
+inline std::vector<short> RenderSong(const byte *chunk, int32_t length, long frames, double tempo) {
+    ByteCursor in(chunk, size_t(length));
+    const word first = in.u16();
+    const byte *stream = first ? chunk + 2 : chunk;
+    int32_t bytes = first ? std::min<int32_t>(first, length - 2) : length;
+    bytes &= ~3;
+    YM3812Init(1, 3579545, kDeviceRate);
+    for (int reg = 1; reg <= 0xF5; reg++) YM3812Write(0, reg, 0);
+    YM3812Write(0, 0x01, 0x20);
+    std::vector<short> out(size_t(frames) * 2);
+    int32_t pos = 0;
+    long due = 0, now = 0;
+    for (long f = 0; f + kTickFrames <= frames; f += kTickFrames) {
+        while (now >= due) {
+            YM3812Write(0, stream[pos], stream[pos + 1]);
+            due = now + std::lround((stream[pos + 2] | (stream[pos + 3] << 8)) / tempo);
+            pos += 4;
+            if (pos >= bytes) break;
+        }
+        now++;
+        if (pos >= bytes) pos = 0, due = 0, now = 0;  // the song starts over
+        YM3812UpdateOne(0, out.data() + 2 * f, kTickFrames);
+    }
+    YM3812Shutdown();
+    return out;
 }
 
 }  // namespace sdtest

@@ -1,4 +1,4 @@
-// The state tables of the standard enemies walked by `next`: every chain's shapes, durations,
+// The state tables of the enemies walked by `next`: every chain's shapes, durations,
 // routines and where it leads, as the enemy tables list them (sprite numbers of build A, four
 // higher in build B).
 
@@ -15,9 +15,10 @@ namespace {
 using Routine = void (*)(objstruct *);
 
 struct Step {
-    int rotates, shape, duration;
+    int rotates, shape, duration;  // duration PATCHED: set by the spawner (140 or 5 tics)
     Routine think, action;
 };
+constexpr int PATCHED = -1;
 
 struct Chain {
     const char *name;
@@ -37,6 +38,130 @@ std::vector<Step> Walk(int w, Routine think, int d1, int d1s, int d2) {
 }
 std::vector<Step> Path(int w) { return Walk(w, T_Path, 20, 5, 15); }
 std::vector<Step> Chase(int w, Routine think = T_Chase) { return Walk(w, think, 10, 3, 8); }
+
+#if BUILD_A
+// Build A's bosses: chase cycles of frames w..w+3 with 10, 3, 8, 10, 3, 8 tics.
+std::vector<Step> BossChase(int w, Routine think) {
+    return {{0, w, 10, think, nullptr},     {0, w, 3, nullptr, nullptr}, {0, w + 1, 8, think, nullptr},
+            {0, w + 2, 10, think, nullptr}, {0, w + 2, 3, nullptr, nullptr}, {0, w + 3, 8, think, nullptr}};
+}
+// The chain-gun volleys: frame a for 30, then b, c, b, c, b, c firing, then a again.
+std::vector<Step> Volley(int a, int b, int c) {
+    std::vector<Step> v{{0, a, 30, nullptr, nullptr}};
+    for (int i = 0; i < 6; i++) v.push_back({0, i % 2 ? c : b, 10, nullptr, T_Shoot});
+    v.push_back({0, a, 10, nullptr, nullptr});
+    return v;
+}
+// The armour's and the unarmoured boss's shorter volleys: b, c, b, c, b after frame a.
+std::vector<Step> ShortVolley(int a, int b, int c) {
+    std::vector<Step> v{{0, a, 30, nullptr, nullptr}};
+    for (int i = 0; i < 5; i++) v.push_back({0, i % 2 ? c : b, 10, nullptr, T_Shoot});
+    return v;
+}
+// A replay boss's fall: the replay state, the scream, the patched wait, frames, the last frame.
+std::vector<Step> ReplayFall(int w, int scream, std::initializer_list<int> frames, int last) {
+    std::vector<Step> v{{0, w, 1, nullptr, nullptr}, {0, w, scream, nullptr, A_DeathScream},
+                        {0, w, PATCHED, nullptr, nullptr}};
+    for (int f : frames) v.push_back({0, f, 10, nullptr, nullptr});
+    v.push_back({0, last, 20, nullptr, A_StartDeathCam});
+    return v;
+}
+
+std::vector<Chain> BossChains() {
+    std::vector<Chain> c = {
+        {"boss stand", &s_bossstand, {{0, 296, 0, T_Stand, nullptr}}, nullptr, 0},
+        {"boss chase", &s_bosschase1, BossChase(296, T_Chase), nullptr, 0},
+        {"boss shoot", &s_bossshoot1, Volley(300, 301, 302), &s_bosschase1, 0},
+        {"boss die", &s_bossdie1,
+         {{0, 304, 15, nullptr, A_DeathScream}, {0, 305, 15, nullptr, nullptr}, {0, 306, 15, nullptr, nullptr},
+          {0, 303, 0, nullptr, nullptr}},
+         nullptr, 3},
+        {"ondrith stand", &s_ondrithstand, {{0, 385, 0, T_Stand, nullptr}}, nullptr, 0},
+        {"ondrith chase", &s_ondrithchase1, BossChase(385, T_Chase), nullptr, 0},
+        {"ondrith shoot", &s_ondrithshoot1, Volley(389, 390, 391), &s_ondrithchase1, 0},
+        {"ondrith die", &s_ondrithdie1,
+         {{0, 393, 15, nullptr, A_DeathScream}, {0, 394, 15, nullptr, nullptr}, {0, 395, 15, nullptr, nullptr},
+          {0, 392, 0, nullptr, nullptr}},
+         nullptr, 3},
+        {"armour stand", &s_armorstand, {{0, 334, 0, T_Stand, nullptr}}, nullptr, 0},
+        {"armour chase", &s_armorchase1,
+         {{0, 334, 10, T_Chase, A_ArmorSound}, {0, 334, 6, nullptr, nullptr}, {0, 335, 8, T_Chase, nullptr},
+          {0, 336, 10, T_Chase, A_ArmorSound}, {0, 336, 6, nullptr, nullptr}, {0, 337, 8, T_Chase, nullptr}},
+         nullptr, 0},
+        {"armour shoot", &s_armorshoot1, ShortVolley(338, 339, 340), &s_armorchase1, 0},
+        {"armour die", &s_armordie1,
+         {{0, 342, 10, nullptr, A_DeathScream}, {0, 343, 10, nullptr, nullptr},
+          {0, 344, 10, nullptr, A_VargothMorph}, {0, 341, 0, nullptr, nullptr}},
+         nullptr, 3},
+        {"vargoth chase", &s_vargothchase1,
+         {{0, 345, 6, T_Chase, nullptr}, {0, 345, 4, nullptr, nullptr}, {0, 346, 2, T_Chase, nullptr},
+          {0, 347, 6, T_Chase, nullptr}, {0, 347, 4, nullptr, nullptr}, {0, 348, 2, T_Chase, nullptr}},
+         nullptr, 0},
+        {"vargoth shoot", &s_vargothshoot1, ShortVolley(349, 350, 351), &s_vargothchase1, 0},
+        {"vargoth die", &s_vargothdeathcam,
+         {{0, 345, 10, nullptr, nullptr}, {0, 345, 1, nullptr, A_DeathScream}, {0, 345, PATCHED, nullptr, nullptr},
+          {0, 353, 10, nullptr, A_SlurpSound}, {0, 354, 10, nullptr, nullptr}, {0, 355, 10, nullptr, nullptr},
+          {0, 356, 10, nullptr, nullptr}, {0, 357, 10, nullptr, nullptr}, {0, 358, 10, nullptr, nullptr},
+          {0, 359, 10, nullptr, nullptr}, {0, 352, 20, nullptr, A_StartDeathCam}},
+         nullptr, 10},
+        {"morlune stand", &s_morlunestand, {{0, 307, 0, T_Stand, nullptr}}, nullptr, 0},
+        {"morlune chase", &s_morlunechase1, BossChase(307, T_Morlune), nullptr, 0},
+        {"morlune shoot", &s_morluneshoot1,
+         {{0, 311, 30, nullptr, nullptr}, {0, 312, 10, nullptr, T_MorluneThrow}}, &s_morlunechase1, 0},
+        {"morlune die", &s_morlunedeathcam, ReplayFall(307, 10, {313, 314, 315}, 316), nullptr, 6},
+        {"venom stand", &s_venomstand, {{0, 360, 0, T_Stand, nullptr}}, nullptr, 0},
+        {"venom chase", &s_venomchase1, BossChase(360, T_Venom), nullptr, 0},
+        {"venom shoot", &s_venomshoot1,
+         {{0, 364, 30, nullptr, nullptr}, {0, 365, 10, nullptr, T_VenomThrow}}, &s_venomchase1, 0},
+        {"venom die", &s_venomdeathcam, ReplayFall(360, 1, {366, 367, 368}, 369), nullptr, 6},
+        {"bulk stand", &s_bulkstand, {{0, 396, 0, T_Stand, nullptr}}, nullptr, 0},
+        {"bulk chase", &s_bulkchase1, BossChase(396, T_Bulk), nullptr, 0},
+        {"bulk shoot", &s_bulkshoot1,
+         {{0, 400, 30, nullptr, nullptr}, {0, 401, 10, nullptr, T_VenomThrow}, {0, 402, 10, nullptr, T_Shoot},
+          {0, 403, 10, nullptr, T_Shoot}, {0, 402, 10, nullptr, T_Shoot}, {0, 403, 10, nullptr, T_Shoot}},
+         &s_bulkchase1, 0},
+        {"bulk die", &s_bulkdeathcam, ReplayFall(396, 1, {404, 405, 406}, 407), nullptr, 6},
+        {"decoy stand", &s_decoystand, {{0, 321, 0, T_Stand, nullptr}}, nullptr, 0},
+        {"decoy chase", &s_decoychase1, BossChase(321, T_Decoy), nullptr, 0},
+        {"decoy die", &s_decoydie1,
+         {{0, 328, 10, nullptr, A_DeathScream}, {0, 329, 10, nullptr, nullptr}, {0, 330, 10, nullptr, nullptr},
+          {0, 331, 10, nullptr, nullptr}, {0, 332, 10, nullptr, nullptr}, {0, 333, 0, nullptr, nullptr}},
+         nullptr, 5},
+        {"needle", &s_needle1,
+         {{0, 317, 6, T_Projectile, nullptr}, {0, 318, 6, T_Projectile, nullptr},
+          {0, 319, 6, T_Projectile, nullptr}, {0, 320, 6, T_Projectile, nullptr}},
+         nullptr, 0},
+        {"fireball", &s_fire1, {{0, 326, 6, nullptr, T_Projectile}, {0, 327, 6, nullptr, T_Projectile}}, nullptr, 0},
+        {"rocket", &s_rocket, {{1, 370, 3, T_Projectile, A_Smoke}}, nullptr, 0},
+        {"zurvo", &s_zurvochase1, {{0, 288, 10, T_Ghosts, nullptr}, {0, 289, 10, T_Ghosts, nullptr}}, nullptr, 0},
+        {"sevle", &s_sevlechase1, {{0, 290, 10, T_Ghosts, nullptr}, {0, 291, 10, T_Ghosts, nullptr}}, nullptr, 0},
+        {"yandro", &s_yandrochase1, {{0, 292, 10, T_Ghosts, nullptr}, {0, 293, 10, T_Ghosts, nullptr}}, nullptr, 0},
+        {"quarn", &s_quarnchase1, {{0, 294, 10, T_Ghosts, nullptr}, {0, 295, 10, T_Ghosts, nullptr}}, nullptr, 0},
+        {"victory run", &s_tavorun1,
+         {{0, 408, 12, T_TavoRun, nullptr}, {0, 408, 3, nullptr, nullptr}, {0, 409, 8, T_TavoRun, nullptr},
+          {0, 410, 12, T_TavoRun, nullptr}, {0, 410, 3, nullptr, nullptr}, {0, 411, 8, T_TavoRun, nullptr}},
+         nullptr, 0},
+        {"victory jump", &s_tavojump1,
+         {{0, 412, 14, T_TavoJump, nullptr}, {0, 413, 14, T_TavoJump, T_TavoYell}, {0, 414, 14, T_TavoJump, nullptr},
+          {0, 415, 300, nullptr, T_TavoDone}},
+         nullptr, 3},
+    };
+    // The decoy's fire: eight frames that each throw, then one that does not.
+    Chain fire{"decoy shoot", &s_decoyshoot1, {}, &s_decoychase1, 0};
+    for (int i = 0; i < 8; i++) fire.steps.push_back({0, 325, 8, nullptr, T_DecoyFire});
+    fire.steps.push_back({0, 325, 8, nullptr, nullptr});
+    c.push_back(fire);
+    // Smoke and explosions end in no state at all: the actor is removed.
+    c.push_back({"smoke", &s_smoke1,
+                 {{0, 378, 3, nullptr, nullptr}, {0, 379, 3, nullptr, nullptr}, {0, 380, 3, nullptr, nullptr},
+                  {0, 381, 3, nullptr, nullptr}},
+                 nullptr, -1});
+    c.push_back({"explosion", &s_boom1,
+                 {{0, 382, 6, nullptr, nullptr}, {0, 383, 6, nullptr, nullptr}, {0, 384, 6, nullptr, nullptr}},
+                 nullptr, -1});
+    return c;
+}
+#endif
 
 std::vector<Chain> Chains() {
     return {
@@ -108,8 +233,10 @@ std::vector<Chain> Chains() {
     };
 }
 
-TEST(StateChains, EveryChainFollowsItsTable) {
-    for (const Chain &c : Chains()) {
+// Walks each chain by `next`, comparing every state with its row; sprite numbers are offset by
+// `shapes`. A chain ends in its exit state, back at its step `loop`, or (loop -1) in no state.
+void WalkChains(const std::vector<Chain> &chains, int shapes) {
+    for (const Chain &c : chains) {
         SCOPED_TRACE(c.name);
         std::vector<statestruct *> seen;
         statestruct *s = c.first;
@@ -118,16 +245,23 @@ TEST(StateChains, EveryChainFollowsItsTable) {
             ASSERT_NE(s, nullptr);
             const Step &e = c.steps[i];
             EXPECT_EQ(s->rotates, e.rotates);
-            EXPECT_EQ(s->shape, e.shape + B);
-            EXPECT_EQ(s->duration, e.duration);
+            EXPECT_EQ(s->shape, e.shape + shapes);
+            if (e.duration != PATCHED) EXPECT_EQ(s->duration, e.duration);
             EXPECT_EQ(s->think, e.think);
             EXPECT_EQ(s->action, e.action);
             seen.push_back(s);
             s = s->next;
         }
-        EXPECT_EQ(s, c.exit ? c.exit : seen[size_t(c.loop)]);
+        EXPECT_EQ(s, c.exit ? c.exit : c.loop < 0 ? nullptr : seen[size_t(c.loop)]);
     }
 }
+
+TEST(StateChains, EveryChainFollowsItsTable) { WalkChains(Chains(), B); }
+
+#if BUILD_A
+TEST(StateChains, EveryBossChainFollowsItsTable) { WalkChains(BossChains(), 0); }
+#endif
+
 
 // What the tables add up to: the walk and chase cycles in tics, and the dead frames, which
 // hold forever without a think.

@@ -92,8 +92,13 @@ AudioFiles WriteAudioSet(const AudioSet &set) {
     for (size_t n = 0; n < set.adlib.size(); n++)
         chunks[size_t(l.adlibbase()) + n] = EncodeAdlibSound(set.adlib[n]);
     for (size_t n = 0; n < set.digi.size(); n++) chunks[size_t(l.digibase()) + n] = set.digi[n];
-    for (size_t n = 0; n < set.music.size(); n++)
-        if (!set.music[n].empty()) chunks[size_t(l.musicbase()) + n] = EncodeMusic(set.music[n]);
+    // A song too long for the 16-bit length word goes without it: the chunk is the stream.
+    for (size_t n = 0; n < set.music.size(); n++) {
+        const auto &song = set.music[n];
+        if (song.empty()) continue;
+        chunks[size_t(l.musicbase()) + n] =
+            song.size() * 4 > 0xFFFF ? EncodeMusicUnprefixed(song) : EncodeMusic(song);
+    }
     return WriteAudioFiles(chunks);
 }
 

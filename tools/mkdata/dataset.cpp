@@ -105,6 +105,18 @@ bool GenerateSet(const SetInfo &set, const std::string &dir, std::string &log) {
             return false;
         }
     }
+    if (!set.ownGraphics) return true;
+    // The demos are played on the finished set; the graphics files are written again with them.
+    if (!RecordDemos(set, dir, c.chunks, log)) return false;
+    GraphicsFiles gf = WriteGraphicsFiles(c.chunks, c.tileChunk);
+    for (const SetFile &f : {SetFile{"vgadict." + set.name, gf.dict}, SetFile{"vgahead." + set.name, gf.head},
+                             SetFile{"vgagraph." + set.name, gf.graph}}) {
+        std::string path = Join(dir, f.name);
+        if (!WriteFileBytes(path, f.bytes)) {
+            Note(log, "cannot write " + path);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -40,6 +40,10 @@ void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vecto
 // Decodes every data set found in dir into files under out.
 bool DumpDir(const std::string &dir, const std::string &out, std::string &log);
 
+// Records the four built-in demos on the set written in dir (the recorder program of the set's
+// build plays its levels) and puts them into the set's graphics chunks.
+bool RecordDemos(const SetInfo &set, const std::string &dir, std::vector<GrChunk> &chunks, std::string &log);
+
 // A sprite record drawn back into a 64 by 64 cell, row by row, with the mask of its opaque texels.
 std::vector<uint8_t> DecodeSprite(const Bytes &record, std::vector<bool> &opaque);
 
