@@ -10,6 +10,7 @@
 
 #include "act2.h"
 #include "agent.h"
+#include "ca.h"
 #include "clock.h"
 #include "draw.h"
 #include "game.h"
@@ -123,14 +124,28 @@ static inline void Transpose16(const byte *src, int srcpitch, __m128i out[16]) {
     for (int i = 0; i < 16; i++) out[i] = r[i];
 }
 
+// Rows of a strip that hold one colour in every column: those above `ceilingrows` are all
+// `ceiling`, those from `floorrows` on all `floor`; their blocks need not be turned.
+struct plainrows_t {
+    int ceilingrows, floorrows;
+    byte ceiling, floor;
+};
+static constexpr plainrows_t NOPLAINROWS = {0, 1 << 30, 0, 0};
+
 // Columns x..x + 16 c - 1 of every row, in 16 by 16 blocks; `stream` writes the rows past the
 // cache (they must be 16-byte aligned).
 template <int c>
-static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream) {
+static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, const plainrows_t &plain) {
     __m128i block[c][16];
     for (int y = 0; y < viewheight; y += 16) {
         const int rows = viewheight - y < 16 ? viewheight - y : 16;
-        for (int i = 0; i < c; i++) Transpose16(ViewColumn(x + 16 * i) + y, vbufPitch, block[i]);
+        if (y + rows <= plain.ceilingrows || y >= plain.floorrows) {
+            const __m128i v = _mm_set1_epi8(char(y >= plain.floorrows ? plain.floor : plain.ceiling));
+            for (int i = 0; i < c; i++)
+                for (int k = 0; k < 16; k++) block[i][k] = v;
+        } else {
+            for (int i = 0; i < c; i++) Transpose16(ViewColumn(x + 16 * i) + y, vbufPitch, block[i]);
+        }
         for (int k = 0; k < rows; k++) {
             __m128i *row = reinterpret_cast<__m128i *>(dest + (y + k) * pitch + x);
             if (stream)
@@ -145,19 +160,20 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream) {
 // Copies view columns from..to - 1 into the view window at `dest` (its corner), rows of `pitch`
 // bytes. Whole cache lines of rows on cache lines are written past the cache, a whole strip at
 // once; the columns of a line shared with the next strip or the view's edge go through it.
-static void PresentStrip(byte *dest, int pitch, int from, int to) {
+static void PresentStrip(byte *dest, int pitch, int from, int to, const plainrows_t &plain = NOPLAINROWS) {
 #if defined(__SSE2__)
     const bool lines = (reinterpret_cast<uintptr_t>(dest + from) & 63) == 0 && (pitch & 63) == 0;
     int x = from;
     if (lines && to - from == STRIPCOLUMNS) {
-        PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true);
+        PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true, plain);
         return;
     }
-    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, lines);
-    for (; x + 16 <= to; x += 16) PresentBlocks<1>(dest, pitch, x, false);
+    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, lines, plain);
+    for (; x + 16 <= to; x += 16) PresentBlocks<1>(dest, pitch, x, false, plain);
     for (; x < to; x++)
         for (int y = 0; y < viewheight; y++) dest[y * pitch + x] = ViewColumn(x)[y];
 #else
+    (void)plain;
     for (int y = 0; y < viewheight; y++)
         for (int x = from; x < to; x++) dest[y * pitch + x] = ViewColumn(x)[y];
 #endif
@@ -532,6 +548,16 @@ static void DrawPlacedIn(int count, int from, int to) {
         if (placed[i].left < to && placed[i].right > from) DrawPlaced(placed[i], from, to);
 }
 
+// Widens top..bottom - 1 to the rows that the placed shapes reaching columns from..to - 1 may
+// draw: a shape's posts lie within its 64 texels, pixheight rows from upperedge.
+static void PlacedRows(int count, int from, int to, int &top, int &bottom) {
+    for (int i = 0; i < count; i++)
+        if (placed[i].left < to && placed[i].right > from) {
+            if (placed[i].upperedge < top) top = placed[i].upperedge;
+            if (placed[i].upperedge + placed[i].pixheight > bottom) bottom = placed[i].upperedge + placed[i].pixheight;
+        }
+}
+
 static int PlaceScaleds(int count) {
     int n = 0;
     for (int i = 0; i < count; i++) {
@@ -589,11 +615,17 @@ void ThreeDRefresh() {
         // screen buffer before the next.
         byte *const window = ViewWindow(pixels, int(bufferPitch));
         vbuf = stripcolumns;
+        const int half = viewheight / 2;
+        plainrows_t plain{0, 0, vgaCeiling[mapon + 10 * gamestate.episode], FLOORCOLOUR};
         ForEachStrip(window, [&](int from, int to) {
             vbufleft = from;
-            DrawWallColumns(from, to);
+            int top, bottom;
+            DrawWallColumns(from, to, top, bottom);
             DrawPlacedIn(shapes, from, to);
-            PresentStrip(window, int(bufferPitch), from, to);
+            PlacedRows(shapes, from, to, top, bottom);
+            plain.ceilingrows = top < half ? top : half;
+            plain.floorrows = bottom > half ? bottom : half;
+            PresentStrip(window, int(bufferPitch), from, to, plain);
         });
 #if defined(__SSE2__)
         _mm_sfence();

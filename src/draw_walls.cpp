@@ -702,8 +702,10 @@ void WallCast() {
     recordposts = false;
 }
 
-void DrawWallColumns(int from, int to) {
+void DrawWallColumns(int from, int to, int &posttop, int &postbottom) {
     ceilingcolour = vgaCeiling[mapon + 10 * gamestate.episode];
+    posttop = viewheight;
+    postbottom = 0;
     for (int x = from; x < to; x++) {
         byte *column = ViewColumn(x);
         int lo = 0, hi = -1;
@@ -717,6 +719,8 @@ void DrawWallColumns(int from, int to) {
         } else {
             ClearRows(column, 0, lo);
             ClearRows(column, hi + 1, viewheight);
+            if (lo < posttop) posttop = lo;
+            if (hi + 1 > postbottom) postbottom = hi + 1;
         }
     }
 }
