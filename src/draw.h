@@ -120,10 +120,11 @@ void WallRefresh();
 // The frame's way of VGAClearScreen and WallRefresh, the same pixels as the two in turn:
 // WallCast casts every ray (spotvis and wallheight as WallRefresh leaves them) and records the
 // posts; DrawWallColumns then draws columns from..to - 1 with their ceiling and floor, and
-// gives the rows posttop..postbottom - 1 that their posts reach (a post always reaches across
-// the middle of the view: the rows above are ceiling, those below floor).
+// gives, for each block of 16 of them (from `from` on), the rows posttop[g]..postbottom[g] - 1
+// that their posts reach (a post always reaches across the middle of the view: the rows above
+// are ceiling, those below floor).
 void WallCast();
-void DrawWallColumns(int from, int to, int &posttop, int &postbottom);
+void DrawWallColumns(int from, int to, int *posttop, int *postbottom);
 void DrawSizePosts(int columns);  // room for the recorded posts of `columns` view columns
 void DrawFreePosts();
 void AsmRefresh();

@@ -124,13 +124,16 @@ static inline void Transpose16(const byte *src, int srcpitch, __m128i out[16]) {
     for (int i = 0; i < 16; i++) out[i] = r[i];
 }
 
-// Rows of a strip that hold one colour in every column: those above `ceilingrows` are all
-// `ceiling`, those from `floorrows` on all `floor`; their blocks need not be turned.
+// Rows of a strip that hold one colour in all 16 columns of a block: for the block column g
+// (columns from + 16 g on), those above ceilingrows[g] are all `ceiling`, those from
+// floorrows[g] on all `floor`; their blocks need not be turned. Without `known`, none.
 struct plainrows_t {
-    int ceilingrows, floorrows;
+    bool known;
+    int from;
+    int ceilingrows[STRIPCOLUMNS / 16], floorrows[STRIPCOLUMNS / 16];
     byte ceiling, floor;
 };
-static constexpr plainrows_t NOPLAINROWS = {0, 1 << 30, 0, 0};
+static constexpr plainrows_t NOPLAINROWS = {};
 
 // Columns x..x + 16 c - 1 of every row, in 16 by 16 blocks; `stream` writes the rows past the
 // cache (they must be 16-byte aligned).
@@ -139,12 +142,14 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, cons
     __m128i block[c][16];
     for (int y = 0; y < viewheight; y += 16) {
         const int rows = viewheight - y < 16 ? viewheight - y : 16;
-        if (y + rows <= plain.ceilingrows || y >= plain.floorrows) {
-            const __m128i v = _mm_set1_epi8(char(y >= plain.floorrows ? plain.floor : plain.ceiling));
-            for (int i = 0; i < c; i++)
+        for (int i = 0; i < c; i++) {
+            const int g = (x + 16 * i - plain.from) >> 4;
+            if (plain.known && (y + rows <= plain.ceilingrows[g] || y >= plain.floorrows[g])) {
+                const __m128i v = _mm_set1_epi8(char(y >= plain.floorrows[g] ? plain.floor : plain.ceiling));
                 for (int k = 0; k < 16; k++) block[i][k] = v;
-        } else {
-            for (int i = 0; i < c; i++) Transpose16(ViewColumn(x + 16 * i) + y, vbufPitch, block[i]);
+            } else {
+                Transpose16(ViewColumn(x + 16 * i) + y, vbufPitch, block[i]);
+            }
         }
         for (int k = 0; k < rows; k++) {
             __m128i *row = reinterpret_cast<__m128i *>(dest + (y + k) * pitch + x);
@@ -548,14 +553,20 @@ static void DrawPlacedIn(int count, int from, int to) {
         if (placed[i].left < to && placed[i].right > from) DrawPlaced(placed[i], from, to);
 }
 
-// Widens top..bottom - 1 to the rows that the placed shapes reaching columns from..to - 1 may
-// draw: a shape's posts lie within its 64 texels, pixheight rows from upperedge.
-static void PlacedRows(int count, int from, int to, int &top, int &bottom) {
-    for (int i = 0; i < count; i++)
-        if (placed[i].left < to && placed[i].right > from) {
-            if (placed[i].upperedge < top) top = placed[i].upperedge;
-            if (placed[i].upperedge + placed[i].pixheight > bottom) bottom = placed[i].upperedge + placed[i].pixheight;
+// Widens top[g]..bottom[g] - 1, for the blocks of 16 columns from `from` on, to the rows that
+// the placed shapes reaching columns from..to - 1 may draw: a shape's posts lie within its 64
+// texels, pixheight rows from upperedge.
+static void PlacedRows(int count, int from, int to, int *top, int *bottom) {
+    for (int i = 0; i < count; i++) {
+        const placedshape_t &p = placed[i];
+        if (p.left >= to || p.right <= from) continue;
+        const int first = ((p.left > from ? p.left : from) - from) >> 4;
+        const int last = ((p.right < to ? p.right : to) - 1 - from) >> 4;
+        for (int g = first; g <= last; g++) {
+            if (p.upperedge < top[g]) top[g] = p.upperedge;
+            if (p.upperedge + p.pixheight > bottom[g]) bottom[g] = p.upperedge + p.pixheight;
         }
+    }
 }
 
 static int PlaceScaleds(int count) {
@@ -616,15 +627,21 @@ void ThreeDRefresh() {
         byte *const window = ViewWindow(pixels, int(bufferPitch));
         vbuf = stripcolumns;
         const int half = viewheight / 2;
-        plainrows_t plain{0, 0, vgaCeiling[mapon + 10 * gamestate.episode], FLOORCOLOUR};
+        plainrows_t plain{};
+        plain.known = true;
+        plain.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
+        plain.floor = FLOORCOLOUR;
         ForEachStrip(window, [&](int from, int to) {
             vbufleft = from;
-            int top, bottom;
+            int top[STRIPCOLUMNS / 16], bottom[STRIPCOLUMNS / 16];
             DrawWallColumns(from, to, top, bottom);
             DrawPlacedIn(shapes, from, to);
             PlacedRows(shapes, from, to, top, bottom);
-            plain.ceilingrows = top < half ? top : half;
-            plain.floorrows = bottom > half ? bottom : half;
+            plain.from = from;
+            for (int g = 0; g < (to - from + 15) >> 4; g++) {
+                plain.ceilingrows[g] = top[g] < half ? top[g] : half;
+                plain.floorrows[g] = bottom[g] > half ? bottom[g] : half;
+            }
             PresentStrip(window, int(bufferPitch), from, to, plain);
         });
 #if defined(__SSE2__)

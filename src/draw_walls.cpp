@@ -702,10 +702,12 @@ void WallCast() {
     recordposts = false;
 }
 
-void DrawWallColumns(int from, int to, int &posttop, int &postbottom) {
+void DrawWallColumns(int from, int to, int *posttop, int *postbottom) {
     ceilingcolour = vgaCeiling[mapon + 10 * gamestate.episode];
-    posttop = viewheight;
-    postbottom = 0;
+    for (int g = 0; g < (to - from + 15) >> 4; g++) {
+        posttop[g] = viewheight;
+        postbottom[g] = 0;
+    }
     for (int x = from; x < to; x++) {
         byte *column = ViewColumn(x);
         int lo = 0, hi = -1;
@@ -719,8 +721,9 @@ void DrawWallColumns(int from, int to, int &posttop, int &postbottom) {
         } else {
             ClearRows(column, 0, lo);
             ClearRows(column, hi + 1, viewheight);
-            if (lo < posttop) posttop = lo;
-            if (hi + 1 > postbottom) postbottom = hi + 1;
+            const int g = (x - from) >> 4;
+            if (lo < posttop[g]) posttop[g] = lo;
+            if (hi + 1 > postbottom[g]) postbottom[g] = hi + 1;
         }
     }
 }
