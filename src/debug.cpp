@@ -10,6 +10,7 @@
 #include "ca.h"
 #include "game.h"
 #include "in.h"
+#include "inter.h"
 #include "menu.h"
 #include "numbers.h"
 #include "play.h"
@@ -235,6 +236,18 @@ static void PlayerReadout() {
     ShowAndWait();
 }
 
+// Time and ratios of the episode's first maps, as the level-completed screens kept them.
+static void LevelRatioTable() {
+    constexpr int maps = BUILD_A ? 8 : 10;
+    CenterWindow(17, BUILD_A ? 10 : 12);
+    for (int i = 0; i < maps; i++) {
+        const LevelRatio &r = LevelRatios[i];
+        US_Printf("%d %d:%s%d %d%% %d%% %d%%\n", i + 1, r.seconds / 60, r.seconds % 60 < 10 ? "0" : "",
+                  r.seconds % 60, r.killratio, r.secretratio, r.treasureratio);
+    }
+    ShowAndWait();
+}
+
 static void BoxText(int w, int h, const char *text) {
     CenterWindow(uint16_t(w), uint16_t(h));
     US_PrintCentered(text);
@@ -296,6 +309,10 @@ bool DebugKeys() {
     if (Keyboard[SDLK_k]) {
         CenterWindow(16, 3);
         if (AskNumber("  Give Key (1-4): ", 1, &n) && n >= 1 && n <= 4) GiveKey(n - 1);
+        return true;
+    }
+    if (Keyboard[SDLK_l]) {
+        LevelRatioTable();
         return true;
     }
     if (Keyboard[SDLK_n]) {

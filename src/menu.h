@@ -125,6 +125,15 @@ void ControlPanelReset();
 
 // The message index of the quit question for two random values.
 int QuitMessageIndex(int r1, int r2);
+// Asks one of the quit questions; on yes the program ends, on no it returns.
+void QuitIfConfirmed();
+// The question before a game in progress is ended.
+inline constexpr const char ENDGAMESTR[] =
+    "Do you really want\nto stop the game you\nare playing? (Y or N):";
+// Build B keeps only the pictures of the screen shown: the main menu's title gives way to the
+// pictures first..last and comes back afterwards (nothing in build A).
+void SwapTitleFor(int first, int last);
+void SwapTitleBack(int first, int last);
 
 int CP_NewGame(int);
 int CP_Sound(int);
@@ -140,10 +149,20 @@ void DrawSoundMenu();
 void DrawCtlScreen();
 void DrawChangeView(int view);
 
-// Saved games and the quick keys.
+// Saved games and the quick keys. A slot's name is at most 31 characters, zero-filled.
+constexpr int NUMSAVEGAMES = 10;
+constexpr int SAVENAMELEN = 32;
+extern int32_t SaveGamesAvail[NUMSAVEGAMES];  // the slot's file exists
+extern char SaveGameNames[NUMSAVEGAMES][SAVENAMELEN];
+extern CP_iteminfo LSItems;  // its cursor is the current slot
+extern CP_itemtype LSMenu[NUMSAVEGAMES];
 int CP_SaveGame(int quick);
 int CP_LoadGame(int quick);
 int CP_CheckQuick(int scancode);
+void DrawLoadSaveScreen(int saving);
+void PrintLSEntry(int slot, int color);
+void TrackWhichGame(int slot);
+void DrawLSAction(int saving);
 // Control customisation.
 extern CP_iteminfo CusItems;
 int CustomControls(int);

@@ -97,24 +97,10 @@ constexpr int PANELFIRST = PIC_MENU_BOTTOMBAR, PANELLAST = PIC_MENU_GUN;
 constexpr int PANELFIRST = PIC_MENU_BACKGROUND, PANELLAST = PIC_MENU_UNSELECTED;
 #endif
 
-// Build B loads the pictures of each screen while it is shown, and the main menu's title
-// while the main menu is.
 constexpr int OPTIONSTITLE = numbers_b::PIC_MENU_OPTIONS_TITLE;
-void SwapTitleFor(int first, int last) {
-    if (!BUILD_B) return;
-    UnCacheLump(OPTIONSTITLE, OPTIONSTITLE);
-    CacheLump(first, last);
-}
-void SwapTitleBack(int first, int last) {
-    if (!BUILD_B) return;
-    UnCacheLump(first, last);
-    CacheLump(OPTIONSTITLE, OPTIONSTITLE);
-}
 
 constexpr const char *CURGAME =
     "A game is already in\nprogress. Going on will\nerase that game. Ok?";
-constexpr const char *ENDGAMESTR =
-    "Do you really want\nto stop the game you\nare playing? (Y or N):";
 constexpr const char *MISSINGEPISODE =
     "This episode is not in\nthe installed data set.\nBuild the full set with\n"
     "talvorn-mkdata to play\nall six episodes.";
@@ -187,6 +173,19 @@ void EpisodeMenuActivate(int episodes) {
 }
 
 int QuitMessageIndex(int r1, int r2) { return r1 & (7 + (r2 & 1)); }
+
+// Build B loads the pictures of each screen while it is shown, and the main menu's title
+// while the main menu is.
+void SwapTitleFor(int first, int last) {
+    if (!BUILD_B) return;
+    UnCacheLump(OPTIONSTITLE, OPTIONSTITLE);
+    CacheLump(first, last);
+}
+void SwapTitleBack(int first, int last) {
+    if (!BUILD_B) return;
+    UnCacheLump(first, last);
+    CacheLump(OPTIONSTITLE, OPTIONSTITLE);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The panel and the main menu
@@ -353,16 +352,19 @@ int CP_EndGame(int) {
     return 1;
 }
 
-int CP_Quit(int) {
+void QuitIfConfirmed() {
     const int r1 = US_RndT();
     const int r2 = US_RndT();
-    if (Confirm(endStrings[QuitMessageIndex(r1, r2)])) {
-        VH_UpdateScreen();
-        SD_MusicOff();
-        SD_StopSound();
-        MenuFadeOut();
-        Quit(nullptr);
-    }
+    if (!Confirm(endStrings[QuitMessageIndex(r1, r2)])) return;
+    VH_UpdateScreen();
+    SD_MusicOff();
+    SD_StopSound();
+    MenuFadeOut();
+    Quit(nullptr);
+}
+
+int CP_Quit(int) {
+    QuitIfConfirmed();
     DrawMainMenu();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "debug.h"
 #include "game.h"
 #include "in.h"
+#include "inter.h"
 #include "menu.h"
 #include "numbers.h"
 #include "play.h"
@@ -125,9 +126,7 @@ void CheckKeys() {
 
     if (scan >= SDLK_F7 && scan <= SDLK_F10) {
         SD_StopDigitized();
-        WindowX = WindowY = 0;  // the view area above the status bar
-        WindowW = 320;
-        WindowH = 160;
+        ClearSplitVWB();
         US_ControlPanel(scan);
         DrawPlayBorderSides();
         backcolor = 15;

@@ -3,11 +3,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "agent.h"
 #include "debug.h"
 #include "draw.h"
 #include "game.h"
+#include "inter.h"
 #include "menu_script.h"
 #include "testmaps.h"
 
@@ -149,6 +153,35 @@ TEST_F(Debug, ExitEndsTheLevelAndNoClipToggles) {
     EXPECT_TRUE(Command(SDLK_n, ""));
     EXPECT_FALSE(noclip);
     EXPECT_FALSE(Command(SDLK_j, ""));  // no command
+}
+
+// What the print routines drew, line by line (pieces at the same row joined).
+std::map<int, std::string> printedLines;
+void RecordPrint(const char *text) {
+    if (*text) printedLines[py] += text;
+}
+
+TEST_F(Debug, TheRatioTableListsTimeAndRatiosOfTheFirstMaps) {
+    const int maps = BUILD_A ? 8 : 10;
+    for (LevelRatio &r : LevelRatios) r = {};
+    LevelRatios[0] = {100, 50, 25, 75};
+    LevelRatios[2] = {7, 0, 100, 605};
+    LevelRatios[maps - 1] = {1, 2, 3, 59};
+    if (maps < NUMLEVELRATIOS) LevelRatios[maps] = {9, 9, 9, 9};  // past the table's rows
+    printedLines.clear();
+    US_SetPrintRoutines(VW_MeasurePropString, RecordPrint);
+    EXPECT_TRUE(Command(SDLK_l, ""));
+    US_SetPrintRoutines(VW_MeasurePropString, VWB_DrawPropString);
+    for (LevelRatio &r : LevelRatios) r = {};
+
+    std::vector<std::string> lines;
+    for (const auto &row : printedLines) lines.push_back(row.second);
+    std::vector<std::string> expected(static_cast<size_t>(maps));
+    for (int i = 0; i < maps; i++) expected[size_t(i)] = std::to_string(i + 1) + " 0:00 0% 0% 0%";
+    expected[0] = "1 1:15 100% 50% 25%";
+    expected[2] = "3 10:05 7% 0% 100%";
+    expected[size_t(maps - 1)] = std::to_string(maps) + " 0:59 1% 2% 3%";
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(Debug, TheOverheadMapReadsTheLevel) {

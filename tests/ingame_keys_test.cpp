@@ -1,6 +1,7 @@
 // The in-game keys in the real play loop, driven by a scripted player: Escape and the function
-// keys open the control panel and come back to the same level, pause stops the clock and shows
-// its picture, and the red and white palette flashes step down to the game palette.
+// keys open the control panel and come back to the same level with its song where it stopped,
+// the quick keys save and load the running level, pause stops the clock and shows its picture,
+// and the red and white palette flashes step down to the game palette.
 
 #include <cstring>
 #include <memory>
@@ -10,9 +11,9 @@
 #include "draw.h"
 #include "game.h"
 #include "menu_script.h"
-#include "pagefile_writer.h"
 #include "pm.h"
 #include "sd.h"
+#include "sd_testutil.h"
 #include "testmaps.h"
 
 namespace {
@@ -34,19 +35,7 @@ class InGame : public MenuTest {
         CA_CacheGrChunk(STARTFONT + 1);
         LoadLatchMem();
 
-        mkdata::PageFileContent content;
-        content.walls.resize(128);
-        for (size_t w = 0; w < content.walls.size(); w++)
-            for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
-        content.sprites.resize(NUMSPRITES);
-        content.sounds.push_back({std::vector<uint8_t>(100, 128)});
-        std::strcpy(extension, "tst");
-        WriteBytes("vswap.tst", mkdata::WritePageFile(content));
-        PM_Startup();
-        WorldReset();
-        CombatReset();
-        BuildTables();
-        NewViewSize(19);
+        menutest::StartPlayWorld();
         InitRedShifts();
         ingame = startgame = loadedgame = demoplayback = demorecord = false;
         singlestep = 0;
@@ -103,7 +92,10 @@ class InGame : public MenuTest {
     std::unique_ptr<testmaps::MapFile> maps;
     testmaps::SilentAudio audio;
     // Whatever a test's hook wants to remember.
-    bool sawPause = false, sawMenu = false;
+    bool sawPause = false, sawMenu = false, moved = false;
+    int32_t savedX = 0, savedY = 0;
+    int32_t musicBefore = -1, musicAfter = -1, musicLast = -1;
+    bool levelSongBack = false;
     int32_t playtimeBefore = 0, playtimeAfter = 0;
     uint32_t clockBefore = 0, clockAfter = 0;
     std::vector<std::pair<char, int>> tints;
@@ -193,6 +185,105 @@ TEST_F(InGame, EscapeOpensTheMainMenuAndReturnGoesBackToTheSameLevel) {
     EXPECT_GT(clockAfter - clockBefore, 1000u);
     ASSERT_EQ(tints.size(), 1u);
     EXPECT_LE(tints[0].second, 2);
+}
+
+TEST_F(InGame, QuickSaveThenQuickLoadTakeThePlayerBackToWhereTheGameWasSaved) {
+    // F8 opens the save screen: slot 0, named "a". The player walks north; F9 asks for the
+    // slot's game and Y loads it, and play goes on from there.
+    std::strcpy(SaveName, "savegam?.tst");
+    SetupSaveGames();
+    s.Keys({SDLK_SPACE});
+    s.Keys({SDLK_F8}, 1200, 100);
+    s.Keys({SDLK_RETURN, SDLK_a, SDLK_RETURN});
+    s.Keys({SDLK_UP}, 400, 600);
+    s.Keys({SDLK_F9}, 600, 100);
+    s.Keys({SDLK_y});
+    Play(400, [](InGame &t) {
+        if (SaveGamesAvail[0] && !t.savedX) {
+            t.savedX = player->x;
+            t.savedY = player->y;
+        }
+        if (t.savedX && (player->x != t.savedX || player->y != t.savedY)) t.moved = true;
+    });
+    EXPECT_TRUE(s.Done());
+    EXPECT_STREQ(SaveGameNames[0], "a");
+    EXPECT_EQ(pickquick, 1);
+    ASSERT_NE(savedX, 0);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(player->x, savedX);
+    EXPECT_EQ(player->y, savedY);
+    EXPECT_EQ(playstate, exit_playing);
+    EXPECT_EQ(frames, 400u);
+    unlink("savegam0.tst");
+}
+
+// The level's song and the menu's, each a long run of commands one every five music ticks;
+// the music hook is played by the test, a few ticks a pass of the play loop.
+class InGameMusic : public InGame {
+  public:
+    static constexpr int LEVELSONG = BUILD_A ? 3 : 4;  // the first map's song
+
+    void SetUp() override {
+        InGame::SetUp();
+        namespace aw = audiowriter;
+        aw::AudioSet set = sdtest::EmptySet();
+        set.music.resize(MUSICCOUNT);
+        for (int i = 0; i < 1000; i++) {
+            set.music[LEVELSONG].push_back({0xA1, uint8_t(i), 5});
+            set.music[MENUMUS].push_back({0xA2, uint8_t(i), 5});
+        }
+        CAL_ShutdownAudioFile();
+        std::strcpy(audioext, "tst");
+        const aw::AudioFiles files = aw::WriteAudioSet(set);
+        WriteBytes("audiohed.tst", files.header);
+        WriteBytes("audiot.tst", files.chunks);
+        CAL_SetupAudioFile();
+        sdtest::InstallRecordingChip();
+        SD_Startup();
+        ASSERT_TRUE(SD_Started);
+        Mix_HookMusic(nullptr, nullptr);
+        SD_SetMusicMode(MUS_ADLIB);
+    }
+    void TearDown() override {
+        SD_Shutdown();
+        sdtest::CloseAudioCompletely();
+        sdtest::RestoreChip();
+        unlink("audiohed.tst");
+        unlink("audiot.tst");
+        InGame::TearDown();
+    }
+    // Where the song stands, in words from its start (what stopping it would give).
+    static int32_t MusicPosition() {
+        const byte *base = sqHack.load();
+        return base ? int32_t((sqHackPtr.load() - base) / 2) : -1;
+    }
+    static void PlayMusicTicks(int ticks) {
+        static std::vector<short> out;
+        out.assign(size_t(samplesPerMusicTick * ticks) * 2, 0);
+        SDL_OPLMusicPlayer(nullptr, reinterpret_cast<byte *>(out.data()), int(out.size() * 2));
+    }
+};
+
+TEST_F(InGameMusic, BackFromTheMenuTheLevelSongGoesOnWhereItStopped) {
+    s.Keys({SDLK_SPACE});
+    s.Keys({SDLK_ESCAPE}, 1200, 100);
+    s.Keys({SDLK_UP, SDLK_UP, SDLK_RETURN});  // "Back to Game"
+    Play(60, [](InGame &t) {
+        if (!t.sawMenu && menutest::script->next >= 4u) {  // the control panel ran this pass
+            t.sawMenu = true;
+            t.musicAfter = MusicPosition();
+            t.levelSongBack = SD_MusicPlaying() && lastmusicchunk == LEVELSONG && lastmusic == MENUMUS;
+        }
+        PlayMusicTicks(5);
+        if (!t.sawMenu) t.musicBefore = MusicPosition();
+        t.musicLast = MusicPosition();
+    });
+    EXPECT_TRUE(s.Done());
+    ASSERT_TRUE(sawMenu);
+    EXPECT_GT(musicBefore, 20);  // the song had gone some way into its run
+    EXPECT_EQ(musicAfter, musicBefore);
+    EXPECT_TRUE(levelSongBack) << "the level's song is not the one playing after the menu";
+    EXPECT_GT(musicLast, musicAfter);  // and it plays on
 }
 
 TEST_F(InGame, FunctionKeysOpenTheirScreens) {

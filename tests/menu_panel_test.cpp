@@ -10,7 +10,6 @@
 #include "draw.h"
 #include "game.h"
 #include "menu_script.h"
-#include "pagefile_writer.h"
 #include "pm.h"
 #include "sd.h"
 #include "testmaps.h"
@@ -23,19 +22,7 @@ class Panel : public MenuTest {
   protected:
     void SetUp() override {
         MenuTest::SetUp();
-        mkdata::PageFileContent content;
-        content.walls.resize(128);
-        for (size_t w = 0; w < content.walls.size(); w++)
-            for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
-        content.sprites.resize(NUMSPRITES);
-        content.sounds.push_back({std::vector<uint8_t>(100, 128)});
-        std::strcpy(extension, "tst");
-        WriteBytes("vswap.tst", mkdata::WritePageFile(content));
-        PM_Startup();
-        WorldReset();
-        CombatReset();
-        BuildTables();
-        NewViewSize(19);
+        menutest::StartPlayWorld();
         ingame = startgame = loadedgame = false;
         gameloopLevelLimit = 0;
         std::memcpy(episodes, EpisodeSelect, sizeof episodes);

@@ -9,13 +9,17 @@
 #include <cstring>
 #include <vector>
 
+#include "agent.h"
 #include "ca.h"
 #include "clock.h"
+#include "draw.h"
 #include "graphics_writer.h"
 #include "in.h"
 #include "menu.h"
 #include "numbers.h"
+#include "pagefile_writer.h"
 #include "play.h"
+#include "pm.h"
 #include "testutil.h"
 #include "us.h"
 #include "vh.h"
@@ -121,6 +125,24 @@ inline mkdata::Font BlockFont(int height) {
     font.width[0x80] = 1;
     font.glyph[0x80] = std::vector<uint8_t>(size_t(height), 1);
     return font;
+}
+
+// A page file of 128 striped walls, empty sprites and one short sound, written as vswap.tst
+// and opened; the world records, the renderer's tables and the view as a game finds them.
+inline void StartPlayWorld() {
+    mkdata::PageFileContent content;
+    content.walls.resize(128);
+    for (size_t w = 0; w < content.walls.size(); w++)
+        for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
+    content.sprites.resize(NUMSPRITES);
+    content.sounds.push_back({std::vector<uint8_t>(100, 128)});
+    std::strcpy(extension, "tst");
+    WriteBytes("vswap.tst", mkdata::WritePageFile(content));
+    PM_Startup();
+    WorldReset();
+    CombatReset();
+    BuildTables();
+    NewViewSize(19);
 }
 
 // The screen, a graphics set with both fonts and the menu pictures, the input manager with the

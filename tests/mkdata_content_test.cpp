@@ -1,5 +1,6 @@
 // The builder's complete sets: the engine loads what it writes, `check` passes them, and each
 // file check catches content that breaks its rule.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -89,6 +90,44 @@ TEST(GeneratedSet, SameContentEveryTime) {
     std::vector<SetFile> a = EncodeSet(TestSet(), Content()), b = EncodeSet(TestSet(), again);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); i++) EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].name;
+}
+
+// How many different colours the texels that `shown` picks out hold.
+template <typename Shown>
+int Colours(const std::array<uint8_t, 64 * 64> &texel, Shown shown) {
+    bool seen[256] = {};
+    int n = 0;
+    for (int i = 0; i < 64 * 64; i++)
+        if (shown(i) && !seen[texel[i]]) seen[texel[i]] = true, n++;
+    return n;
+}
+
+int Median(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Flat colour reads as cardboard: figures and walls carry light and dark tones of each material.
+TEST(GeneratedArt, FiguresAndWallsAreShaded) {
+    std::vector<int> figures, walls;
+    const std::vector<SpriteImage> &sprites = Content().pages.sprites;
+    // Every frame of the standard enemies, guard to officer, all facings, deaths and attacks.
+    ASSERT_LT(int(SPR_OFC_SHOOT3), int(sprites.size()));
+    for (int s = SPR_GRD_S_1; s <= SPR_OFC_SHOOT3; s++)
+        figures.push_back(Colours(sprites[size_t(s)].texel, [&](int i) { return sprites[size_t(s)].opaque[size_t(i)]; }));
+    for (const WallTexture &w : Content().pages.walls) walls.push_back(Colours(w.texel, [](int) { return true; }));
+    EXPECT_GE(Median(figures), 20);
+    EXPECT_GE(Median(walls), 24);
+    for (int f : figures) EXPECT_GE(f, 8);  // not one frame left flat
+}
+
+// The two games are set in different places: no wall page of one appears in the other.
+TEST(GeneratedArt, EachBuildHasItsOwnWalls) {
+    const std::vector<WallTexture> a = MakeWalls(true), b = MakeWalls(false);
+    ASSERT_EQ(int(a.size()), kWallPages);
+    ASSERT_EQ(int(b.size()), kWallPages);
+    for (const WallTexture &pa : a)
+        for (size_t j = 0; j < b.size(); j++) EXPECT_NE(pa.texel, b[j].texel) << "build B wall page " << j;
 }
 
 struct BrokenContent {

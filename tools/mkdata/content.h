@@ -13,8 +13,8 @@ namespace mkdata {
 constexpr int kWallCodesWithPages = 48;
 constexpr int kWallPages = 2 * kWallCodesWithPages + 8;
 
-// Wall pages: two per wall code (the vertical face a shade darker), then the door pages.
-std::vector<WallTexture> MakeWalls();
+// Wall pages of a build: two per wall code (the vertical face a shade darker), then the door pages.
+std::vector<WallTexture> MakeWalls(bool buildA);
 // Sprites 0 .. count-1 of a build.
 std::vector<SpriteImage> MakeSprites(bool buildA);
 // Digitized sounds 0 .. count-1 of a build (unsigned 8-bit mono, 7042 Hz).

@@ -34,6 +34,58 @@ struct Look {
     bool pauldrons = false, cape = false, sash = false;  // the bosses' marks
 };
 
+// Brightness of a rounded surface whose normal leans by (nx, ny) in the picture plane, lit
+// from the upper left and the front: 0.45 on the far edge up to about 1.2 near the light.
+double Lit(double nx, double ny) {
+    const double nz = std::sqrt(std::max(0.0, 1.0 - nx * nx - ny * ny));
+    return 0.45 + 0.75 * std::max(0.0, -0.55 * nx - 0.45 * ny + 0.7 * nz);
+}
+
+// A limb: a capsule from (x0, y0) to (x1, y1), shaded round its axis.
+void Cap(Canvas &c, double x0, double y0, double x1, double y1, double thick, Col col, double k) {
+    const double r = thick / 2;
+    if (r <= 0.5) {
+        c.Line(x0, y0, x1, y1, 1, col.c(k));
+        return;
+    }
+    const double vx = x1 - x0, vy = y1 - y0, vv = std::max(1e-9, vx * vx + vy * vy);
+    for (int y = int(std::floor(std::min(y0, y1) - r)); y <= int(std::ceil(std::max(y0, y1) + r)); y++)
+        for (int x = int(std::floor(std::min(x0, x1) - r)); x <= int(std::ceil(std::max(x0, x1) + r)); x++) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double t = std::clamp(((px - x0) * vx + (py - y0) * vy) / vv, 0.0, 1.0);
+            const double dx = (px - (x0 + vx * t)) / r, dy = (py - (y0 + vy * t)) / r;
+            if (dx * dx + dy * dy <= 1.0) c.Set(x, y, col.c(k * Lit(dx, dy)));
+        }
+}
+
+// A rounded body part: an ellipse shaded as a dome.
+void Blob(Canvas &c, double cx, double cy, double rx, double ry, Col col, double k) {
+    if (rx <= 0 || ry <= 0) return;
+    for (int y = int(std::floor(cy - ry)); y <= int(std::ceil(cy + ry)); y++)
+        for (int x = int(std::floor(cx - rx)); x <= int(std::ceil(cx + rx)); x++) {
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0) c.Set(x, y, col.c(k * Lit(dx, dy)));
+        }
+}
+
+// A dark line round everything drawn: each empty pixel beside the figure takes its
+// neighbour's colour at a third of its brightness.
+void Outline(Canvas &c) {
+    Canvas src = c;
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            if (src.Get(x, y) >= 0) continue;
+            const int n[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto &d : n) {
+                const int v = src.Get(x + d[0], y + d[1]);
+                if (v >= 0) {
+                    c.Set(x, y, Shade(uint8_t(v), 0.35));
+                    break;
+                }
+            }
+        }
+}
+
 enum Pose { P_STAND, P_WALK, P_PAIN, P_AIM, P_FIRE, P_RECOIL, P_JUMP };
 
 // One upright figure. view 0 faces the viewer, 2 faces screen left, 4 shows the back,
@@ -54,7 +106,7 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
         for (double y = shoulder; y <= foot - 8; y += 0.5) {
             double t = (y - shoulder) / (foot - 8 - shoulder);
             double wv = width * (1.2 + 0.5 * t);
-            c.Line(cx - wv - swing * t * 2, y, cx + wv - swing * t * 2, y, 1, L.body.c(0.45 - 0.1 * t));
+            Cap(c, cx - wv - swing * t * 2, y, cx + wv - swing * t * 2, y, 1, L.body, 0.45 - 0.1 * t);
         }
     }
     // Legs.
@@ -64,9 +116,9 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
         double fx = hx + sw * 7 * std::fabs(s) * (s < 0 ? -1 : 1) + (pose == P_JUMP ? leg * 4 : 0);
         double fy = foot - (sw > 0 ? 3 * std::fabs(f) : 0) + bob * 0.5 + (pose == P_JUMP ? -4 : 0);
         double kneeX = (hx + fx) / 2 + (pose == P_JUMP ? leg * 3 : 0), kneeY = (hip + fy) / 2;
-        c.Line(hx, hip, kneeX, kneeY, 5.5 * sc * L.bulk, L.legs.c(leg < 0 ? 0.85 : 1.0));
-        c.Line(kneeX, kneeY, fx, fy - 3, 5.0 * sc * L.bulk, L.legs.c(leg < 0 ? 0.8 : 0.95));
-        c.Ellipse(fx + s * 1.5, fy - 1.5, 3.2 * sc, 2.2 * sc, L.boots.c());
+        Cap(c, hx, hip, kneeX, kneeY, 5.5 * sc * L.bulk, L.legs, leg < 0 ? 0.85 : 1.0);
+        Cap(c, kneeX, kneeY, fx, fy - 3, 5.0 * sc * L.bulk, L.legs, leg < 0 ? 0.8 : 0.95);
+        Blob(c, fx + s * 1.5, fy - 1.5, 3.2 * sc, 2.2 * sc, L.boots, 1.0);
     }
     // Torso (a coat reaches the knees).
     double bottom = L.coat ? hip + 10 * sc : hip + 2;
@@ -74,12 +126,15 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
         double t = (y - shoulder) / (bottom - shoulder);
         double wv = width * (1.0 + 0.15 * (1 - t)) * (L.coat ? 1.0 + 0.2 * t : 1.0);
         double shade = 1.0 - 0.25 * t;
-        c.Line(cx - wv, y, cx + wv, y, 1, L.body.c(shade));
+        for (int x = int(std::floor(cx - wv)); x <= int(std::floor(cx + wv)); x++) {
+            const double nx = std::clamp((x + 0.5 - cx) / wv, -1.0, 1.0);
+            c.Set(x, int(std::floor(y)), L.body.c(shade * Lit(nx * 0.95, -0.15)));
+        }
     }
-    c.Line(cx - width, hip - 1, cx + width, hip - 1, 1.5, Col{60, 40, 20}.c());  // belt
+    Cap(c, cx - width, hip - 1, cx + width, hip - 1, 1.5, Col{60, 40, 20}, 1.0);  // belt
     if (L.sash && f > -0.2) {
         // A belt of cartridges across the chest, shoulder to hip.
-        c.Line(cx - width * 0.9, shoulder + 1, cx + width * 0.8, hip - 2, 2.2, Col{90, 70, 30}.c());
+        Cap(c, cx - width * 0.9, shoulder + 1, cx + width * 0.8, hip - 2, 2.2, Col{90, 70, 30}, 1.0);
         for (double k = 0.1; k < 0.95; k += 0.18)
             c.Set(int(cx - width * 0.9 + k * width * 1.7), int(shoulder + 1 + k * (hip - 3 - shoulder)),
                   Col{230, 200, 90}.c());
@@ -105,15 +160,15 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
         }
         bool behind = f < -0.2;
         (void)behind;
-        c.Line(ax, ay, hx, hy, 4.0 * sc * L.bulk, L.body.c(0.8));
-        c.Ellipse(hx, hy, 2.2 * sc, 2.2 * sc, L.skin.c());
+        Cap(c, ax, ay, hx, hy, 4.0 * sc * L.bulk, L.body, 0.8);
+        Blob(c, hx, hy, 2.2 * sc, 2.2 * sc, L.skin, 1.0);
     }
     if (L.pauldrons) {
         // Plates over the shoulders, lit from the upper left.
         for (int side = -1; side <= 1; side += 2) {
             double px = cx + side * (width + 1) * (std::fabs(f) > 0.3 ? 1 : 0.4);
-            c.Ellipse(px, shoulder + 1, 4.2 * sc, 3.0 * sc, L.head.c(side < 0 ? 1.15 : 0.85));
-            c.Ellipse(px - 1, shoulder, 1.8 * sc, 1.0 * sc, L.head.c(1.45));
+            Blob(c, px, shoulder + 1, 4.2 * sc, 3.0 * sc, L.head, side < 0 ? 1.15 : 0.85);
+            Blob(c, px - 1, shoulder, 1.8 * sc, 1.0 * sc, L.head, 1.45);
         }
     }
     // Weapon: along the facing, short when pointed at the viewer.
@@ -121,37 +176,37 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
         double gx = cx + s * 9, gy = shoulder + 10 - (pose == P_RECOIL ? 3 : 0);
         double len = (L.weapon == W_PISTOL ? 6 : L.weapon == W_NEEDLE ? 7 : 14) * sc;
         double dx = s * len, dy = 0;
-        int gun = Col{45, 45, 50}.c();
-        if (L.weapon == W_FLAME) gun = Col{120, 70, 40}.c();
-        if (L.weapon == W_ROCKET) gun = Col{70, 90, 60}.c();
-        if (L.weapon == W_NEEDLE) gun = Col{210, 210, 230}.c();
+        Col gun{70, 70, 78};
+        if (L.weapon == W_FLAME) gun = Col{140, 80, 45};
+        if (L.weapon == W_ROCKET) gun = Col{85, 105, 70};
+        if (L.weapon == W_NEEDLE) gun = Col{210, 210, 230};
         double thick = L.weapon == W_CHAIN || L.weapon == W_ROCKET || L.weapon == W_TWIN ? 5 : 3;
         if (std::fabs(s) < 0.4) {
             // Pointed at (or away from) the viewer: a muzzle over the body.
-            if (f > 0) c.Ellipse(gx + 2, gy, thick * 0.9, thick * 0.9, gun);
-            if (f > 0) c.Ellipse(gx + 2, gy, thick * 0.4, thick * 0.4, Col{10, 10, 10}.c());
+            if (f > 0) Blob(c, gx + 2, gy, thick * 0.9, thick * 0.9, gun, 1.0);
+            if (f > 0) Blob(c, gx + 2, gy, thick * 0.4, thick * 0.4, Col{10, 10, 10}, 1.0);
         } else {
-            c.Line(gx, gy, gx + dx, gy + dy, thick * sc, gun);
-            if (L.weapon == W_TWIN) c.Line(gx, gy + 5, gx + dx, gy + 5 + dy, thick * sc, gun);
+            Cap(c, gx, gy, gx + dx, gy + dy, thick * sc, gun, 1.0);
+            if (L.weapon == W_TWIN) Cap(c, gx, gy + 5, gx + dx, gy + 5 + dy, thick * sc, gun, 1.0);
         }
         if (pose == P_FIRE) {
             double mx = std::fabs(s) < 0.4 ? gx + 2 : gx + dx * 1.2;
-            c.Ellipse(mx, gy, 5 * sc, 4 * sc, Col{255, 220, 80}.c());
-            c.Ellipse(mx, gy, 2.5 * sc, 2 * sc, Col{255, 255, 220}.c());
+            Blob(c, mx, gy, 5 * sc, 4 * sc, Col{255, 220, 80}, 1.0);
+            Blob(c, mx, gy, 2.5 * sc, 2 * sc, Col{255, 255, 220}, 1.0);
         }
     }
     // Head.
     double hr = 5.2 * sc;
-    c.Line(cx, shoulder - 1, cx, headY + hr * 0.6, 3.5 * sc, L.skin.c(0.85));  // neck
-    c.Ellipse(cx + s * 1.0, headY, hr, hr * 1.1, L.skin.c());
+    Cap(c, cx, shoulder - 1, cx, headY + hr * 0.6, 3.5 * sc, L.skin, 0.85);  // neck
+    Blob(c, cx + s * 1.0, headY, hr, hr * 1.1, L.skin, 1.0);
     if (L.helmet) {
-        c.Ellipse(cx + s * 0.5, headY - hr * 0.35, hr * 1.15, hr * 0.8, L.head.c());
-        c.Line(cx - hr * 1.2, headY - 0.5, cx + hr * 1.2, headY - 0.5, 1.2, L.head.c(0.7));
+        Blob(c, cx + s * 0.5, headY - hr * 0.35, hr * 1.15, hr * 0.8, L.head, 1.0);
+        Cap(c, cx - hr * 1.2, headY - 0.5, cx + hr * 1.2, headY - 0.5, 1.2, L.head, 0.7);
     } else if (L.cap) {
-        c.Ellipse(cx, headY - hr * 0.6, hr * 1.05, hr * 0.5, L.head.c());
-        c.Line(cx + s * 2 - hr, headY - hr * 0.3, cx + s * 6 + hr * 0.6, headY - hr * 0.3, 1.5, Col{30, 30, 30}.c());
+        Blob(c, cx, headY - hr * 0.6, hr * 1.05, hr * 0.5, L.head, 1.0);
+        Cap(c, cx + s * 2 - hr, headY - hr * 0.3, cx + s * 6 + hr * 0.6, headY - hr * 0.3, 1.5, Col{30, 30, 30}, 1.0);
     } else if (!L.bald) {
-        c.Ellipse(cx - s * 1.2, headY - hr * 0.45, hr * 1.0, hr * 0.7, L.head.c());
+        Blob(c, cx - s * 1.2, headY - hr * 0.45, hr * 1.0, hr * 0.7, L.head, 1.0);
     }
     if (f > -0.2) {
         // Face: eyes toward the facing side, a mouth.
@@ -163,15 +218,15 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
         } else {
             c.Set(int(ex + s * 1.5), int(headY), eye);
         }
-        c.Line(ex - 1.5 * std::fabs(f), headY + 3, ex + 1.5 * std::fabs(f), headY + 3, 1, Col{120, 40, 40}.c());
+        Cap(c, ex - 1.5 * std::fabs(f), headY + 3, ex + 1.5 * std::fabs(f), headY + 3, 1, Col{120, 40, 40}, 1.0);
         if (std::fabs(s) > 0.6) c.Set(int(cx + s * (hr + 1)), int(headY + 1), L.skin.c(0.9));  // nose
     } else {
         // Back of the head.
-        c.Ellipse(cx, headY, hr * 0.95, hr * 1.0, L.helmet ? L.head.c(0.9) : L.head.c(0.8));
+        Blob(c, cx, headY, hr * 0.95, hr * 1.0, L.head, L.helmet ? 0.9 : 0.8);
     }
     if (pose == P_PAIN) {
-        c.Ellipse(cx + 3, shoulder + 8, 3.5, 3, Col{200, 0, 0}.c());
-        c.Ellipse(cx - 4, shoulder + 12, 2, 2, Col{150, 0, 0}.c());
+        Blob(c, cx + 3, shoulder + 8, 3.5, 3, Col{200, 0, 0}, 1.0);
+        Blob(c, cx - 4, shoulder + 12, 2, 2, Col{150, 0, 0}, 1.0);
     }
 }
 
@@ -202,6 +257,7 @@ Canvas Fall(const Canvas &src, double angleDeg, double squash, double drop, int 
 Canvas Figure(const Look &L, int view, Pose pose, int phase) {
     Canvas c(64, 64);
     Human(c, L, view, pose, phase);
+    Outline(c);
     return c;
 }
 
@@ -218,46 +274,107 @@ Canvas Dying(const Look &L, int stage) {
     }
 }
 
-// A dog, side-on for views 2 and 6, nose first for 0, tail first for 4.
+// A dog: a long low body on four legs, the head low and forward, ears up and a tail; side-on
+// for the side and diagonal views, chest first for view 0 and tail first for view 4. The run is
+// a gallop of four phases: legs reach out, gather, push off and fly. pose 1 is the leap.
 void Dog(Canvas &c, int view, int phase, int pose) {
-    double phi = view * kPi / 4;
-    double f = std::cos(phi), s = -std::sin(phi);
-    Col fur{150, 95, 45}, dark{90, 55, 25};
-    double cx = 32, by = 46;
-    double len = 12 * std::fabs(s) + 5;
-    double swing = phase == 0 ? 1 : phase == 2 ? -1 : 0;
-    if (pose == 1) by -= 8;  // leap
-    for (int k = 0; k < 4; k++) {
-        double lx = cx + (k < 2 ? 1 : -1) * len * 0.7 * (s < 0 ? -1 : 1) * (std::fabs(s) > 0.3 ? 1 : 0) +
-                    (k % 2 ? 3 : -3) * std::fabs(f);
-        double sw = (k % 2 ? swing : -swing) * 4 * std::fabs(s);
-        double fy = pose == 1 ? by + 10 : 62;
-        c.Line(lx, by + 2, lx + sw * (s < 0 ? -1 : 1), fy, 3.2, (k % 2 ? fur : dark).c());
+    const double phi = view * kPi / 4;
+    const double f = std::cos(phi), s = -std::sin(phi);
+    const Col fur{150, 95, 45}, dark{95, 58, 28}, belly{195, 150, 95}, nose{30, 22, 18}, collar{170, 30, 30};
+    const double bob = pose == 1 ? -9 : (phase == 1 || phase == 3) ? -1 : 0;
+    if (std::fabs(s) > 0.3) {
+        const double dir = s < 0 ? -1 : 1, len = 11 * std::fabs(s) + 5;
+        const double cx = 32 - dir * 2, by = 47 + bob;
+        const double frontX = cx + dir * len * 0.5, hindX = cx - dir * len * 0.55;
+        // Reach per phase: front legs forward, under, back, tucked; the hind legs the other way.
+        static const double kFront[4] = {0.7, 0.15, -0.55, -0.1}, kHind[4] = {-0.55, -0.1, 0.6, 0.2};
+        auto leg = [&](double hipX, double hipY, double angle, bool hind, double k) {
+            const double up = 7, low = 7.5;
+            const double kneeX = hipX + dir * std::sin(angle) * up + (hind ? -dir * 1.5 : dir * 0.5);
+            const double kneeY = hipY + std::cos(angle) * up;
+            const double footX = kneeX + dir * std::sin(angle * 0.6) * low + (hind ? dir * 1.5 : 0);
+            const double footY = std::min(62.0, kneeY + std::cos(angle * 0.6) * low);
+            Cap(c, hipX, hipY, kneeX, kneeY, hind ? 4.6 : 3.6, fur, k);
+            Cap(c, kneeX, kneeY, footX, footY, 2.8, fur, k * 0.95);
+            Blob(c, footX + dir * 1, footY - 0.5, 2.2, 1.4, dark, k);
+        };
+        const double a = pose == 1 ? 0.9 : kFront[phase], h = pose == 1 ? -0.9 : kHind[phase];
+        leg(frontX - dir * 1.5, by + 2, a + 0.25, false, 0.7);  // the far legs, in shadow
+        leg(hindX + dir * 1.5, by + 2, h - 0.25, true, 0.7);
+        // Tail up and back, wagging with the stride.
+        const double wag = (phase % 2 ? 2 : -1);
+        Cap(c, hindX - dir * 1, by - 3, hindX - dir * 6, by - 9 + wag, 2.6, dark, 1.0);
+        Cap(c, hindX - dir * 6, by - 9 + wag, hindX - dir * 8, by - 12 + wag, 2.0, dark, 1.1);
+        // Body: deep chest in front, narrow waist, round rump.
+        Cap(c, hindX, by - 1, frontX, by - 1.5, 8.5, fur, 1.0);
+        Blob(c, frontX - dir * 0.5, by, 5.5, 5.5, fur, 1.0);
+        Blob(c, hindX, by - 1, 4.8, 4.6, fur, 0.95);
+        Cap(c, hindX + dir * 4, by + 3.2, frontX - dir * 1, by + 3.6, 1.6, belly, 0.9);
+        leg(frontX + dir * 0.5, by + 2, a, false, 1.0);  // the near legs
+        leg(hindX - dir * 0.5, by + 1, h, true, 1.0);
+        // Neck and head: low and forward, the muzzle out in front.
+        const double hx = frontX + dir * 6.5, hy = by - 6;
+        Cap(c, frontX, by - 2, hx - dir * 1, hy + 1, 5.5, fur, 1.0);
+        Cap(c, frontX + dir * 2.5, by - 4.5, frontX + dir * 3.5, by - 1, 1.8, collar, 1.0);
+        Blob(c, hx, hy, 4.2, 3.8, fur, 1.05);
+        Cap(c, hx + dir * 2, hy + 1, hx + dir * 6.5, hy + 1.8, 3.4, fur, 1.0);  // muzzle
+        Blob(c, hx + dir * 7, hy + 1.2, 1.3, 1.2, nose, 1.0);
+        if (pose == 1) Cap(c, hx + dir * 2.5, hy + 3.2, hx + dir * 6, hy + 3.8, 1.6, Col{200, 45, 45}, 1.0);
+        Cap(c, hx - dir * 1, hy - 2.5, hx - dir * 2.5, hy - 7, 2.4, dark, 1.0);  // ear
+        c.Set(int(std::floor(hx + dir * 1.5)), int(std::floor(hy - 1)), Col{15, 10, 5}.c());  // eye
+        return;
     }
-    c.Ellipse(cx, by, len, 7, fur.c());
-    c.Ellipse(cx, by + 3, len * 0.8, 3, fur.c(1.15));
-    // Tail.
-    double tx = cx - s * (len + 2), ty = by - 4 - swing;
-    c.Line(cx - s * len * 0.8, by - 2, tx - s * 3, ty - 4, 2.2, dark.c());
-    // Head toward the facing.
-    double hx = cx + s * (len + 3), hy = by - 8;
-    if (f < -0.5) hy = by - 6;
-    c.Ellipse(hx, hy, 5.5, 5, fur.c());
-    c.Ellipse(hx + s * 4, hy + 2, 3.5, 2.5, fur.c(0.9));  // snout
-    c.Line(hx - 3, hy - 4, hx - 4, hy - 9, 2, dark.c());
-    c.Line(hx + 3, hy - 4, hx + 4, hy - 9, 2, dark.c());
-    if (f > -0.3) {
-        c.Set(int(hx - 2 + s * 2), int(hy - 1), Col{20, 10, 0}.c());
-        if (std::fabs(s) < 0.8) c.Set(int(hx + 2 + s * 2), int(hy - 1), Col{20, 10, 0}.c());
-        c.Set(int(hx + s * 6), int(hy + 1), Col{10, 10, 10}.c());
-        if (pose == 1) c.Ellipse(hx + s * 4, hy + 4, 2.5, 2, Col{200, 40, 40}.c());
+    const bool front = f > 0;
+    const double cx = 32, by = 48 + bob;
+    const double lift = pose == 1 ? 0 : (phase == 0 ? 2.5 : phase == 2 ? -2.5 : 0);
+    if (front) {
+        // Chest first: the head low over the chest, the front legs under it, the hind legs behind.
+        for (int side = -1; side <= 1; side += 2)
+            Cap(c, cx + side * 5.5, by + 2, cx + side * 6, 62, 3.4, fur, 0.6);
+        for (int side = -1; side <= 1; side += 2) {
+            const double raise = pose == 1 ? 6 : std::max(0.0, side * lift);
+            const double footX = cx + side * (pose == 1 ? 7 : 2.8), footY = 62 - raise - (pose == 1 ? 4 : 0);
+            Cap(c, cx + side * 3, by + 1, footX, footY, 3.6, fur, 1.0);
+            Blob(c, footX, footY, 2.2, 1.4, dark, 1.0);
+        }
+        Blob(c, cx, by, 7, 6.5, fur, 1.0);
+        Blob(c, cx, by + 1.5, 3.5, 4, belly, 1.0);
+        Cap(c, cx - 4, by - 5, cx + 4, by - 5, 1.8, collar, 1.0);
+        const double hy = by - 9;
+        for (int side = -1; side <= 1; side += 2) Cap(c, cx + side * 3.2, hy - 3, cx + side * 5, hy - 8, 2.6, dark, 1.0);
+        Blob(c, cx, hy, 5.2, 4.6, fur, 1.05);
+        Blob(c, cx, hy + 2.6, 3.0, 2.4, belly, 1.0);  // muzzle toward the viewer
+        Blob(c, cx, hy + 1.6, 1.4, 1.0, nose, 1.0);
+        if (pose == 1) Blob(c, cx, hy + 4.3, 2.2, 1.3, Col{200, 45, 45}, 1.0);
+        c.Set(int(cx - 2.5), int(hy - 1.5), Col{15, 10, 5}.c());
+        c.Set(int(cx + 2.5), int(hy - 1.5), Col{15, 10, 5}.c());
+        return;
     }
+    // Tail first: the rump, the hind legs, the head beyond with its ears up.
+    const double hy = by - 9;
+    for (int side = -1; side <= 1; side += 2) Cap(c, cx + side * 3.2, hy - 3, cx + side * 5, hy - 8, 2.6, dark, 0.8);
+    Blob(c, cx, hy, 5, 4.4, fur, 0.8);
+    for (int side = -1; side <= 1; side += 2) {
+        const double raise = std::max(0.0, -side * lift);
+        Cap(c, cx + side * 4, by + 2, cx + side * 4.5, 62 - raise, 4.2, fur, 0.9);
+        Blob(c, cx + side * 4.5, 62 - raise, 2.2, 1.3, dark, 1.0);
+    }
+    Blob(c, cx, by, 7, 6, fur, 0.95);
+    const double wag = phase % 2 ? 2.5 : -2.5;
+    Cap(c, cx, by - 4, cx + wag, by - 13, 2.8, dark, 1.05);
 }
 
 Canvas DogFrame(int view, int phase, int pose) {
     Canvas c(64, 64);
     Dog(c, view, phase, pose);
-    return c;
+    // Drawn small for its detail, shown at a dog's size beside the soldiers.
+    Canvas big(64, 64);
+    constexpr double kGrow = 1.3;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            big.Set(x, y, c.Get(int(std::floor((x + 0.5 - 32) / kGrow + 32)), int(std::floor((y + 0.5 - 64) / kGrow + 64))));
+    Outline(big);
+    return big;
 }
 
 void Ghost(Canvas &c, Col body, int phase, double fade) {

@@ -1,407 +1,368 @@
-// Wall textures: stone, brick, wood, metal and more, with banners, lights and other variants.
+// Wall textures: build A's stone, brick, wood, metal and more, with banners, lights and other
+// variants, lit as reliefs; build B draws its own set (walls_b.cpp) for the same wall codes.
 #include <algorithm>
 #include <cmath>
 
 #include "art.h"
 #include "content.h"
 #include "levels.h"
-#include "palette.h"
+#include "wall_surface.h"
 
 namespace mkdata {
 
 namespace {
 
-struct Tex {
-    double v[64][64];  // brightness factor per texel [x][y]
-    int base[64][64];  // palette index per texel before shading
-};
-
-using Px = std::vector<uint8_t>;  // 64*64 by [x*64+y]
-
-struct Material {
-    int r, g, b;
-};
-
-void Put(Canvas &c, int x, int y, int col) { c.Set(x & 63, y & 63, col); }
-
-// The palette colour for a material at brightness k, from a ramp of the material's own colours:
-// steps whose nearest palette colour strays from the material's hue take a neighbouring step's
-// colour instead, so that bright grain never shows as specks of another colour.
-int MaterialShade(const Material &m, double k) {
-    static uint8_t pal[768];
-    static bool loaded = false;
-    if (!loaded) PaletteRgb8(true, pal), loaded = true;
-    constexpr int kSteps = 12;
-    constexpr double kLow = 0.45, kStep = 0.07;
-    auto hueError = [&](int i) {
-        const double r = pal[i * 3], g = pal[i * 3 + 1], b = pal[i * 3 + 2], cs = std::max(1.0, r + g + b);
-        const double ms = std::max(1.0, double(m.r + m.g + m.b));
-        const double hr = r / cs - m.r / ms, hg = g / cs - m.g / ms, hb = b / cs - m.b / ms;
-        return std::sqrt(hr * hr + hg * hg + hb * hb);
-    };
-    int ramp[kSteps];
-    bool good[kSteps];
-    for (int i = 0; i < kSteps; i++) {
-        const double f = kLow + kStep * i;
-        ramp[i] = Rgb(int(m.r * f), int(m.g * f), int(m.b * f));
-        good[i] = hueError(ramp[i]) < 0.06;
-    }
-    int i = std::clamp(int(std::lround((k - kLow) / kStep)), 0, kSteps - 1);
-    for (int d = 0; d < kSteps && !good[i]; d++) {
-        if (i - d >= 0 && good[i - d]) return ramp[i - d];
-        if (i + d < kSteps && good[i + d]) return ramp[i + d];
-    }
-    return ramp[i];
-}
-
-// Blocks in courses: mortar lines, a brightness per block and fine grain.
-void Masonry(Canvas &c, uint64_t seed, Material m, int courseH, int minW, int maxW, int mortar, double vary) {
+// Vertical boards with grain, gaps between them, two cross rails and nail heads.
+void Boards(Surface &s, uint64_t seed, Material wood) {
     Rng rng(seed);
-    for (int row = 0; row < 64 / courseH; row++) {
-        int x = rng.Below(maxW);
-        while (x < 64 + maxW) {
-            int w = rng.Range(minW, maxW);
-            double f = 1.0 + (rng.Unit() - 0.5) * vary;
-            for (int yy = 0; yy < courseH; yy++)
-                for (int xx = 0; xx < w; xx++) {
-                    int px = x + xx, py = row * courseH + yy;
-                    double n = Noise(seed + 7, px, py, 3, 0) * 0.25 + Noise(seed + 9, px, py, 9, 0) * 0.15;
-                    double edge = (xx == 0 || yy == 0) ? 0.55 : (xx == w - 1 || yy == courseH - 1) ? 0.8 : 1.0;
-                    double k = f * (0.85 + n) * edge;
-                    int col = MaterialShade(m, k);
-                    if (xx == 0 || yy == 0) col = mortar;
-                    Put(c, px, py, col);
-                }
-            x += w;
-        }
-    }
-}
-
-void Planks(Canvas &c, uint64_t seed, Material m) {
-    Rng rng(seed);
+    const int m = s.Add(wood), dark = s.Add({wood.r * 6 / 10, wood.g * 6 / 10, wood.b * 6 / 10});
     int x = 0;
     while (x < 64) {
         int w = rng.Range(10, 16);
-        if (x + w > 64 || 64 - (x + w) < 8) w = 64 - x;
-        double f = 0.85 + rng.Unit() * 0.3;
-        double phase = rng.Unit() * 10;
+        if (64 - (x + w) < 8) w = 64 - x;
+        const double f = 0.88 + rng.Unit() * 0.24, phase = rng.Unit() * 10;
+        const double knotY = 8 + rng.Below(48), knotX = x + 3 + rng.Below(std::max(1, w - 6));
         for (int xx = 0; xx < w; xx++)
             for (int y = 0; y < 64; y++) {
-                double grain = 0.12 * std::sin((xx + phase) * 1.3 + Noise(seed + x, xx, y, 6) * 6.0);
-                double k = f * (0.9 + grain + Noise(seed + 3, x + xx, y, 2) * 0.1);
-                if (xx == 0) k *= 0.45;
-                if (xx == w - 1) k *= 0.75;
-                Put(c, x + xx, y, Rgb(int(m.r * k), int(m.g * k), int(m.b * k)));
+                const double kd = std::hypot(x + xx - knotX, (y - knotY) * 0.6);
+                const double ring = kd < 6 ? std::sin(kd * 2.2) * 0.5 : 0;
+                const double grain = 0.1 * std::sin((xx + phase) * 1.4 + TileNoise(seed + x, xx, y, 8) * 7.0 + ring);
+                const double t = f * (0.92 + grain + 0.08 * TileNoise(seed + 3, x + xx, y, 2));
+                const double height = xx == 0 ? 0.05 : 0.85 + 0.15 * std::min(1.0, std::min(xx, w - 1 - xx) / 2.0);
+                s.Put(x + xx, y, kd < 1.6 ? dark : m, kd < 1.6 ? 0.9 : t, height);
             }
         x += w;
     }
-    // A cross rail with pegs.
-    for (int y : {10, 52})
-        for (int xx = 0; xx < 64; xx++) {
-            Put(c, xx, y, Rgb(m.r * 6 / 10, m.g * 6 / 10, m.b * 6 / 10));
-            Put(c, xx, y + 1, Rgb(m.r * 11 / 10, m.g * 11 / 10, m.b * 11 / 10));
-        }
+    for (int y0 : {9, 51}) {
+        s.Rect(0, y0, 64, 4, m, 0.8, 1.35);
+        s.Rect(0, y0 + 4, 64, 1, dark, 0.7, 0.5);
+        for (int nx = 5; nx < 64; nx += 13) s.Ellipse(nx, y0 + 2, 1.2, 1.2, s.Add({110, 110, 115}), 1.0, 1.4, 0.6);
+    }
 }
 
-void Plates(Canvas &c, uint64_t seed, Material m, bool rivets) {
+// Polished slabs with wandering veins.
+void Slabs(Surface &s, uint64_t seed, Material stone, Material vein) {
+    const int m = s.Add(stone), v = s.Add(vein);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
-            int lx = x % 32, ly = y % 32;
-            double k = 0.8 + 0.25 * (1.0 - ly / 32.0) + Noise(seed, x, y, 4) * 0.1;
-            if (lx == 0 || ly == 0) k = 0.45;
-            if (lx == 31 || ly == 31) k = 1.2;
-            Put(c, x, y, Rgb(int(m.r * k), int(m.g * k), int(m.b * k)));
+            const double t = x * 0.0982 + 4.0 * TileNoise(seed, x, y, 16) + 2.0 * TileNoise(seed + 1, x, y, 8);
+            const double d = std::fabs(std::sin(t * 3.14159));
+            const int lx = x % 32, ly = y % 32;
+            const bool seam = lx == 0 || ly == 0;
+            s.Put(x, y, d < 0.12 ? v : m, (d < 0.12 ? 0.9 : 0.88 + 0.2 * d) * (0.95 + 0.1 * TileNoise(seed + 3, x, y, 4)),
+                  seam ? 0.2 : 1.0);
         }
-    if (rivets)
-        for (int py = 0; py < 64; py += 32)
-            for (int px = 0; px < 64; px += 32)
-                for (int ry : {4, 27})
-                    for (int rx : {4, 27}) {
-                        c.Ellipse(px + rx, py + ry, 1.6, 1.6, Rgb(m.r * 3 / 2, m.g * 3 / 2, m.b * 3 / 2));
-                        c.Set(px + rx + 1, py + ry + 1, Rgb(m.r / 3, m.g / 3, m.b / 3));
-                    }
 }
 
-void Marble(Canvas &c, uint64_t seed, Material m) {
+// A lift car: steel ribs, a brass hand rail and a kick plate at the foot.
+void Ribs(Surface &s, uint64_t seed, Material metal, Material rail) {
+    const int m = s.Add(metal), r = s.Add(rail);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
-            double t = x * 0.09 + y * 0.05 + 4.0 * Noise(seed, x, y, 12, 0) + 2.0 * Noise(seed + 1, x, y, 5, 0);
-            double vein = std::pow(std::fabs(std::sin(t * 3.14159)), 0.25);
-            double k = 0.7 + 0.35 * vein;
-            int lx = x % 32, ly = y % 32;
-            if (lx == 0 || ly == 0) k *= 0.6;
-            Put(c, x, y, Rgb(int(m.r * k), int(m.g * k), int(m.b * k)));
+            const double rib = 0.5 + 0.5 * std::cos((x % 8) * 3.14159 / 4);
+            s.Put(x, y, m, 0.95 + 0.08 * TileNoise(seed, x, y, 4), x % 8 == 0 ? 0.1 : 0.5 + 0.6 * rib);
         }
+    for (int y0 : {0, 62}) s.Rect(0, y0, 64, 2, m, 0.7, 1.2);
+    for (int y = 0; y < 4; y++) s.Rect(0, 30 + y, 64, 1, r, 1.15 - 0.15 * y, 1.6 + 0.1 * std::sin(y * 1.0));
+    for (int y = 34; y < 37; y++) s.Rect(0, y, 64, 1, m, 0.55, 0.8);  // the rail's shadow
+    s.Rect(0, 50, 64, 12, m, 0.85, 1.3);
+    for (int x = 2; x < 64; x += 8) s.Ellipse(x + 0.5, 52.5, 1.1, 1.1, m, 1.1, 1.4, 0.6);
 }
 
-void Tiles(Canvas &c, Material m) {
-    for (int y = 0; y < 64; y++)
-        for (int x = 0; x < 64; x++) {
-            int lx = x % 16, ly = y % 16;
-            double k = (lx == 0 || ly == 0) ? 0.55 : (lx == 1 || ly == 1) ? 1.1 : 0.95;
-            Put(c, x, y, Rgb(int(m.r * k), int(m.g * k), int(m.b * k)));
+void Banner(Surface &s, Material cloth) {
+    const int c = s.Add(cloth), trim = s.Add({220, 180, 40}), rod = s.Add({100, 70, 35});
+    const int x0 = 20, w = 24;
+    for (int y = 3; y < 58; y++)
+        for (int x = x0; x < x0 + w; x++) {
+            if (y > 50 && std::abs(x - (x0 + w / 2)) < (y - 50) * 2) continue;  // the swallowtail
+            const double fold = std::sin((x - x0) * 0.8);
+            const bool edge = x == x0 || x == x0 + w - 1 || y == 3 || y == 4;
+            s.Put(x, y, edge ? trim : c, 0.95 + 0.1 * fold, 1.3 + 0.25 * fold);
         }
+    for (int y = 5; y < 60; y++) s.Tint(x0 + w, y, 0.6);  // its shadow on the wall
+    s.Rect(x0 - 3, 1, w + 6, 3, rod, 1.0, 1.7);
+    s.Ellipse(32, 24, 8, 8, trim, 1.0, 1.45, 0.4);
+    s.Ellipse(32, 24, 6, 6, c, 0.6, 1.4);
+    for (int k = 0; k < 5; k++) {
+        const double a = k * 2 * 3.14159 / 5 - 3.14159 / 2;
+        s.Line(32, 24, 32 + std::cos(a) * 5, 24 + std::sin(a) * 5, 1, trim, 1.15, 1.5);
+    }
 }
 
-void Base(Canvas &c, int code) {
-    uint64_t s = uint64_t(code) * 7919;
+void Lamp(Surface &s, bool cold) {
+    const int metal = s.Add({90, 80, 60}), glass = s.Add(cold ? Material{170, 210, 250} : Material{250, 220, 120});
+    s.Glow(32, 20, 17, 0.55);
+    s.Rect(28, 27, 8, 9, metal, 0.8, 1.5);
+    s.Rect(26, 36, 12, 2, metal, 1.0, 1.6);
+    s.Ellipse(32, 20, 5, 7, glass, 1.1, 1.6);
+    s.Ellipse(32, 19, 2.5, 4, glass, 1.5, 1.7);
+    for (int y = 13; y < 28; y++)
+        for (int x = 27; x < 38; x++)
+            if (std::hypot((x + 0.5 - 32) / 5, (y + 0.5 - 20) / 7) <= 1) s.glow[x][y] = true;
+}
+
+void Overlay(Surface &s, int code) {
     switch (code) {
-    case WC_STONE: case WC_STONE_MOSS: case WC_STONE_BANNER_RED: case WC_STONE_BANNER_BLUE:
-    case WC_STONE_LIGHT: case WC_STONE_EMBLEM: case WC_STONE_CRACKED:
-        Masonry(c, 11, {150, 150, 150}, 16, 14, 26, Rgb(70, 70, 70), 0.35);
-        break;
-    case WC_STONE_DARK:
-        Masonry(c, 12, {95, 95, 100}, 16, 12, 22, Rgb(40, 40, 40), 0.3);
-        break;
-    case WC_BRICK: case WC_BRICK_BANNER: case WC_BRICK_LIGHT: case WC_BRICK_SIGN: case WC_BRICK_CRACKED:
-        Masonry(c, 21, {170, 70, 50}, 8, 16, 16, Rgb(150, 140, 130), 0.25);
-        break;
-    case WC_BRICK_BROWN: case WC_BRICK_EMBLEM:
-        Masonry(c, 22, {140, 95, 60}, 8, 16, 16, Rgb(90, 80, 70), 0.25);
-        break;
-    case WC_BRICK_DARK:
-        Masonry(c, 23, {100, 45, 35}, 8, 16, 16, Rgb(60, 55, 50), 0.25);
-        break;
-    case WC_WOOD: case WC_WOOD_BANNER: case WC_WOOD_LIGHT: case WC_WOOD_EMBLEM: case WC_WOOD_SHELF:
-    case WC_WOOD_PAINTING: case WC_WOOD_CRACKED:
-        Planks(c, 31, {150, 100, 55});
-        break;
-    case WC_WOOD_DARK:
-        Planks(c, 32, {95, 60, 35});
-        break;
-    case WC_METAL: case WC_METAL_LIGHT: case WC_METAL_VENT: case WC_METAL_STRIPES: case WC_METAL_PIPES:
-    case WC_METAL_PANEL: case WC_SWITCH: case WC_SWITCH_THROWN:
-        Plates(c, 41, {120, 125, 135}, false);
-        break;
-    case WC_METAL_RIVETS:
-        Plates(c, 42, {120, 125, 135}, true);
-        break;
-    case WC_METAL_BLUE:
-        Plates(c, 43, {70, 90, 150}, true);
-        break;
-    case WC_BLUESTONE: case WC_BLUESTONE_BANNER: case WC_BLUESTONE_LIGHT: case WC_BLUESTONE_CELL:
-        Masonry(c, 51, {70, 80, 160}, 16, 16, 24, Rgb(30, 30, 70), 0.3);
-        break;
-    case WC_GREENSTONE: case WC_GREENSTONE_LIGHT:
-        Masonry(c, 52, {80, 130, 80}, 16, 12, 20, Rgb(40, 60, 40), 0.3);
-        break;
-    case WC_ELEVATOR: case WC_ELEVATOR_PANEL:
+    case WC_STONE_BANNER_RED: case WC_BRICK_BANNER: case WC_MARBLE_BANNER: Banner(s, {170, 25, 25}); break;
+    case WC_STONE_BANNER_BLUE: case WC_BLUESTONE_BANNER: case WC_WOOD_BANNER: Banner(s, {40, 55, 170}); break;
+    case WC_STONE_LIGHT: case WC_BRICK_LIGHT: case WC_WOOD_LIGHT: case WC_MARBLE_LIGHT: case WC_GREENSTONE_LIGHT:
+    case WC_PURPLE_LIGHT: Lamp(s, false); break;
+    case WC_METAL_LIGHT: case WC_BLUESTONE_LIGHT: Lamp(s, true); break;
+    case WC_STONE_MOSS: {
+        const int moss = s.Add({60, 120, 45});
         for (int y = 0; y < 64; y++)
             for (int x = 0; x < 64; x++) {
-                double k = 0.8 + 0.2 * std::sin(x * 0.8) + Noise(s, x, y, 3) * 0.08;
-                if (x % 8 == 0) k = 0.5;
-                Put(c, x, y, Rgb(int(150 * k), int(140 * k), int(110 * k)));
+                const double n = TileNoise(5, x, y, 8) * 0.7 + TileNoise(6, x, y, 2) * 0.3;
+                if (n * (0.55 + y / 80.0) > 0.6) s.Put(x, y, moss, 0.8 + 0.5 * TileNoise(7, x, y, 4), s.h[x][y] + 0.3);
             }
         break;
-    case WC_MARBLE: case WC_MARBLE_BANNER: case WC_MARBLE_LIGHT:
-        Marble(c, 61, {200, 195, 185});
-        break;
-    case WC_PURPLE: case WC_PURPLE_LIGHT:
-        Masonry(c, 71, {120, 60, 130}, 16, 14, 22, Rgb(50, 20, 55), 0.3);
-        break;
-    case WC_TILE:
-        Tiles(c, {210, 210, 200});
-        break;
-    default:
-        Masonry(c, s, {130, 130, 130}, 16, 14, 24, Rgb(60, 60, 60), 0.3);
+    }
+    case WC_STONE_EMBLEM: case WC_BRICK_EMBLEM: case WC_WOOD_EMBLEM: {
+        const int gold = s.Add({200, 165, 60}), red = s.Add({120, 25, 25});
+        s.Ellipse(32, 30, 14, 14, gold, 1.0, 1.3, 0.5);
+        s.Ellipse(32, 30, 11, 11, red, 0.95, 1.35, 0.3);
+        s.Line(24, 22, 40, 38, 3, gold, 1.1, 1.7);
+        s.Line(40, 22, 24, 38, 3, gold, 1.1, 1.7);
         break;
     }
-}
-
-void Banner(Canvas &c, int r, int g, int b, uint64_t seed) {
-    int x0 = 20, w = 24;
-    for (int y = 2; y < 58; y++)
-        for (int x = x0; x < x0 + w; x++) {
-            double fold = 0.85 + 0.15 * std::sin((x - x0) * 0.8);
-            int cut = y > 50 ? std::abs(x - (x0 + w / 2)) < (y - 50) * 2 : 0;
-            if (cut) continue;
-            bool trim = x == x0 || x == x0 + w - 1 || y == 2;
-            int col = trim ? Rgb(220, 180, 40) : Rgb(int(r * fold), int(g * fold), int(b * fold));
-            c.Set(x, y, col);
-        }
-    c.Rect(x0 - 2, 1, w + 4, 2, Rgb(90, 60, 30));
-    // An emblem: a ring with a star.
-    c.Ellipse(32, 24, 8, 8, Rgb(220, 180, 40));
-    c.Ellipse(32, 24, 6, 6, Rgb(r / 2, g / 2, b / 2));
-    for (int k = 0; k < 5; k++) {
-        double a = k * 2 * 3.14159 / 5 - 3.14159 / 2;
-        c.Line(32, 24, 32 + std::cos(a) * 5, 24 + std::sin(a) * 5, 1, Rgb(240, 210, 70));
-    }
-    (void)seed;
-}
-
-void Light(Canvas &c, int hue) {
-    // A wall lamp with a warm glow around it.
-    for (int y = 8; y < 40; y++)
-        for (int x = 16; x < 48; x++) {
-            double d = std::hypot(x - 32 + 0.5, y - 22 + 0.5);
-            if (d < 15) {
-                int old = c.Get(x, y);
-                if (old >= 0) c.Set(x, y, Shade(uint8_t(old), 1.0 + (15 - d) / 15.0 * 0.6));
-            }
-        }
-    c.Rect(28, 26, 8, 10, Rgb(60, 50, 40));
-    c.Ellipse(32, 20, 5, 7, hue ? Rgb(180, 220, 255) : Rgb(255, 230, 120));
-    c.Ellipse(32, 20, 2.5, 4, Rgb(255, 255, 230));
-    c.Rect(27, 36, 10, 2, Rgb(90, 80, 60));
-}
-
-void Overlay(Canvas &c, int code) {
-    switch (code) {
-    case WC_STONE_BANNER_RED: case WC_BRICK_BANNER: case WC_MARBLE_BANNER: Banner(c, 170, 25, 25, code); break;
-    case WC_STONE_BANNER_BLUE: case WC_BLUESTONE_BANNER: case WC_WOOD_BANNER: Banner(c, 35, 50, 170, code); break;
-    case WC_STONE_LIGHT: case WC_BRICK_LIGHT: case WC_WOOD_LIGHT: case WC_MARBLE_LIGHT: case WC_GREENSTONE_LIGHT:
-    case WC_PURPLE_LIGHT: Light(c, 0); break;
-    case WC_METAL_LIGHT: case WC_BLUESTONE_LIGHT: Light(c, 1); break;
-    case WC_STONE_MOSS:
-        for (int y = 0; y < 64; y++)
-            for (int x = 0; x < 64; x++)
-                if (Noise(5, x, y, 6) * (0.6 + y / 90.0) > 0.62) c.Set(x, y, Rgb(50, 110 + (x * y) % 30, 40));
+    case WC_STONE_CRACKED: case WC_BRICK_CRACKED: case WC_WOOD_CRACKED:
+        s.Crack(uint64_t(code), 24, 0, 90, 0.7);
+        s.Crack(uint64_t(code) + 5, 44, 20, 40, 0.5);
         break;
-    case WC_STONE_EMBLEM: case WC_BRICK_EMBLEM: case WC_WOOD_EMBLEM:
-        c.Ellipse(32, 30, 14, 14, Rgb(200, 170, 60));
-        c.Ellipse(32, 30, 11, 11, Rgb(110, 20, 20));
-        c.Line(24, 22, 40, 38, 3, Rgb(220, 200, 90));
-        c.Line(40, 22, 24, 38, 3, Rgb(220, 200, 90));
-        break;
-    case WC_STONE_CRACKED: case WC_BRICK_CRACKED: case WC_WOOD_CRACKED: {
-        Rng r{uint64_t(code)};
-        double x = 20 + r.Below(20), y = 0;
-        while (y < 64) {
-            double nx = x + r.Range(-5, 5), ny = y + r.Range(4, 9);
-            c.Line(x, y, nx, ny, 1.5, Rgb(25, 25, 25));
-            x = nx;
-            y = ny;
-        }
+    case WC_BRICK_SIGN: {
+        const int frame = s.Add({90, 60, 30}), board = s.Add({205, 195, 160}), ink = s.Add({150, 25, 25});
+        s.Rect(5, 19, 54, 24, frame, 0.9, 1.3);
+        s.Rect(7, 21, 50, 20, board, 1.0, 1.4);
+        s.Lettering(32, 24, "EXIT", ink, 1.0, 1.35);
         break;
     }
-    case WC_BRICK_SIGN:
-        c.Rect(12, 20, 40, 20, Rgb(60, 40, 20));
-        c.Rect(14, 22, 36, 16, Rgb(200, 190, 150));
-        c.Text(17, 26, "EXIT", 2, Rgb(140, 20, 20));
-        c.Text(17, 26, "", 1, 0);
-        break;
-    case WC_WOOD_SHELF:
+    case WC_WOOD_SHELF: {
+        const int plank = s.Add({95, 60, 30});
         for (int sy : {6, 26, 46}) {
-            c.Rect(2, sy + 16, 60, 3, Rgb(80, 50, 25));
+            s.Rect(0, sy, 64, 16, plank, 0.35, 0.2);  // the dark inside of the case
             Rng r{uint64_t(sy)};
-            for (int x = 4; x < 60;) {
-                int w = r.Range(2, 4), h = r.Range(10, 15);
-                int col = Rgb(r.Range(60, 200), r.Range(30, 120), r.Range(30, 120));
-                c.Rect(x, sy + 16 - h, w, h, col);
+            for (int x = 2; x < 62;) {
+                const int w = r.Range(2, 4), h = r.Range(10, 15);
+                const int book = s.Add({r.Range(70, 190), r.Range(30, 110), r.Range(30, 110)});
+                for (int xx = 0; xx < w; xx++) s.Rect(x + xx, sy + 16 - h, 1, h, book, xx == 0 ? 1.15 : 0.9, 1.0);
                 x += w + (r.Chance(20) ? 2 : 0);
             }
+            s.Rect(0, sy + 16, 64, 3, plank, 1.0, 1.4);
         }
-        break;
-    case WC_WOOD_PAINTING:
-        c.Rect(12, 10, 40, 34, Rgb(200, 160, 50));
-        c.Gradient(15, 13, 34, 28, 90, 140, 220, 230, 200, 140);
-        c.Ellipse(32, 36, 18, 6, Rgb(60, 110, 50));
-        c.Ellipse(40, 20, 3, 3, Rgb(255, 240, 160));
-        break;
-    case WC_METAL_VENT:
-        c.Rect(14, 16, 36, 30, Rgb(40, 40, 45));
-        for (int y = 18; y < 45; y += 4) c.Rect(16, y, 32, 2, Rgb(150, 150, 160));
-        break;
-    case WC_METAL_STRIPES:
-        for (int y = 44; y < 60; y++)
-            for (int x = 0; x < 64; x++) c.Set(x, y, ((x + y) / 6) % 2 ? Rgb(230, 200, 30) : Rgb(30, 30, 30));
-        break;
-    case WC_METAL_PIPES:
-        for (int px : {12, 30, 48}) {
-            for (int x = -4; x <= 4; x++)
-                for (int y = 0; y < 64; y++) c.Set(px + x, y, Rgb(int(110 + 60 * std::cos(x * 0.35)), int(90 + 50 * std::cos(x * 0.35)), 60));
-            c.Rect(px - 6, 20, 12, 4, Rgb(80, 70, 50));
-        }
-        break;
-    case WC_METAL_PANEL: case WC_ELEVATOR_PANEL:
-        c.Rect(16, 14, 32, 36, Rgb(50, 55, 60));
-        c.Bevel(16, 14, 32, 36, Rgb(170, 170, 180), Rgb(20, 20, 25));
-        for (int k = 0; k < 6; k++)
-            c.Ellipse(24 + (k % 2) * 16, 22 + (k / 2) * 10, 3, 3, k % 3 == 0 ? Rgb(220, 40, 40) : k % 3 == 1 ? Rgb(40, 200, 60) : Rgb(240, 220, 60));
-        break;
-    case WC_BLUESTONE_CELL:
-        c.Rect(10, 8, 44, 48, Rgb(15, 15, 25));
-        for (int x = 12; x < 54; x += 7) c.Rect(x, 8, 3, 48, Rgb(120, 120, 130));
-        c.Rect(10, 8, 44, 3, Rgb(120, 120, 130));
-        break;
-    case WC_SWITCH: case WC_SWITCH_THROWN: {
-        bool up = code == WC_SWITCH;
-        c.Rect(18, 12, 28, 40, Rgb(40, 40, 48));
-        c.Bevel(18, 12, 28, 40, Rgb(180, 180, 190), Rgb(20, 20, 20));
-        c.Rect(29, 20, 6, 24, Rgb(15, 15, 15));
-        int ky = up ? 20 : 38;
-        c.Line(32, 32, 32, ky, 3, Rgb(190, 190, 200));
-        c.Ellipse(32, ky, 4, 4, up ? Rgb(220, 40, 40) : Rgb(40, 210, 70));
-        c.Ellipse(24, 16, 1.5, 1.5, up ? Rgb(255, 60, 60) : Rgb(90, 30, 30));
-        c.Ellipse(40, 16, 1.5, 1.5, up ? Rgb(40, 80, 40) : Rgb(60, 255, 90));
         break;
     }
+    case WC_WOOD_PAINTING: {
+        const int gold = s.Add({200, 160, 50}), sky = s.Add({110, 150, 210}), hill = s.Add({70, 120, 55}),
+                  sun = s.Add({255, 235, 160});
+        s.Rect(11, 9, 42, 36, gold, 1.0, 1.5);
+        s.Rect(13, 11, 38, 32, gold, 0.7, 1.3);
+        for (int y = 14; y < 41; y++)
+            for (int x = 15; x < 49; x++) {
+                // Sky, two hills and a sun, lit from the upper left.
+                const double hill1 = 33 + 5 * std::cos((x - 22) * 0.15), hill2 = 36 + 4 * std::cos((x - 40) * 0.12);
+                const bool land = y > std::min(hill1, hill2);
+                s.Put(x, y, land ? hill : sky, land ? 1.1 - (y - 30) * 0.02 : 1.15 - (y - 14) * 0.012, 1.2);
+            }
+        s.Ellipse(40, 20, 3, 3, sun, 1.0, 1.2);
+        for (int y = 45; y < 48; y++) s.Tint(14 + y - 45, y, 0.7);
+        break;
+    }
+    case WC_METAL_VENT: {
+        const int grille = s.Add({130, 130, 140});
+        s.Rect(13, 15, 38, 32, grille, 0.25, 0.1);
+        for (int y = 17; y < 45; y += 4) {
+            s.Rect(15, y, 34, 2, grille, 1.0, 1.0);
+            s.Rect(15, y + 2, 34, 1, grille, 0.55, 0.5);
+        }
+        break;
+    }
+    case WC_METAL_STRIPES: {
+        const int yellow = s.Add({230, 195, 35}), black = s.Add({45, 45, 45});
+        for (int y = 44; y < 60; y++)
+            for (int x = 0; x < 64; x++) s.Put(x, y, ((x + y) / 8) % 2 ? yellow : black, 0.95 + 0.1 * TileNoise(9, x, y, 4), 1.1);
+        break;
+    }
+    case WC_METAL_PIPES: {
+        const int copper = s.Add({170, 110, 60}), clamp = s.Add({90, 85, 80});
+        for (int px : {12, 30, 48}) {
+            for (int x = -4; x <= 4; x++)
+                for (int y = 0; y < 64; y++) s.Put(px + x, y, copper, 0.6 + 0.55 * std::cos(x * 0.33) - 0.05 * x, 1.8);
+            for (int y : {4, 36}) s.Rect(px - 6, y, 12, 4, clamp, 1.0, 2.0);
+            for (int y = 0; y < 64; y++) s.Tint(px + 5, y, 0.6);
+        }
+        break;
+    }
+    case WC_METAL_PANEL: case WC_ELEVATOR_PANEL: {
+        const int panel = s.Add({60, 65, 72}), red = s.Add({220, 40, 40}), green = s.Add({40, 200, 60}),
+                  amber = s.Add({240, 210, 60});
+        s.Rect(15, 13, 34, 38, panel, 0.55, 0.5);
+        s.Rect(16, 14, 32, 36, panel, 1.0, 1.3);
+        for (int k = 0; k < 6; k++) {
+            const int cx = 24 + (k % 2) * 16, cy = 22 + (k / 2) * 10;
+            s.Ellipse(cx, cy, 3.2, 3.2, panel, 0.4, 1.0);
+            s.Ellipse(cx, cy, 2.4, 2.4, k % 3 == 0 ? red : k % 3 == 1 ? green : amber, 1.0, 1.5, 0.8);
+        }
+        break;
+    }
+    case WC_BLUESTONE_CELL: {
+        const int dark = s.Add({25, 25, 40}), bar = s.Add({120, 120, 132});
+        s.Rect(10, 8, 44, 48, dark, 0.5, 0.0);
+        for (int x = 12; x < 54; x += 7)
+            for (int xx = 0; xx < 3; xx++) s.Rect(x + xx, 8, 1, 48, bar, 0.7 + 0.25 * (2 - xx), 1.6);
+        s.Rect(10, 8, 44, 3, bar, 1.0, 1.7);
+        s.Rect(10, 40, 44, 2, bar, 0.9, 1.7);
+        break;
+    }
+    case WC_SWITCH: case WC_SWITCH_THROWN:
+        SwitchBox(s, code == WC_SWITCH_THROWN, s.Add({55, 55, 65}), s.Add({190, 190, 200}), s.Add({220, 40, 40}),
+                  s.Add({40, 210, 70}), 18, 12);
+        break;
     default:
         break;
     }
 }
 
-Canvas Door(int kind) {
-    Canvas c(64, 64, 0);
-    switch (kind) {
-    case 0:  // ordinary door: metal slabs with a handle
-        Plates(c, 81, {90, 110, 120}, true);
-        c.Rect(50, 28, 6, 8, Rgb(200, 180, 80));
-        break;
-    case 1:  // jamb
-        Plates(c, 82, {110, 110, 115}, false);
-        c.Rect(0, 0, 12, 64, Rgb(70, 70, 75));
-        c.Rect(52, 0, 12, 64, Rgb(70, 70, 75));
-        for (int y = 4; y < 64; y += 12) c.Rect(4, y, 4, 6, Rgb(160, 160, 170)), c.Rect(56, y, 4, 6, Rgb(160, 160, 170));
-        break;
-    case 2:  // elevator door: two leaves with a seam and an arrow
-        for (int y = 0; y < 64; y++)
-            for (int x = 0; x < 64; x++) {
-                double k = 0.8 + 0.2 * std::cos((x % 32) * 0.2) + Noise(83, x, y, 3) * 0.05;
-                c.Set(x, y, Rgb(int(170 * k), int(160 * k), int(120 * k)));
-            }
-        c.Rect(31, 0, 2, 64, Rgb(40, 35, 20));
-        c.Line(20, 40, 32, 26, 3, Rgb(240, 220, 90));
-        c.Line(44, 40, 32, 26, 3, Rgb(240, 220, 90));
-        break;
-    default:  // locked door: the ordinary door with a golden lock plate
-        Plates(c, 84, {120, 80, 70}, true);
-        c.Rect(22, 20, 20, 26, Rgb(200, 170, 50));
-        c.Bevel(22, 20, 20, 26, Rgb(255, 230, 120), Rgb(110, 80, 20));
-        c.Ellipse(32, 30, 3.5, 3.5, Rgb(30, 20, 10));
-        c.Rect(31, 30, 2, 9, Rgb(30, 20, 10));
-        break;
-    }
-    return c;
+const WallBase kABases[WF_OTHER + 1] = {
+    // stone
+    {[](Surface &s) {
+         Courses(s, 11, s.Add({150, 150, 150}), s.Add({150, 140, 125}), 3, s.Add({95, 88, 80}),
+                 16, 14, 26, 2, 0.3, 2.5);
+     },
+     0.25, 0.3},
+    // stone dark
+    {[](Surface &s) {
+         Courses(s, 12, s.Add({100, 100, 105}), s.Add({105, 98, 90}), 4, s.Add({50, 48, 45}),
+                 16, 12, 22, 2, 0.3, 2.5);
+     },
+     0.2, 0.3},
+    // brick
+    {[](Surface &s) {
+         Courses(s, 21, s.Add({170, 75, 50}), s.Add({150, 80, 55}), 3, s.Add({160, 150, 135}),
+                 8, 16, 16, 1, 0.25, 1.5);
+     },
+     0.3, 0.35},
+    // brick brown
+    {[](Surface &s) {
+         Courses(s, 22, s.Add({145, 98, 62}), s.Add({125, 85, 55}), 3, s.Add({100, 90, 78}),
+                 8, 16, 16, 1, 0.25, 1.5);
+     },
+     0.3, 0.35},
+    // brick dark
+    {[](Surface &s) {
+         Courses(s, 23, s.Add({105, 48, 36}), s.Add({90, 45, 38}), 3, s.Add({70, 64, 58}),
+                 8, 16, 16, 1, 0.25, 1.5);
+     },
+     0.25, 0.3},
+    // wood
+    {[](Surface &s) { Boards(s, 31, {150, 100, 55}); }, 0.15, 0.3},
+    // wood dark
+    {[](Surface &s) { Boards(s, 32, {100, 64, 36}); }, 0.15, 0.3},
+    // metal
+    {[](Surface &s) { Sheets(s, 41, s.Add({120, 125, 135}), 32, 32, 0, 0.12); }, 0.2, 0.25},
+    // metal rivets
+    {[](Surface &s) { Sheets(s, 42, s.Add({120, 125, 135}), 32, 32, 4, 0.12); }, 0.25, 0.25},
+    // metal blue
+    {[](Surface &s) { Sheets(s, 43, s.Add({25, 25, 165}), 32, 16, 4, 0.1); }, 0.2, 0.25},
+    // bluestone
+    {[](Surface &s) {
+         Courses(s, 51, s.Add({20, 20, 160}), s.Add({30, 30, 170}), 4, s.Add({40, 40, 70}),
+                 16, 16, 24, 2, 0.3, 2.5);
+     },
+     0.2, 0.3},
+    // greenstone
+    {[](Surface &s) {
+         Courses(s, 52, s.Add({40, 140, 40}), s.Add({30, 120, 50}), 3, s.Add({45, 62, 45}),
+                 16, 12, 20, 2, 0.3, 2.5);
+     },
+     0.25, 0.3},
+    // elevator
+    {[](Surface &s) { Ribs(s, 7, {140, 145, 150}, {200, 170, 60}); }, 0, 0.15},
+    // marble
+    {[](Surface &s) { Slabs(s, 61, {200, 195, 185}, {120, 110, 100}); }, 0.1, 0.15},
+    // purple
+    {[](Surface &s) {
+         Courses(s, 71, s.Add({150, 40, 160}), s.Add({130, 50, 140}), 3, s.Add({55, 25, 60}),
+                 16, 14, 22, 2, 0.3, 2.5);
+     },
+     0.2, 0.3},
+    // tile
+    {[](Surface &s) { Glazed(s, 81, {210, 210, 200}, {120, 115, 100}, 16); }, 0.15, 0.25},
+    // other
+    {[](Surface &s) {
+         Courses(s, 7, s.Add({130, 130, 130}), s.Add({130, 122, 112}), 3, s.Add({60, 60, 60}),
+                 16, 14, 24, 2, 0.3, 2.5);
+     },
+     0, 0},
+};
+
+void BuildAWall(Surface &s, int code) {
+    LayBase(s, kABases, code, uint64_t(code) * 7919);
+    Overlay(s, code);
 }
 
-WallTexture ToPage(const Canvas &c, double shade) {
-    WallTexture t;
-    for (int u = 0; u < 64; u++)
-        for (int v = 0; v < 64; v++) {
-            int col = c.Get(u, v);
-            if (col < 0) col = 0;
-            t.texel[u * 64 + v] = shade < 1.0 ? Shade(uint8_t(col), shade) : uint8_t(col);
+void BuildADoor(Surface &s, int kind) {
+    switch (kind) {
+    case 0: {  // ordinary door: riveted steel slabs with a handle
+        Sheets(s, 81, s.Add({90, 110, 120}), 32, 32, 4, 0.1);
+        const int brass = s.Add({200, 180, 80});
+        s.Rect(49, 27, 7, 10, brass, 0.6, 1.2);
+        s.Rect(50, 28, 5, 8, brass, 1.0, 1.8);
+        s.Weather(81, 0.15, 0.2);
+        break;
+    }
+    case 1: {  // jamb: the frame's steel posts
+        Sheets(s, 82, s.Add({110, 110, 115}), 64, 32, 0, 0.1);
+        const int post = s.Add({75, 75, 82});
+        for (int x0 : {0, 52}) {
+            s.Rect(x0, 0, 12, 64, post, 1.0, 1.4);
+            s.Rect(x0 + 11, 0, 1, 64, post, 0.5, 0.4);
+            for (int y = 4; y < 64; y += 12) s.Rect(x0 + 4, y, 4, 6, post, 1.5, 1.7);
         }
-    return t;
+        break;
+    }
+    case 2: {  // lift door: two steel leaves with a seam, a brass frame and an arrow
+        const int steel = s.Add({150, 152, 158}), arrow = s.Add({240, 220, 90}), dark = s.Add({40, 35, 20}),
+                  brass = s.Add({200, 170, 60});
+        for (int y = 0; y < 64; y++)
+            for (int x = 0; x < 64; x++)
+                s.Put(x, y, steel, 0.95 + 0.06 * TileNoise(83, x, y, 4), 0.7 + 0.3 * std::cos((x % 32) * 0.2));
+        s.Rect(0, 0, 64, 3, brass, 1.0, 1.5);
+        s.Rect(0, 61, 64, 3, brass, 0.8, 1.5);
+        s.Rect(31, 0, 2, 64, dark, 0.8, 0.0);
+        s.Line(20, 40, 32, 26, 3, arrow, 1.0, 1.2);
+        s.Line(44, 40, 32, 26, 3, arrow, 1.0, 1.2);
+        break;
+    }
+    default: {  // locked door: the door with a golden lock plate
+        Sheets(s, 84, s.Add({120, 80, 70}), 32, 32, 4, 0.1);
+        const int gold = s.Add({200, 170, 50}), hole = s.Add({30, 20, 10});
+        s.Rect(22, 20, 20, 26, gold, 1.0, 1.5);
+        s.Rect(24, 22, 16, 22, gold, 0.9, 1.4);
+        s.Ellipse(32, 30, 3.5, 3.5, hole, 1.0, 0.2);
+        s.Rect(31, 30, 2, 9, hole, 1.0, 0.2);
+        s.Weather(84, 0.15, 0.2);
+        break;
+    }
+    }
 }
 
 }  // namespace
 
-std::vector<WallTexture> MakeWalls() {
+std::vector<WallTexture> MakeWalls(bool buildA) {
     std::vector<WallTexture> pages;
+    auto add = [&pages](const Surface &s) {
+        pages.push_back(LightSurface(s, 1.0));
+        pages.push_back(LightSurface(s, 0.78));
+    };
     for (int code = 1; code <= kWallCodesWithPages; code++) {
-        Canvas c(64, 64, 0);
-        Base(c, code);
-        Overlay(c, code);
-        pages.push_back(ToPage(c, 1.0));
-        pages.push_back(ToPage(c, 0.78));
+        Surface s;
+        buildA ? BuildAWall(s, code) : BuildBWall(s, code);
+        add(s);
     }
     for (int kind = 0; kind < 4; kind++) {
-        Canvas c = Door(kind);
-        pages.push_back(ToPage(c, 1.0));
-        pages.push_back(ToPage(c, 0.78));
+        Surface s;
+        buildA ? BuildADoor(s, kind) : BuildBDoor(s, kind);
+        add(s);
     }
     return pages;
 }
