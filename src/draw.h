@@ -2,6 +2,7 @@
 // the player's weapon and the composition of a frame.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -50,12 +51,16 @@ void ViewSizeFor(int size, unsigned *width, unsigned *height);
 // The view buffer
 // ---------------------------------------------------------------------------------------------
 
-// The 3D view is drawn column by column: column x of the view window starts at vbuf + x *
-// vbufPitch and holds its rows top to bottom, so every post and sprite slice is a run of
-// consecutive bytes. ThreeDRefresh copies it into the view window of screenBuffer
-// (DrawPresentView).
+// The 3D view is drawn column by column: column x of the view window starts at ViewColumn(x)
+// and holds its rows top to bottom, so every post and sprite slice is a run of consecutive
+// bytes. vbuf holds the columns from vbufleft on: the whole view (vbufleft 0) for the drawing
+// routines called on their own, which DrawPresentView copies into the screen buffer; while
+// ThreeDRefresh draws a frame, one strip of columns at a time, each copied into the screen
+// buffer while it is still in the cache.
 extern byte *vbuf;
 extern int vbufPitch;  // bytes from one view column to the next (viewheight rounded up to 16)
+extern int vbufleft;   // the view column at vbuf
+inline byte *ViewColumn(int x) { return vbuf + ptrdiff_t(x - vbufleft) * vbufPitch; }
 
 // Fills `count` consecutive bytes of a view column with one colour. Runs are short (a texel of a
 // post or a sprite), so they are stored inline with overlapping stores rather than a call.
@@ -112,9 +117,16 @@ extern const byte vgaCeiling[];  // ceiling colour per level: mapon + 10 × epis
 void CalcViewVariables();
 void VGAClearScreen();
 void WallRefresh();
-// VGAClearScreen and WallRefresh in one pass: each column's ceiling and floor are written with
-// its post (the frame's way; the same pixels as the two in turn).
-void WallRefreshClearing();
+// The frame's way of VGAClearScreen and WallRefresh, the same pixels as the two in turn:
+// WallCast casts every ray (spotvis and wallheight as WallRefresh leaves them) and records the
+// posts; DrawWallColumns then draws columns from..to - 1 with their ceiling and floor, and
+// gives, for each block of 16 of them (from `from` on), the rows posttop[g]..postbottom[g] - 1
+// that their posts reach (a post always reaches across the middle of the view: the rows above
+// are ceiling, those below floor).
+void WallCast();
+void DrawWallColumns(int from, int to, int *posttop, int *postbottom);
+void DrawSizePosts(int columns);  // room for the recorded posts of `columns` view columns
+void DrawFreePosts();
 void AsmRefresh();
 int CalcHeight();
 void ScalePost();

@@ -10,6 +10,7 @@
 
 #include "act2.h"
 #include "agent.h"
+#include "ca.h"
 #include "clock.h"
 #include "draw.h"
 #include "game.h"
@@ -49,38 +50,60 @@ void (*DrawPickupHook)(statstruct *check) = GetBonus;
 
 byte *vbuf;
 int vbufPitch;
+int vbufleft;
 static byte *viewcolumns;
 static size_t viewcolumnsize;
+static byte *stripcolumns;  // the columns of one strip of a frame
+static size_t stripcolumnsize;
 static byte *spritecolumn;  // one view column for expanding sprite columns (sized with the view)
+static byte *spriterows;    // one view column: the texel each row of a sprite shows
 static size_t spritecolumnsize;
+
+// A frame is drawn in strips of this many columns: a strip of a 2400-row view is 300 KiB, inside
+// the core's own cache, so the drawing and the copy into the screen buffer do not wait for
+// memory, and the copy writes two whole cache lines of every row of the screen buffer.
+constexpr int STRIPCOLUMNS = 128;
+
+// Column buffers are drawn anew every frame: nothing is kept when they grow.
+static void GrowColumns(byte *&columns, size_t &size, size_t need) {
+    if (need <= size) return;
+    std::free(columns);
+    columns = static_cast<byte *>(VL_AllocLarge(need));
+    if (!columns) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+    size = need;
+}
 
 void DrawSizeView() {
     vbufPitch = (viewheight + 15) & ~15;
-    const size_t need = size_t(vbufPitch) * size_t(viewwidth < 16 ? 16 : viewwidth);
-    if (need > viewcolumnsize) {
-        // The columns are drawn anew every frame: nothing is kept when they grow.
-        std::free(viewcolumns);
-        viewcolumns = static_cast<byte *>(VL_AllocLarge(need));
-        if (!viewcolumns) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
-        viewcolumnsize = need;
-    }
+    GrowColumns(viewcolumns, viewcolumnsize, size_t(vbufPitch) * size_t(viewwidth < 16 ? 16 : viewwidth));
+    GrowColumns(stripcolumns, stripcolumnsize, size_t(vbufPitch) * STRIPCOLUMNS);
     vbuf = viewcolumns;
+    vbufleft = 0;
     if (size_t(vbufPitch) > spritecolumnsize) {
-        byte *grown = static_cast<byte *>(std::realloc(spritecolumn, size_t(vbufPitch)));
-        if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
-        spritecolumn = grown;
+        for (byte **column : {&spritecolumn, &spriterows}) {
+            byte *grown = static_cast<byte *>(std::realloc(*column, size_t(vbufPitch)));
+            if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+            *column = grown;
+        }
         spritecolumnsize = size_t(vbufPitch);
     }
+    DrawSizePosts(viewwidth);
 }
 
 void DrawShutdown() {
     std::free(viewcolumns);
     viewcolumns = vbuf = nullptr;
     viewcolumnsize = 0;
+    std::free(stripcolumns);
+    stripcolumns = nullptr;
+    stripcolumnsize = 0;
     std::free(spritecolumn);
-    spritecolumn = nullptr;
+    std::free(spriterows);
+    spritecolumn = spriterows = nullptr;
     spritecolumnsize = 0;
+    DrawFreePosts();
     vbufPitch = 0;
+    vbufleft = 0;
 }
 
 #if defined(__SSE2__)
@@ -100,16 +123,34 @@ static inline void Transpose16(const byte *src, int srcpitch, __m128i out[16]) {
     }
     for (int i = 0; i < 16; i++) out[i] = r[i];
 }
-#endif
 
-#if defined(__SSE2__)
-// Columns x..x + 16 c - 1 of rows band..bandend - 1, in 16 by 16 blocks; `stream` writes the
-// rows past the cache (they must be 16-byte aligned).
-static inline void PresentBlocks(byte *dest, int pitch, int x, int c, int band, int bandend, bool stream) {
-    alignas(16) __m128i block[4][16];
-    for (int y = band; y < bandend; y += 16) {
-        const int rows = bandend - y < 16 ? bandend - y : 16;
-        for (int i = 0; i < c; i++) Transpose16(vbuf + (x + 16 * i) * vbufPitch + y, vbufPitch, block[i]);
+// Rows of a strip that hold one colour in all 16 columns of a block: for the block column g
+// (columns from + 16 g on), those above ceilingrows[g] are all `ceiling`, those from
+// floorrows[g] on all `floor`; their blocks need not be turned. Without `known`, none.
+struct plainrows_t {
+    bool known;
+    int from;
+    int ceilingrows[STRIPCOLUMNS / 16], floorrows[STRIPCOLUMNS / 16];
+    byte ceiling, floor;
+};
+static constexpr plainrows_t NOPLAINROWS = {};
+
+// Columns x..x + 16 c - 1 of every row, in 16 by 16 blocks; `stream` writes the rows past the
+// cache (they must be 16-byte aligned).
+template <int c>
+static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, const plainrows_t &plain) {
+    __m128i block[c][16];
+    for (int y = 0; y < viewheight; y += 16) {
+        const int rows = viewheight - y < 16 ? viewheight - y : 16;
+        for (int i = 0; i < c; i++) {
+            const int g = (x + 16 * i - plain.from) >> 4;
+            if (plain.known && (y + rows <= plain.ceilingrows[g] || y >= plain.floorrows[g])) {
+                const __m128i v = _mm_set1_epi8(char(y >= plain.floorrows[g] ? plain.floor : plain.ceiling));
+                for (int k = 0; k < 16; k++) block[i][k] = v;
+            } else {
+                Transpose16(ViewColumn(x + 16 * i) + y, vbufPitch, block[i]);
+            }
+        }
         for (int k = 0; k < rows; k++) {
             __m128i *row = reinterpret_cast<__m128i *>(dest + (y + k) * pitch + x);
             if (stream)
@@ -121,31 +162,45 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, int c, int band, 
 }
 #endif
 
-void DrawPresentView(byte *dest, int pitch) {
-    dest += viewscreeny * pitch + viewscreenx;
+// Copies view columns from..to - 1 into the view window at `dest` (its corner), rows of `pitch`
+// bytes. Whole cache lines of rows on cache lines are written past the cache, a whole strip at
+// once; the columns of a line shared with the next strip or the view's edge go through it.
+static void PresentStrip(byte *dest, int pitch, int from, int to, const plainrows_t &plain = NOPLAINROWS) {
 #if defined(__SSE2__)
-    // Tiles of 64 columns by 64 rows: the tile reads whole cache lines of its view columns and
-    // writes whole cache lines of its destination rows, past the cache (the view is far larger
-    // than the cache, and the screen update reads it back in order anyway). When the view's
-    // left edge is not on a cache line, the columns up to the first line boundary (the head)
-    // and those after the last whole tile (the tail) go through the cache in 16-column blocks.
-    const bool lines = (reinterpret_cast<uintptr_t>(dest) & 15) == 0 && (pitch & 63) == 0;
-    const int head = lines ? int((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63) : 0;
-    for (int band = 0; band < viewheight; band += 64) {
-        const int bandend = band + 64 < viewheight ? band + 64 : viewheight;
-        int x = 0;
-        if (lines) {
-            for (; x < head && x + 16 <= viewwidth; x += 16) PresentBlocks(dest, pitch, x, 1, band, bandend, false);
-            for (; x + 64 <= viewwidth; x += 64) PresentBlocks(dest, pitch, x, 4, band, bandend, true);
-        } else {
-            for (; x + 64 <= viewwidth; x += 64) PresentBlocks(dest, pitch, x, 4, band, bandend, false);
-        }
-        for (; x < viewwidth; x += 16) PresentBlocks(dest, pitch, x, 1, band, bandend, false);
+    const bool lines = (reinterpret_cast<uintptr_t>(dest + from) & 63) == 0 && (pitch & 63) == 0;
+    int x = from;
+    if (lines && to - from == STRIPCOLUMNS) {
+        PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true, plain);
+        return;
     }
-    if (lines) _mm_sfence();
+    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, lines, plain);
+    for (; x + 16 <= to; x += 16) PresentBlocks<1>(dest, pitch, x, false, plain);
+    for (; x < to; x++)
+        for (int y = 0; y < viewheight; y++) dest[y * pitch + x] = ViewColumn(x)[y];
 #else
+    (void)plain;
     for (int y = 0; y < viewheight; y++)
-        for (int x = 0; x < viewwidth; x++) dest[y * pitch + x] = vbuf[x * vbufPitch + y];
+        for (int x = from; x < to; x++) dest[y * pitch + x] = ViewColumn(x)[y];
+#endif
+}
+
+// Calls strip(from, to) for the strips of the view, left to right: the columns up to the
+// first cache line of the destination rows on their own, then STRIPCOLUMNS at a time.
+template <typename Strip>
+static void ForEachStrip(const byte *dest, Strip &&strip) {
+    int head = int((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63);
+    if (head > viewwidth) head = viewwidth;
+    if (head) strip(0, head);
+    for (int x = head; x < viewwidth; x += STRIPCOLUMNS) strip(x, x + STRIPCOLUMNS < viewwidth ? x + STRIPCOLUMNS : viewwidth);
+}
+
+static byte *ViewWindow(byte *dest, int pitch) { return dest + viewscreeny * pitch + viewscreenx; }
+
+void DrawPresentView(byte *dest, int pitch) {
+    dest = ViewWindow(dest, pitch);
+    ForEachStrip(dest, [&](int from, int to) { PresentStrip(dest, pitch, from, to); });
+#if defined(__SSE2__)
+    _mm_sfence();
 #endif
 }
 
@@ -295,34 +350,98 @@ static int ExpandShapeColumn(const byte *shape, const byte *posts, int pixheight
     return overflow ? -1 : count;
 }
 
-// The drawing shared by both scalers; `clipheight` < 0 draws without the wall test.
-static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight) {
-    if (!scalevalue) return;
-    const byte *shape = DrawGetPage(DrawSpriteStart() + shapenum);
-    const int pixheight = scalevalue * 2;
-    const int actx = xcenter - scalevalue;
-    const int upperedge = viewheight / 2 - scalevalue;
-    const int leftcol = int(ShapeWord(shape)), rightcol = int(ShapeWord(shape + 2));
+// A sprite placed in the view, as both scalers draw it: `clipheight` < 0 draws without the wall
+// test. Columns left..right - 1 of the view are the ones it can reach.
+struct placedshape_t {
+    const byte *shape;
+    int pixheight, actx, upperedge, leftcol, rightcol, clipheight;
+    int left, right;
+};
+
+// Places a sprite; false when it draws nothing.
+static bool PlaceShape(placedshape_t &p, int xcenter, int shapenum, int scalevalue, int clipheight) {
+    if (!scalevalue) return false;
+    p.shape = DrawGetPage(DrawSpriteStart() + shapenum);
+    p.pixheight = scalevalue * 2;
+    p.actx = xcenter - scalevalue;
+    p.upperedge = viewheight / 2 - scalevalue;
+    p.leftcol = int(ShapeWord(p.shape));
+    p.rightcol = int(ShapeWord(p.shape + 2));
+    p.clipheight = clipheight;
+    p.left = p.actx + ((p.leftcol * p.pixheight) >> 6);
+    p.right = p.actx + (((p.rightcol + 1) * p.pixheight) >> 6);
+    if (p.left < 0) p.left = 0;
+    if (p.right > viewwidth) p.right = viewwidth;
+    return p.left < p.right;
+}
+
+// Texels of at most this many rows (in 64ths) are drawn row by row through a table of the texel
+// that each row shows, rather than as runs.
+constexpr int ROWTEXELS = 128;
+
+// Fills spriterows for the rows of the view that a sprite placed with `pixheight` and
+// `upperedge` covers: row r shows texel j of a post when j × pixheight >> 6 ≤ r − upperedge <
+// (j + 1) × pixheight >> 6, the run the texel walk gives it.
+static void FillSpriteRows(int pixheight, int upperedge) {
+    for (int j = 0; j < 64; j++) {
+        int top = ((j * pixheight) >> 6) + upperedge, bottom = (((j + 1) * pixheight) >> 6) + upperedge;
+        if (top < 0) top = 0;
+        if (bottom > viewheight) bottom = viewheight;
+        for (int r = top; r < bottom; r++) spriterows[r] = byte(j);
+    }
+}
+
+// The posts of one sprite column row by row through spriterows, clipped to the view.
+static inline void DrawPostsByRow(byte *column, const byte *shape, const byte *posts, int pixheight, int upperedge) {
+    for (const byte *cmd = posts;; cmd += 6) {
+        const unsigned endword = ShapeWord(cmd);
+        if (!endword) break;
+        const byte *texels = shape + int16_t(ShapeWord(cmd + 2));
+        int top = ((int(ShapeWord(cmd + 4) / 2) * pixheight) >> 6) + upperedge;
+        int bottom = ((int(endword / 2) * pixheight) >> 6) + upperedge;
+        if (top < 0) top = 0;
+        if (bottom > viewheight) bottom = viewheight;
+        for (int r = top; r < bottom; r++) column[r] = texels[spriterows[r]];
+    }
+}
+
+// Draws the view columns from..to - 1 of a placed sprite.
+static void DrawPlaced(const placedshape_t &p, int from, int to) {
+    if (from < p.left) from = p.left;
+    if (to > p.right) to = p.right;
+    if (from >= to) return;
+    const int pixheight = p.pixheight, actx = p.actx, upperedge = p.upperedge;
+    const byte *const shape = p.shape;
     const byte *offsets = shape + 4;
 
-    int pixcnt = leftcol * pixheight;
-    for (int i = leftcol; i <= rightcol; i++) {
+    // The first sprite column that can reach `from`: column i covers the view columns up to
+    // actx + ((i + 1) × pixheight >> 6), so none before this one does.
+    int first = int((int64_t(from - actx) * 64) / pixheight) - 1;
+    if (first < p.leftcol) first = p.leftcol;
+    const bool byrow = pixheight <= ROWTEXELS;
+    bool rowsfilled = false;
+    int pixcnt = first * pixheight;
+    for (int i = first; i <= p.rightcol; i++) {
         int lpix = actx + (pixcnt >> 6);
-        if (lpix >= viewwidth) break;
+        if (lpix >= to) break;
         pixcnt += pixheight;
         int rpix = actx + (pixcnt >> 6);
-        if (lpix == rpix || rpix <= 0) continue;
-        bool last = false;
-        if (lpix < 0) lpix = 0;
-        if (rpix > viewwidth) {
-            rpix = viewwidth;
-            last = true;
+        if (lpix < from) lpix = from;
+        if (rpix > to) rpix = to;
+        if (lpix >= rpix) continue;
+        const byte *posts = shape + ShapeWord(offsets + 2 * (i - p.leftcol));
+        if (byrow) {
+            for (int x = lpix; x < rpix; x++) {
+                if (p.clipheight >= 0 && wallheight[x] > p.clipheight) continue;
+                if (!rowsfilled) FillSpriteRows(pixheight, upperedge), rowsfilled = true;
+                DrawPostsByRow(ViewColumn(x), shape, posts, pixheight, upperedge);
+            }
+            continue;
         }
-        const byte *posts = shape + ShapeWord(offsets + 2 * (i - leftcol));
         int ranges = -2;  // not yet expanded; -1 when the column is drawn post by post
         for (int x = lpix; x < rpix; x++) {
-            if (clipheight >= 0 && wallheight[x] > clipheight) continue;
-            byte *column = vbuf + x * vbufPitch;
+            if (p.clipheight >= 0 && wallheight[x] > p.clipheight) continue;
+            byte *column = ViewColumn(x);
             if (ranges == -2 && x + 1 < rpix) ranges = ExpandShapeColumn(shape, posts, pixheight, upperedge);
             if (ranges >= 0) {
                 for (int k = 0; k < ranges; k++)
@@ -334,8 +453,12 @@ static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight)
                 });
             }
         }
-        if (last) break;
     }
+}
+
+static void DrawShape(int xcenter, int shapenum, int scalevalue, int clipheight) {
+    placedshape_t p;
+    if (PlaceShape(p, xcenter, shapenum, scalevalue, clipheight)) DrawPlaced(p, 0, viewwidth);
 }
 
 void ScaleShape(int xcenter, int shapenum, unsigned height, unsigned flags) {
@@ -365,7 +488,12 @@ static bool ActorSeen(const objstruct *ob) {
     return false;
 }
 
-void DrawScaleds() {
+// The sprites of the frame in drawing order, far to near.
+static const visobj_t *drawlist[MAXVISABLE];
+
+// Collects the visible statics and actors (handing pickups over on the way) and sorts them;
+// returns how many are drawn.
+static int CollectScaleds() {
     visobj_t *visptr = vislist;
     visobj_t *const lastkept = &vislist[MAXVISABLE - 1];
 
@@ -405,40 +533,84 @@ void DrawScaleds() {
         obj->flags |= FL_INVIEW;
     }
 
-    // Far to near: the smallest remaining height first, the earliest entry among equals.
-    const int numvisable = int(visptr - vislist);
-    for (int i = 0; i < numvisable; i++) {
-        int least = 32000;
-        visobj_t *farthest = nullptr;
-        for (visobj_t *v = vislist; v != visptr; v++)
-            if (v->viewheight < least) {
-                least = v->viewheight;
-                farthest = v;
-            }
-        if (!farthest) break;  // every height left is beyond the sort's range
-        ScaleShape(farthest->viewx, farthest->shapenum, unsigned(farthest->viewheight),
-                   unsigned(uint16_t(farthest->flags)));
-        farthest->viewheight = 32000;
+    // Far to near: the smallest height first, the earliest entry among equals (a stable
+    // insertion sort); heights of 32000 and more are beyond the sort's range and not drawn.
+    int count = 0;
+    for (const visobj_t *v = vislist; v != visptr; v++) {
+        if (v->viewheight >= 32000) continue;
+        int at = count++;
+        for (; at > 0 && drawlist[at - 1]->viewheight > v->viewheight; at--) drawlist[at] = drawlist[at - 1];
+        drawlist[at] = v;
+    }
+    return count;
+}
+
+// The sprites of a frame and the shapes over them, placed once and drawn strip by strip.
+static placedshape_t placed[MAXVISABLE + 2];
+
+static void DrawPlacedIn(int count, int from, int to) {
+    for (int i = 0; i < count; i++)
+        if (placed[i].left < to && placed[i].right > from) DrawPlaced(placed[i], from, to);
+}
+
+// Widens top[g]..bottom[g] - 1, for the blocks of 16 columns from `from` on, to the rows that
+// the placed shapes reaching columns from..to - 1 may draw: a shape's posts lie within its 64
+// texels, pixheight rows from upperedge.
+static void PlacedRows(int count, int from, int to, int *top, int *bottom) {
+    for (int i = 0; i < count; i++) {
+        const placedshape_t &p = placed[i];
+        if (p.left >= to || p.right <= from) continue;
+        const int first = ((p.left > from ? p.left : from) - from) >> 4;
+        const int last = ((p.right < to ? p.right : to) - 1 - from) >> 4;
+        for (int g = first; g <= last; g++) {
+            if (p.upperedge < top[g]) top[g] = p.upperedge;
+            if (p.upperedge + p.pixheight > bottom[g]) bottom[g] = p.upperedge + p.pixheight;
+        }
     }
 }
+
+static int PlaceScaleds(int count) {
+    int n = 0;
+    for (int i = 0; i < count; i++) {
+        const unsigned height = unsigned(drawlist[i]->viewheight);
+        n += PlaceShape(placed[n], drawlist[i]->viewx, drawlist[i]->shapenum, int(height >> 3), int(height));
+    }
+    return n;
+}
+
+void DrawScaleds() { DrawPlacedIn(PlaceScaleds(CollectScaleds()), 0, viewwidth); }
 
 // ---------------------------------------------------------------------------------------------
 // Weapon and frame
 // ---------------------------------------------------------------------------------------------
 
-void DrawPlayerWeapon() {
+// The shapes drawn over the view, in order, each with SimpleScaleShape at the view's middle
+// and height viewheight + 1; returns how many.
+static int PlayerWeaponShapes(int shapes[2]) {
 #if BUILD_A
     if (gamestate.victory) {
-        if (player->state == &s_deathcam && (TicCount(CLK_GetTicks()) & 0x20))
-            SimpleScaleShape(viewwidth / 2, 1, unsigned(viewheight + 1));
-        return;
+        if (player->state == &s_deathcam && (TicCount(CLK_GetTicks()) & 0x20)) {
+            shapes[0] = 1;
+            return 1;
+        }
+        return 0;
     }
 #endif
-    if (gamestate.weapon != -1)
-        SimpleScaleShape(viewwidth / 2, weaponscale[gamestate.weapon] + gamestate.gunframe,
-                         unsigned(viewheight + 1));
-    if (demorecord || demoplayback) SimpleScaleShape(viewwidth / 2, 0, unsigned(viewheight + 1));
+    int count = 0;
+    if (gamestate.weapon != -1) shapes[count++] = weaponscale[gamestate.weapon] + gamestate.gunframe;
+    if (demorecord || demoplayback) shapes[count++] = 0;
+    return count;
 }
+
+// Places the shapes over the view after the `count` placed sprites; returns the new count.
+static int PlacePlayerWeapon(int count) {
+    int shapes[2];
+    const int n = PlayerWeaponShapes(shapes);
+    for (int i = 0; i < n; i++) count += PlaceShape(placed[count], viewwidth / 2, shapes[i], (viewheight + 1) >> 1, -1);
+    return count;
+}
+
+void DrawPlayerWeapon() { DrawPlacedIn(PlacePlayerWeapon(0), 0, viewwidth); }
 
 void ThreeDRefresh() {
     std::memset(spotvis, 0, sizeof spotvis);
@@ -447,10 +619,36 @@ void ThreeDRefresh() {
     byte *pixels = static_cast<byte *>(VL_LockSurface(screenBuffer));
     if (pixels) {
         CalcViewVariables();
-        WallRefreshClearing();
-        DrawScaleds();
-        DrawPlayerWeapon();
-        DrawPresentView(pixels, int(bufferPitch));
+        WallCast();
+        const int shapes = PlacePlayerWeapon(PlaceScaleds(CollectScaleds()));
+
+        // Each strip of columns is drawn whole, walls, sprites and weapon, and copied into the
+        // screen buffer before the next.
+        byte *const window = ViewWindow(pixels, int(bufferPitch));
+        vbuf = stripcolumns;
+        const int half = viewheight / 2;
+        plainrows_t plain{};
+        plain.known = true;
+        plain.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
+        plain.floor = FLOORCOLOUR;
+        ForEachStrip(window, [&](int from, int to) {
+            vbufleft = from;
+            int top[STRIPCOLUMNS / 16], bottom[STRIPCOLUMNS / 16];
+            DrawWallColumns(from, to, top, bottom);
+            DrawPlacedIn(shapes, from, to);
+            PlacedRows(shapes, from, to, top, bottom);
+            plain.from = from;
+            for (int g = 0; g < (to - from + 15) >> 4; g++) {
+                plain.ceilingrows[g] = top[g] < half ? top[g] : half;
+                plain.floorrows[g] = bottom[g] > half ? bottom[g] : half;
+            }
+            PresentStrip(window, int(bufferPitch), from, to, plain);
+        });
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+        vbuf = viewcolumns;
+        vbufleft = 0;
         VL_UnlockSurface(screenBuffer);
 
         if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1) ShowActStatus();

@@ -1,6 +1,8 @@
 // Wall casting: one integer ray per view column across the tile grid, doors, jambs and the
 // moving push wall, drawn as scaled texture posts into the view columns.
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "ca.h"
@@ -61,7 +63,7 @@ void VGAClearScreen() {
     const byte ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
     const int half = viewheight / 2;
     for (int x = 0; x < viewwidth; x++) {
-        byte *column = vbuf + x * vbufPitch;
+        byte *column = ViewColumn(x);
         std::memset(column, ceiling, size_t(half));
         std::memset(column + half, FLOORCOLOUR, size_t(viewheight - half));
     }
@@ -82,13 +84,29 @@ void ScalePostAt(int x, const byte *source) {
     ScalePost();
 }
 
-// While a frame clears its view in the posts (WallRefreshClearing), every column gets its
-// ceiling and floor rows written together with its post, in one pass over the column; columns
-// that no post reaches are cleared whole. Posts come in column order, so `nextclear` is the
-// first column not yet cleared.
-static bool clearinposts;
-static int nextclear;
+// The frame draws its view a strip of columns at a time (WallCast, then DrawWallColumns for
+// each strip): while the rays are cast, ScalePost only records each column's texture column,
+// and the strips draw the posts with their ceiling and floor rows in one pass over each
+// column. A post always covers the same rows of its column whatever its texels, so recording
+// the last texture column of a column draws what drawing every post in turn would.
+static bool recordposts;
+static const byte **postsources;  // per view column: its texture column, or null for none
+static int postcolumns;
 static byte ceilingcolour;
+
+void DrawSizePosts(int columns) {
+    if (columns <= postcolumns) return;
+    const byte **grown = static_cast<const byte **>(std::realloc(postsources, sizeof(*postsources) * size_t(columns)));
+    if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
+    postsources = grown;
+    postcolumns = columns;
+}
+
+void DrawFreePosts() {
+    std::free(postsources);
+    postsources = nullptr;
+    postcolumns = 0;
+}
 
 // Rows from..to - 1 of a column in their clear colours: ceiling above the middle, floor below.
 static inline void ClearRows(byte *column, int from, int to) {
@@ -115,6 +133,20 @@ static inline void FillRun(byte *column, int y, byte colour, int run) {
     DrawFill(column + y - run + 1, colour, run);
 }
 
+// The texel that each row of a post shorter than 64 rows shows, for half-heights h of 1..31:
+// row k up from the post's bottom row shows texel 63 - floor(32 k / h), where the Bresenham walk
+// of ScalePost is at that row. Entry [h][i] is for row i down from the post's top row (k = 2h -
+// 1 - i).
+struct shortposts_t {
+    byte texel[32][64];
+};
+static constexpr shortposts_t shortposts = [] {
+    shortposts_t t{};
+    for (int h = 1; h < 32; h++)
+        for (int i = 0; i < 2 * h; i++) t.texel[h][i] = byte(63 - 32 * (2 * h - 1 - i) / h);
+    return t;
+}();
+
 // Draws the post of column postx and returns the rows it covered, lo..hi (hi < lo: none).
 template <bool spill>
 static void DrawPostRows(int &lo, int &hi) {
@@ -130,21 +162,11 @@ static void DrawPostRows(int &lo, int &hi) {
     if (y < top) return;
 
     if (h < 32 && y < viewheight) {
-        // A post shorter than its 64 texels: one row per step. Row k up from the bottom shows
-        // texel 63 - floor(32 k / h), the texel the walk below reaches there; the quotient and
-        // the remainder advance by 32 / h and 32 mod h per row.
-        byte *column = vbuf + postx * vbufPitch;
-        const byte *source = postsource + 63;
-        const int qstep = 32 / h, rstep = 32 % h;
-        int q = 0, r = 0;
-        for (int row = y; row >= top; row--) {
-            column[row] = source[-q];
-            q += qstep;
-            r += rstep;
-            const int carry = r >= h;
-            q += carry;
-            r -= carry * h;
-        }
+        // A post shorter than its 64 texels: one row per texel shown, from the table.
+        byte *column = ViewColumn(postx);
+        const byte *texel = shortposts.texel[h];
+        const int first = half - h;  // the post's top row, perhaps above the view
+        for (int row = top; row <= y; row++) column[row] = postsource[texel[row - first]];
         lo = top;
         hi = y;
         return;
@@ -156,7 +178,7 @@ static void DrawPostRows(int &lo, int &hi) {
         // ceil(h t / 32) rows above the bottom row, since row k shows texel floor(32 k / h).
         // The starts do not depend on one another, and each texel is one store of 16 rows
         // ending at its lowest row, the rows above it overwritten by the texels that follow.
-        byte *bottom = vbuf + postx * vbufPitch + y - 15;
+        byte *bottom = ViewColumn(postx) + y - 15;
         const byte *source = postsource + 63;
         for (int t = 0; t < 64; t++)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(bottom - ((h * t + 31) >> 5)), _mm_set1_epi8(char(source[-t])));
@@ -178,7 +200,7 @@ static void DrawPostRows(int &lo, int &hi) {
         y = viewheight - 1;
     }
 
-    byte *column = vbuf + postx * vbufPitch;
+    byte *column = ViewColumn(postx);
     const byte *source = postsource;
     hi = y;
     for (;;) {
@@ -204,22 +226,12 @@ static void DrawPostRows(int &lo, int &hi) {
 }
 
 void ScalePost() {
-    if (!clearinposts || postx < nextclear) {
-        int lo, hi;
-        DrawPostRows<false>(lo, hi);
+    if (recordposts) {
+        postsources[postx] = postsource;
         return;
     }
-    for (; nextclear < postx; nextclear++) ClearRows(vbuf + nextclear * vbufPitch, 0, viewheight);
     int lo, hi;
-    DrawPostRows<true>(lo, hi);
-    byte *column = vbuf + postx * vbufPitch;
-    if (hi < lo) {
-        ClearRows(column, 0, viewheight);
-    } else {
-        ClearRows(column, 0, lo);
-        ClearRows(column, hi + 1, viewheight);
-    }
-    nextclear = postx + 1;
+    DrawPostRows<false>(lo, hi);
 }
 
 static inline const byte *WallPage(int page) { return DrawGetPage(page); }
@@ -324,6 +336,45 @@ static inline int64_t StepPart(int parts, int32_t step) { return (int64_t(parts)
 
 enum { PW_NORTH, PW_EAST, PW_SOUTH, PW_WEST };
 
+// The steps of a ray into empty tiles inside the grid, the common case, for one quadrant of
+// tile steps: the marks and the state that the full checks of AsmRefresh leave after such
+// steps. Stops before any other step, which the full checks take; returns whether it moved.
+template <int XS, int YS>
+static inline bool EmptySteps(int &xt, int &yt, fixed &xi, fixed &yi, bool &horizontal, int32_t xstep, int32_t ystep) {
+    byte *const seen = &spotvis[0][0];
+    const byte *const tiles = &tilemap[0][0];
+    bool moved = false;
+    for (;;) {
+        if (!horizontal) {
+            if ((uint32_t(yi) >> 22) | (unsigned(uint16_t(xt)) >> 6)) return moved;  // at the grid's edge
+            const unsigned spot = unsigned(xt) * 64 + (uint32_t(yi) >> TILESHIFT);
+            if (tiles[spot]) return moved;
+            seen[spot] = 1;
+            xt += XS;
+            yi += ystep;
+            horizontal = YS < 0 ? (yi >> TILESHIFT) <= yt : (yi >> TILESHIFT) >= yt;
+        } else {
+            if ((uint32_t(xi) >> 22) | (unsigned(uint16_t(yt)) >> 6)) return moved;
+            const unsigned spot = (uint32_t(xi) >> TILESHIFT) * 64 + unsigned(yt);
+            if (tiles[spot]) return moved;
+            seen[spot] = 1;
+            yt += YS;
+            xi += xstep;
+            horizontal = !(XS < 0 ? (xi >> TILESHIFT) <= xt : (xi >> TILESHIFT) >= xt);
+        }
+        moved = true;
+    }
+}
+
+static inline bool EmptyStepsFor(int xts, int yts, int &xt, int &yt, fixed &xi, fixed &yi, bool &horizontal,
+                                 int32_t xstep, int32_t ystep) {
+    if (xts > 0)
+        return yts > 0 ? EmptySteps<1, 1>(xt, yt, xi, yi, horizontal, xstep, ystep)
+                       : EmptySteps<1, -1>(xt, yt, xi, yi, horizontal, xstep, ystep);
+    return yts > 0 ? EmptySteps<-1, 1>(xt, yt, xi, yi, horizontal, xstep, ystep)
+                   : EmptySteps<-1, -1>(xt, yt, xi, yi, horizontal, xstep, ystep);
+}
+
 void AsmRefresh() {
     const bool viewinpwall =
         TileInGrid(focaltx, focalty) && tilemap[focaltx][focalty] == PWALLMARK;
@@ -416,6 +467,10 @@ void AsmRefresh() {
         bool horizontal =
             (yts == -1 && (yi >> TILESHIFT) <= yt) || (yts == 1 && (yi >> TILESHIFT) >= yt);
         for (;;) {
+            if (EmptyStepsFor(xts, yts, xt, yt, xi, yi, horizontal, xstep, ystep)) {
+                xspot = unsigned(xt * 64 + (uint32_t(yi) >> TILESHIFT)) & 0xFFFF;
+                yspot = unsigned((uint32_t(xi) >> TILESHIFT) * 64 + unsigned(yt)) & 0xFFFF;
+            }
             if (!horizontal) {
                 // Vertical check: the ray crosses into tile (xt, yi >> 16).
                 if (uint32_t(yi) > 0x3FFFFF || uint16_t(xt) > 63) {
@@ -639,11 +694,36 @@ void WallRefresh() {
     if (lastside != -1) ScalePost();
 }
 
-void WallRefreshClearing() {
-    ceilingcolour = vgaCeiling[mapon + 10 * gamestate.episode];
-    clearinposts = true;
-    nextclear = 0;
+void WallCast() {
+    DrawSizePosts(viewwidth);
+    std::fill(postsources, postsources + viewwidth, nullptr);
+    recordposts = true;
     WallRefresh();
-    for (; nextclear < viewwidth; nextclear++) ClearRows(vbuf + nextclear * vbufPitch, 0, viewheight);
-    clearinposts = false;
+    recordposts = false;
+}
+
+void DrawWallColumns(int from, int to, int *posttop, int *postbottom) {
+    ceilingcolour = vgaCeiling[mapon + 10 * gamestate.episode];
+    for (int g = 0; g < (to - from + 15) >> 4; g++) {
+        posttop[g] = viewheight;
+        postbottom[g] = 0;
+    }
+    for (int x = from; x < to; x++) {
+        byte *column = ViewColumn(x);
+        int lo = 0, hi = -1;
+        if (postsources[x]) {
+            postx = x;
+            postsource = postsources[x];
+            DrawPostRows<true>(lo, hi);
+        }
+        if (hi < lo) {
+            ClearRows(column, 0, viewheight);
+        } else {
+            ClearRows(column, 0, lo);
+            ClearRows(column, hi + 1, viewheight);
+            const int g = (x - from) >> 4;
+            if (lo < posttop[g]) posttop[g] = lo;
+            if (hi + 1 > postbottom[g]) postbottom[g] = hi + 1;
+        }
+    }
 }

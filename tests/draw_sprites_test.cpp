@@ -344,14 +344,18 @@ TEST_F(DrawSprites, FrameCounterShowsFramesPerSecond) {
     EXPECT_EQ(fps, 70);
     fpscounter = false;
 
-    // The frame lands in the view window of the screen buffer.
+    // The frame lands in the view window of the screen buffer: the view that the drawing steps
+    // give in turn, clear, walls, sprites and weapon.
     tilemap[34][32] = 2;
     ThreeDRefresh();
+    EXPECT_TRUE(spotvis[32][32]) << "the player's own tile counts as seen";
+    Walls();
+    DrawScaleds();
+    DrawPlayerWeapon();
     const byte *pixels = static_cast<const byte *>(buffer->pixels);
     for (int y = 0; y < viewheight; y += 7)
         for (int x = 0; x < viewwidth; x += 5)
             ASSERT_EQ(pixels[(viewscreeny + y) * buffer->pitch + viewscreenx + x], Pixel(x, y)) << x << "," << y;
-    EXPECT_TRUE(spotvis[32][32]) << "the player's own tile counts as seen";
     screenBuffer = oldbuffer;
     screen = oldscreen;
     curSurface = oldcur;

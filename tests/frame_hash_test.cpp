@@ -12,6 +12,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,37 @@ TEST_F(FrameHash, HandBuiltViewsDrawAsStored) {
         synthetic::Build(synthetic::Scene(s));
         return Frame();
     });
+}
+
+// A frame is drawn a strip of columns at a time: at screen widths and view sizes whose view
+// window starts anywhere within a cache line, it shows what the drawing steps give in turn over
+// the whole view (clear, walls, sprites far to near, weapon, the copy into the screen buffer).
+TEST_F(FrameHash, StripsDrawWhatTheStepsDraw) {
+    synthetic::UsePages();
+    const Resolution odd[] = {{1366, 768}, {800, 600}, {1000, 700}};
+    for (const Resolution r : odd)
+        for (const int size : {4, 11, 17, 20, 21})
+            for (int s = 0; s < synthetic::SCENES; s++) {
+                OpenScreen(r, size);
+                synthetic::Build(synthetic::Scene(s));
+                byte *pixels = static_cast<byte *>(screenBuffer->pixels);
+                const size_t bytes = size_t(screenBuffer->pitch) * screenHeight;
+                std::memset(pixels, 0, bytes);
+                ThreeDRefresh();
+                const std::vector<byte> frame(pixels, pixels + bytes);
+
+                std::memset(pixels, 0, bytes);
+                std::memset(spotvis, 0, sizeof spotvis);
+                spotvis[player->tx][player->ty] = 1;
+                CalcViewVariables();
+                VGAClearScreen();
+                WallRefresh();
+                DrawScaleds();
+                DrawPlayerWeapon();
+                DrawPresentView(pixels, screenBuffer->pitch);
+                ASSERT_TRUE(std::equal(frame.begin(), frame.end(), pixels))
+                    << synthetic::names[s] << " " << r.w << "x" << r.h << " size " << size;
+            }
 }
 
 // The pages the renderer reads while the level's frames are drawn: with the level's map planes
