@@ -160,8 +160,10 @@ void InitDoorList() {
     doornum = 0;
 }
 
+// A door beside a door keeps its code: the jamb bit would turn it into no door at all (and a
+// door number past the pool).
 static void MarkJamb(int tx, int ty) {
-    if (TileInGrid(tx, ty)) tilemap[tx][ty] |= JAMBBIT;
+    if (TileInGrid(tx, ty) && !(tilemap[tx][ty] & DOORBIT)) tilemap[tx][ty] |= JAMBBIT;
 }
 
 void SpawnDoor(int tx, int ty, signed char vertical, int lock) {

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "act1.h"
+#include "agent.h"
+#include "state_ai.h"
 #include "testmaps.h"
 #include "testutil.h"
 
@@ -113,6 +115,26 @@ TEST_F(DoorTest, SpawnMarksDoorJambsAndFloor) {
     // The tiles across the passage are not jambs.
     EXPECT_EQ(tilemap[9][10], 0);
     EXPECT_EQ(tilemap[11][10], 0);
+}
+
+TEST_F(DoorTest, DoorsSideBySideKeepTheirCodesAndTheirSightLines) {
+    // Two vertical doors one above the other: each stands where the other marks a jamb.
+    Level l = Level::Walled(0);
+    l.Wall(10, 9, 5).Door(10, 10, true).Door(10, 11, true).Wall(10, 12, 5);
+    Build(l);
+    ASSERT_EQ(doornum, 2);
+    for (int d = 0; d < doornum; d++) {
+        SCOPED_TRACE(d);
+        const doorobj &door = doorobjlist[d];
+        EXPECT_EQ(tilemap[door.tx][door.ty], DOORBIT | d);
+    }
+    EXPECT_EQ(tilemap[10][9], 5 | JAMBBIT);
+    EXPECT_EQ(tilemap[10][12], 5 | JAMBBIT);
+    // A guard looking through the closed pair is stopped by the doors, not by a stray code.
+    PlacePlayer(14, 10);
+    plux = uint16_t(player->x >> 8);
+    pluy = uint16_t(player->y >> 8);
+    EXPECT_FALSE(CheckLine(PutActor(1, 6, 10)));
 }
 
 TEST_F(DoorTest, SixtyFifthDoorEndsTheProgram) {
