@@ -21,6 +21,7 @@
 #include "in.h"
 #include "numbers.h"
 #include "play.h"
+#include "play_fixture.h"
 #include "sd.h"
 #include "state.h"
 #include "state_ai.h"
@@ -40,36 +41,14 @@ inline int TilesApart(const objstruct *ob) {
     return std::max(std::abs(int(ob->tx) - int(player->tx)), std::abs(int(ob->ty) - int(player->ty)));
 }
 
-class BossFixture : public ::testing::Test {
+class BossFixture : public playtest::ScreenFixture {
   protected:
-    uint32_t clockMs = 50000;
-    testmaps::SilentAudio audio;
     std::unique_ptr<testmaps::MapFile> maps;
 
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        fullscreen = false;
-        screenWidth = 320;
-        screenHeight = 200;
-        VL_SetVGAPlaneMode();
-        IN_Reset();
-        IN_Startup();
-        CLK_SetManual(&clockMs);
-        WorldReset();
-        CombatReset();
-        BuildTables();
-        NewViewSize(19);
-        gamestate.difficulty = 2;
-        gamestate.health = 100;
-        gamestate.lives = 3;
-        gamestate.ammo = 8;
-        gamestate.nextlife = 40000;
-        gamestate.weapon = gamestate.selweapon = gamestate.bestweapon = weapon_pistol;
-        ingame = true;
-        tics = 1;
-        demoplayback = demorecord = false;
-        loadedgame = false;
-        playstate = exit_playing;
+        ScreenFixture::SetUp();
+        if (HasFatalFailure()) return;
+        playtest::NewGameWorld();
         DigiMode = DIGI_OFF;
     }
     void TearDown() override {
@@ -81,49 +60,26 @@ class BossFixture : public ::testing::Test {
         maps.reset();
         QuitHook = nullptr;
         DigiMode = DIGI_OFF;
-        godmode = 0;
-        IN_Reset();
-        CLK_SetManual(nullptr);
-        VL_Shutdown();
-        SDL_Quit();
+        ScreenFixture::TearDown();
     }
 
     // Builds the level in map slot 0 and sets it up as a new level would be.
     void Play(Level level, int difficulty = 2) {
         gamestate.difficulty = int16_t(difficulty);
-        maps.reset();
-        maps = std::make_unique<testmaps::MapFile>(std::vector<std::pair<int, Level>>{{0, level}});
-        gamestate.levelon = gamestate.episode = 0;
         gamestate.victory = 0;
         gamestate.health = 100;
         playstate = exit_playing;
         SoundMode = SFX_OFF;  // level setup caches no sounds
-        SetupGameLevel();
+        playtest::PlayLevel(maps, level);
         if (listening) SoundMode = SFX_PC;
-        US_InitRndT(0);
-        plux = uint16_t(player->x >> 8);
-        pluy = uint16_t(player->y >> 8);
     }
 
     // One frame of the world: doors, the push wall, then the actors (the player's own think
     // only when asked).
-    void Frames(int n, bool withPlayer = false) {
-        for (int i = 0; i < n; i++) {
-            madenoise = false;
-            MoveDoors();
-            MovePWalls();
-            // The successor is read after each actor has run, so that what it spawned runs too;
-            // a removed record keeps its link.
-            for (objstruct *ob = withPlayer ? player : player->next; ob; ob = ob->next) DoActor(ob);
-        }
-    }
+    void Frames(int n, bool withPlayer = false) { playtest::RunFrames(n, withPlayer); }
     template <typename Done>
     bool FramesUntil(int limit, Done done, bool withPlayer = false) {
-        for (int i = 0; i < limit; i++) {
-            if (done()) return true;
-            Frames(1, withPlayer);
-        }
-        return done();
+        return playtest::FramesUntil(limit, done, withPlayer);
     }
 
     // From now on each effect played is kept as the last one heard: every effect is given a
@@ -197,6 +153,20 @@ class BossFixture : public ::testing::Test {
         EXPECT_EQ(p->y, thrower->y);
         EXPECT_EQ(p->tx, thrower->tx);
         EXPECT_EQ(p->ty, thrower->ty);
+    }
+
+    // Sets up the thrower of the object code at (30, 30) with the player at each side of it in
+    // turn and once off the axes, and runs `check(thrower, angle from it to the player)`.
+    template <typename Check>
+    void AtEveryAim(word code, Check check) {
+        const struct {
+            int px, py, angle;
+        } aims[] = {{40, 30, 0}, {30, 20, 90}, {20, 30, 180}, {30, 40, 270}, {40, 20, 45}};
+        for (const auto &a : aims) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " angle " << a.angle);
+            Play(Level::Walled().Object(30, 30, code).Start(a.px, a.py));
+            check(player->next, a.angle);
+        }
     }
 
     objstruct *First(objclass_t cls) {

@@ -27,8 +27,8 @@
 #include "in.h"
 #include "levels.h"
 #include "numbers.h"
-#include "pagefile_writer.h"
 #include "play.h"
+#include "play_fixture.h"
 #include "pm.h"
 #include "state.h"
 #include "state_ai.h"
@@ -40,18 +40,6 @@
 namespace {
 
 using testmaps::Level;
-
-// A page file of plain walls and empty sprites: enough for the renderer to mark what the
-// player sees and to hand him what he walks over.
-void WritePlainPageFile(const char *name) {
-    mkdata::PageFileContent content;
-    content.walls.resize(128);
-    for (size_t w = 0; w < content.walls.size(); w++)
-        for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
-    content.sprites.resize(NUMSPRITES);
-    content.sounds.push_back({std::vector<uint8_t>(100, 128)});
-    WriteBytes(name, mkdata::WritePageFile(content));
-}
 
 bool IsBoss(const objstruct *ob) {
     switch (ob->objclass) {
@@ -66,31 +54,9 @@ bool IsBoss(const objstruct *ob) {
     }
 }
 
-class BossLevels : public ::testing::Test {
+class BossLevels : public playtest::ScreenFixture {
   protected:
-    uint32_t clockMs = 50000;
-    testmaps::SilentAudio audio;
     std::unique_ptr<testmaps::MapFile> maps;
-
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        fullscreen = false;
-        screenWidth = 320;
-        screenHeight = 200;
-        VL_SetVGAPlaneMode();
-        IN_Reset();
-        IN_Startup();
-        CLK_SetManual(&clockMs);
-        BuildTables();
-        NewViewSize(19);
-    }
-    void TearDown() override {
-        godmode = 0;
-        IN_Reset();
-        CLK_SetManual(nullptr);
-        VL_Shutdown();
-        SDL_Quit();
-    }
 
     // Sets up the generated map of the slot as level setup would in a new game.
     void Load(const mkdata::MapPlanes &m, int episode) {
@@ -101,7 +67,7 @@ class BossLevels : public ::testing::Test {
         }
         maps.reset();
         maps = std::make_unique<testmaps::MapFile>(std::vector<std::pair<int, Level>>{{episode * 10 + 8, level}});
-        WritePlainPageFile("vswap.tst");
+        playtest::WritePlainPageFile("vswap.tst");
         PM_Startup();
         WorldReset();
         CombatReset();

@@ -155,17 +155,11 @@ TEST_F(Bosses, ThrowersAimTheirMissileAtThePlayer) {
         {BULK, T_VenomThrow, cl_rocket, &s_rocket, 0x2000},
         {DECOY, T_DecoyFire, cl_fire, &s_fire1, 0x1200},
     };
-    const struct {
-        int px, py, angle;
-    } aims[] = {{40, 30, 0}, {30, 20, 90}, {20, 30, 180}, {30, 40, 270}, {40, 20, 45}};
     for (const auto &r : rows)
-        for (const auto &a : aims) {
-            SCOPED_TRACE(testing::Message() << "code " << r.code << " angle " << a.angle);
-            Play(Level::Walled().Object(30, 30, r.code).Start(a.px, a.py));
-            objstruct *boss = player->next;
+        AtEveryAim(r.code, [&](objstruct *boss, int angle) {
             r.thrower(boss);
-            ExpectLaunched(lastobj, boss, r.cls, r.state, r.speed, a.angle);
-        }
+            ExpectLaunched(lastobj, boss, r.cls, r.state, r.speed, angle);
+        });
 }
 
 TEST_F(Bosses, ARocketPuffsSmokeEveryThreeTicsThatNeverBlocksAndGoesAway) {

@@ -227,20 +227,14 @@ TEST_F(BossesB, LaunchesAimAtThePlayerAndTheReaverSpreadsItsPair) {
         {REAVER, &s_reavershoot4, cl_hrocket, &s_hrocket, REAVERFIRESND, 4},
         {HERALD, &s_heraldshoot2, cl_spark, &s_spark1, HERALDFIRESND, 0},
     };
-    const struct {
-        int px, py, angle;
-    } aims[] = {{40, 30, 0}, {30, 20, 90}, {20, 30, 180}, {30, 40, 270}, {40, 20, 45}};
     for (const auto &r : rows)
-        for (const auto &a : aims) {
-            SCOPED_TRACE(testing::Message() << "code " << r.code << " angle " << a.angle);
-            Play(Level::Walled().Object(30, 30, r.code).Start(a.px, a.py));
+        AtEveryAim(r.code, [&](objstruct *boss, int angle) {
             Listen();
-            objstruct *boss = player->next;
             boss->state = r.state;
             T_Launch(boss);
             EXPECT_EQ(Heard(), r.sound);
-            ExpectLaunched(Newest(r.cls), boss, r.cls, r.first, 0x2000, (a.angle + r.offset + 360) % 360);
-        }
+            ExpectLaunched(Newest(r.cls), boss, r.cls, r.first, 0x2000, (angle + r.offset + 360) % 360);
+        });
 }
 
 TEST_F(BossesB, TheReaversLaunchFiresTheChainGunAsWell) {

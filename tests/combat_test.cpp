@@ -9,6 +9,7 @@
 #include "draw.h"
 #include "game.h"
 #include "play.h"
+#include "play_fixture.h"
 #include "state.h"
 #include "state_ai.h"
 #include "testmaps.h"
@@ -27,56 +28,22 @@ constexpr word START_EAST = 20, START_WEST = 22;
 class Combat : public ::testing::Test {
   protected:
     void SetUp() override {
-        WorldReset();
-        CombatReset();
-        gamestate.difficulty = 2;
-        gamestate.health = 100;
-        gamestate.lives = 3;
-        gamestate.ammo = 8;
-        gamestate.nextlife = 40000;
-        gamestate.weapon = gamestate.selweapon = gamestate.bestweapon = weapon_pistol;
-        ingame = true;
+        playtest::NewGameWorld();
         viewsize = 21;  // full-screen view: the status bar is not drawn
-        tics = 1;
-        demoplayback = demorecord = false;
-        loadedgame = false;
-        playstate = exit_playing;
     }
     void TearDown() override { maps.reset(); }
     testmaps::SilentAudio audio;
 
     // Builds the level in map slot 0 and sets it up as a new level would be.
-    void Play(Level level) {
-        maps = std::make_unique<testmaps::MapFile>(std::vector<std::pair<int, Level>>{{0, level}});
-        gamestate.levelon = gamestate.episode = 0;
-        SetupGameLevel();
-        US_InitRndT(0);
-        plux = uint16_t(player->x >> 8);
-        pluy = uint16_t(player->y >> 8);
-    }
+    void Play(Level level) { playtest::PlayLevel(maps, level); }
 
     // Runs the world without the player's own think: doors, the push wall, every other actor.
-    void Frames(int n, bool noise = false) {
-        for (int i = 0; i < n; i++) {
-            madenoise = noise;
-            MoveDoors();
-            MovePWalls();
-            for (objstruct *ob = player->next; ob;) {
-                objstruct *next = ob->next;
-                DoActor(ob);
-                ob = next;
-            }
-        }
-    }
+    void Frames(int n, bool noise = false) { playtest::RunFrames(n, false, noise); }
 
     // Runs until `done` holds, at most `limit` frames; true if it held.
     template <typename Done>
     bool FramesUntil(int limit, Done done, bool noise = false) {
-        for (int i = 0; i < limit; i++) {
-            if (done()) return true;
-            Frames(1, noise);
-        }
-        return done();
+        return playtest::FramesUntil(limit, done, false, noise);
     }
 
     objstruct *Enemy(int index = 0) {
