@@ -14,8 +14,8 @@
 #include "in.h"
 #include "inter.h"
 #include "play.h"
+#include "play_fixture.h"
 #include "numbers.h"
-#include "pagefile_writer.h"
 #include "pm.h"
 #include "testmaps.h"
 #include "testutil.h"
@@ -51,58 +51,21 @@ Level SwitchLevel(word marker, bool secret) {
     return Level::Walled(secret ? 0 : 1).Start(30, 30, EAST).Wall(31, 30, EXITSWITCH).Wall(5, 5, marker);
 }
 
-// A page file of plain striped walls and empty sprites, enough to draw every frame.
-void WritePlainPageFile(const char *name) {
-    mkdata::PageFileContent content;
-    content.walls.resize(128);
-    for (size_t w = 0; w < content.walls.size(); w++)
-        for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
-    content.sprites.resize(NUMSPRITES);
-    content.sounds.push_back({std::vector<uint8_t>(100, 128)});
-    WriteBytes(name, mkdata::WritePageFile(content));
-}
-
-class Game : public ::testing::Test {
+class Game : public playtest::GameFixture {
   protected:
-    ScratchDir dir;
-    uint32_t clockMs = 50000;
-    testmaps::SilentAudio audio;
     std::unique_ptr<testmaps::MapFile> file;
 
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ResetParameters();
-        fullscreen = false;
-        screenWidth = 320;
-        screenHeight = 200;
-        VL_SetVGAPlaneMode();
-        std::strcpy(extension, "tst");
-        WritePlainPageFile("vswap.tst");
-        PM_Startup();
-        IN_Reset();
-        IN_Startup();
-        CLK_SetManual(&clockMs);
-        SetDefaultControls();
-        WorldReset();
-        CombatReset();
-        BuildTables();
-        NewViewSize(19);
-        loadedgame = demoplayback = demorecord = startgame = false;
-        playloopFrameLimit = 0;
-        singlestep = 0;
+        GameFixture::SetUp();
+        if (HasFatalFailure()) return;
         extravbls = 1;
         intermissionHook = AcknowledgeIntermission;
     }
     void TearDown() override {
         file.reset();
         gameloopLevelLimit = 0;
-        playloopFrameHook = nullptr;
         intermissionHook = nullptr;
-        IN_Reset();
-        CLK_SetManual(nullptr);
-        PM_Shutdown();
-        VL_Shutdown();
-        SDL_Quit();
+        GameFixture::TearDown();
     }
     void Maps(const std::vector<std::pair<int, Level>> &levels) {
         file = std::make_unique<testmaps::MapFile>(levels);

@@ -1,6 +1,6 @@
 // Set-ups shared by the tests that play levels: the 320 by 200 screen on the dummy driver with
-// input and a clock the test drives, a plain page file, a new game's player, a fixture level set
-// up in map slot 0, and frames of the world.
+// input and a clock the test drives, a scratch directory with a plain page file for the game
+// loop, a new game's player, a fixture level set up in map slot 0, and frames of the world.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "numbers.h"
 #include "pagefile_writer.h"
 #include "play.h"
+#include "pm.h"
 #include "state.h"
 #include "testmaps.h"
 #include "testutil.h"
@@ -117,6 +118,34 @@ class ScreenFixture : public ::testing::Test {
         CLK_SetManual(nullptr);
         VL_Shutdown();
         SDL_Quit();
+    }
+};
+
+// The screen with the start-up parameters, and a scratch directory as the working directory
+// holding a plain page file, the default controls and a fresh world, for the game loop.
+class GameFixture : public ScreenFixture {
+  protected:
+    ScratchDir dir;
+
+    void SetUp() override {
+        ResetParameters();
+        ScreenFixture::SetUp();
+        if (HasFatalFailure()) return;
+        std::strcpy(extension, "tst");
+        WritePlainPageFile("vswap.tst");
+        PM_Startup();
+        SetDefaultControls();
+        WorldReset();
+        CombatReset();
+        loadedgame = demoplayback = demorecord = startgame = false;
+        playloopFrameLimit = 0;
+        singlestep = 0;
+    }
+    void TearDown() override {
+        playloopFrameHook = nullptr;
+        playloopFrameLimit = 0;
+        PM_Shutdown();
+        ScreenFixture::TearDown();
     }
 };
 

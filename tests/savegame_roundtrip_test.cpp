@@ -21,6 +21,7 @@
 #include "numbers.h"
 #include "pagefile_writer.h"
 #include "play.h"
+#include "play_fixture.h"
 #include "pm.h"
 #include "savegame.h"
 #include "savegame_testutil.h"
@@ -59,56 +60,22 @@ const Phases *PhasesOf(const objstruct *ob) {
     return nullptr;
 }
 
-class SaveRoundTrip : public ::testing::Test {
+class SaveRoundTrip : public playtest::GameFixture {
 protected:
-    ScratchDir dir;
-    uint32_t clockMs = 50000;
-    testmaps::SilentAudio audio;
     std::string savefile;
 
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ResetParameters();
-        fullscreen = false;
-        screenWidth = 320;
-        screenHeight = 200;
-        VL_SetVGAPlaneMode();
-        std::strcpy(extension, "tst");
-        mkdata::PageFileContent content;
-        content.walls.resize(128);
-        for (size_t w = 0; w < content.walls.size(); w++)
-            for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
-        content.sprites.resize(NUMSPRITES);
-        content.sounds.push_back({std::vector<uint8_t>(100, 128)});
-        WriteBytes("vswap.tst", mkdata::WritePageFile(content));
-        PM_Startup();
-        IN_Reset();
-        IN_Startup();
-        CLK_SetManual(&clockMs);
-        SetDefaultControls();
-        WorldReset();
-        CombatReset();
-        BuildTables();
+        GameFixture::SetUp();
+        if (HasFatalFailure()) return;
         SetupWalls();
-        NewViewSize(19);
-        loadedgame = demoplayback = demorecord = startgame = false;
-        playloopFrameLimit = 0;
-        singlestep = 0;
         extravbls = 0;
         savefile = dir.path() + "/savegam4.tst";
         saveMessageHook = [](const char *text) { ADD_FAILURE() << "message: " << text; };
     }
     void TearDown() override {
         saveMessageHook = nullptr;
-        playloopFrameHook = nullptr;
-        playloopFrameLimit = 0;
-        godmode = 0;
-        IN_Reset();
-        CLK_SetManual(nullptr);
         testmaps::ReleaseMaps();
-        PM_Shutdown();
-        VL_Shutdown();
-        SDL_Quit();
+        GameFixture::TearDown();
     }
 
     // The set's first map with two doors and two secret walls that can slide, in slot 0.
