@@ -6,6 +6,7 @@
 
 #include "clock.h"
 #include "in.h"
+#include "pretend_devices.h"
 #include "testutil.h"
 
 namespace {
@@ -30,46 +31,32 @@ void PushNothing() {
     SDL_PushEvent(&e);
 }
 
-// A pretend mouse and joystick whose state the tests set.
-struct Pretend {
-    Uint8 mouse = 0;  // SDL masks: 1 left, 2 middle, 4 right
-    int mx = 0, my = 0;
-    int warps = 0;
-    uint32_t joyButtons = 0;
-    Sint16 axis[2] = {0, 0};
-    Uint8 hat = 0;
+using devicetest::devices;
+
+// What the tests script on top of the devices' state.
+struct Script {
     // Scripted releases: after this many reads of the mouse the button comes up.
     int mouseReadsLeft = -1;
     // A key that goes down at the next read of the mouse, once a wait has begun.
     int keyOnRead = 0;
-} pretend;
+} script;
 
 uint32_t clockMs;
 
-Uint8 PretendMouse(int *x, int *y) {
-    if (x) *x = pretend.mx;
-    if (y) *y = pretend.my;
-    if (pretend.mouseReadsLeft > 0 && --pretend.mouseReadsLeft == 0) pretend.mouse = 0;
-    if (pretend.keyOnRead) {
-        PushKey(pretend.keyOnRead, true);
-        pretend.keyOnRead = 0;
+Uint8 ScriptedMouse(int *x, int *y) {
+    if (script.mouseReadsLeft > 0 && --script.mouseReadsLeft == 0) devices.mouse = 0;
+    if (script.keyOnRead) {
+        PushKey(script.keyOnRead, true);
+        script.keyOnRead = 0;
     }
     PushNothing();  // something for an event wait to take, as a real release would give
     clockMs++;
-    return pretend.mouse;
+    return devicetest::Mouse(x, y);
 }
-void PretendWarp(Uint16 x, Uint16 y) {
-    pretend.mx = x;
-    pretend.my = y;
-    pretend.warps++;
-}
-Uint8 PretendJoyButton(int j) { return (pretend.joyButtons >> j) & 1; }
-Sint16 PretendJoyAxis(int a) { return a < 2 ? pretend.axis[a] : 0; }
-Uint8 PretendJoyHat(int) { return pretend.hat; }
 
-const IN_DeviceReaders mouseOnly{PretendMouse, PretendWarp, 0, 0, nullptr, nullptr, nullptr};
-const IN_DeviceReaders withJoystick{PretendMouse,     PretendWarp,    40, 1, PretendJoyButton,
-                                    PretendJoyAxis, PretendJoyHat};
+const IN_DeviceReaders mouseOnly{ScriptedMouse, devicetest::Warp, 0, 0, nullptr, nullptr, nullptr};
+const IN_DeviceReaders withJoystick{ScriptedMouse,       devicetest::Warp,  40, 1, devicetest::JoyButton,
+                                    devicetest::JoyAxis, devicetest::JoyHat};
 
 class Input : public ::testing::Test {
 protected:
@@ -78,7 +65,8 @@ protected:
         ResetParameters();
         fullscreen = false;
         IN_Reset();
-        pretend = Pretend{};
+        devices = devicetest::Devices{};
+        script = Script{};
         clockMs = 1000;
         CLK_SetManual(&clockMs);
         QuitHook = ThrowQuit;
@@ -312,7 +300,7 @@ TEST_F(Input, CursorButtonsAreTheControlAndAltKeys) {
     EXPECT_TRUE(info.button0);
     EXPECT_FALSE(info.button1);
     PushKey(SDLK_LALT, true);
-    pretend.mouse = 7;  // the mouse is not read here
+    devices.mouse = 7;  // the mouse is not read here
     IN_ReadControl(0, &info);
     EXPECT_TRUE(info.button0);
     EXPECT_TRUE(info.button1);
@@ -332,7 +320,7 @@ TEST_F(Input, MouseButtonsCountLeftRightMiddle) {
     } cases[] = {{0, 0}, {SDL_BUTTON_LMASK, 1}, {SDL_BUTTON_RMASK, 2}, {SDL_BUTTON_MMASK, 4},
                  {SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 3}, {0xFF, 7}};
     for (auto c : cases) {
-        pretend.mouse = c.sdl;
+        devices.mouse = c.sdl;
         EXPECT_EQ(IN_MouseButtons(), c.game) << int(c.sdl);
     }
     MousePresent = false;
@@ -344,7 +332,7 @@ TEST_F(Input, CenterMouseWarpsToTheScreenCentre) {
     screenHeight = 400;
     Start();
     IN_CenterMouse();
-    EXPECT_EQ(pretend.warps, 1);
+    EXPECT_EQ(devices.warps, 1);
     int x, y;
     IN_GetMouseState(&x, &y);
     EXPECT_EQ(x, 320);
@@ -369,7 +357,7 @@ TEST_F(Input, JoystickButtonsStopAtThirtyTwo) {
     Start(&withJoystick);
     EXPECT_TRUE(IN_JoyPresent());
     EXPECT_EQ(JoyNumButtons, 32);
-    pretend.joyButtons = 0x80000005u;
+    devices.joyButtons = 0x80000005u;
     EXPECT_EQ(uint32_t(IN_JoyButtons()), 0x80000005u);
 }
 
@@ -377,9 +365,9 @@ TEST_F(Input, JoystickDeltaAddsTheHatAndClamps) {
     param_joystickhat = -1;
     Start(&withJoystick);
     int dx, dy;
-    pretend.axis[0] = 32767;
-    pretend.axis[1] = -32768;
-    pretend.hat = SDL_HAT_LEFTDOWN;
+    devices.axis[0] = 32767;
+    devices.axis[1] = -32768;
+    devices.hat = SDL_HAT_LEFTDOWN;
     IN_GetJoyDelta(&dx, &dy);  // no hat in use: the axes alone
     EXPECT_EQ(dx, 127);
     EXPECT_EQ(dy, -128);
@@ -388,8 +376,8 @@ TEST_F(Input, JoystickDeltaAddsTheHatAndClamps) {
     IN_GetJoyDelta(&dx, &dy);
     EXPECT_EQ(dx, 0);    // 127 - 127
     EXPECT_EQ(dy, -1);   // -128 + 127
-    pretend.axis[0] = pretend.axis[1] = 12800;  // 50
-    pretend.hat = SDL_HAT_RIGHTUP;
+    devices.axis[0] = devices.axis[1] = 12800;  // 50
+    devices.hat = SDL_HAT_RIGHTUP;
     IN_GetJoyDelta(&dx, &dy);
     EXPECT_EQ(dx, 127);  // 177 clamped
     EXPECT_EQ(dy, -77);
@@ -397,8 +385,8 @@ TEST_F(Input, JoystickDeltaAddsTheHatAndClamps) {
     IN_GetJoyFineDelta(&dx, &dy);
     EXPECT_EQ(dx, 127);
     EXPECT_EQ(dy, 127);
-    pretend.axis[0] = -300;
-    pretend.axis[1] = 40;
+    devices.axis[0] = -300;
+    devices.axis[1] = 40;
     IN_GetJoyFineDelta(&dx, &dy);
     EXPECT_EQ(dx, -128);
     EXPECT_EQ(dy, 40);
@@ -461,7 +449,7 @@ TEST_F(Input, UserInputEndsOnAKey) {
     // A key pressed before the wait was cleared by its start; one pressed during it counts.
     EXPECT_FALSE(IN_UserInput(10));
     EXPECT_GE(clockMs - start, 142u);
-    pretend.keyOnRead = SDLK_SPACE;
+    script.keyOnRead = SDLK_SPACE;
     const uint32_t second = clockMs;
     EXPECT_TRUE(IN_UserInput(700));
     EXPECT_LT(clockMs - second, 20u);
@@ -469,25 +457,25 @@ TEST_F(Input, UserInputEndsOnAKey) {
 
 TEST_F(Input, AHeldMouseButtonEndsTheWaitOnlyWhenPressedAgain) {
     Start();
-    pretend.mouse = SDL_BUTTON_LMASK;  // held since before the wait
+    devices.mouse = SDL_BUTTON_LMASK;  // held since before the wait
     IN_StartAck();
     EXPECT_FALSE(IN_CheckAck());
     EXPECT_FALSE(IN_CheckAck());
-    pretend.mouse = 0;  // released...
+    devices.mouse = 0;  // released...
     EXPECT_FALSE(IN_CheckAck());
-    pretend.mouse = SDL_BUTTON_RMASK;  // ...and a new press, let go two reads later
-    pretend.mouseReadsLeft = 3;
+    devices.mouse = SDL_BUTTON_RMASK;  // ...and a new press, let go two reads later
+    script.mouseReadsLeft = 3;
     EXPECT_TRUE(IN_CheckAck());
-    EXPECT_EQ(pretend.mouse, 0) << "the wait returned before the button came up";
+    EXPECT_EQ(devices.mouse, 0) << "the wait returned before the button came up";
 }
 
 TEST_F(Input, UserInputIgnoresAButtonHeldFromBefore) {
     Start(&withJoystick);
-    pretend.joyButtons = 1u << 13;  // bit 17 of the acknowledge bits: still examined
+    devices.joyButtons = 1u << 13;  // bit 17 of the acknowledge bits: still examined
     const uint32_t start = clockMs;
     EXPECT_FALSE(IN_UserInput(70));
     EXPECT_GE(clockMs - start, 1000u);
-    pretend.joyButtons = 1u << 14;  // bit 18: never examined
+    devices.joyButtons = 1u << 14;  // bit 18: never examined
     EXPECT_FALSE(IN_UserInput(7));
 }
 
@@ -503,7 +491,7 @@ TEST_F(Input, StartupSeesAJKeyPressedWhileTheManagersStarted) {
 TEST_F(Input, AckWaitsForAKey) {
     Start();
     PushKey(SDLK_ESCAPE, true);  // pressed before the wait: does not count
-    pretend.keyOnRead = SDLK_RETURN;
+    script.keyOnRead = SDLK_RETURN;
     IN_Ack();
     EXPECT_EQ(LastScan, int(SDLK_RETURN));
 }

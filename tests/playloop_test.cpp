@@ -10,6 +10,7 @@
 #include "game.h"
 #include "in.h"
 #include "play.h"
+#include "pretend_devices.h"
 #include "state.h"
 #include "vl.h"
 
@@ -17,29 +18,9 @@ namespace {
 
 uint32_t clockMs;
 
-// A pretend mouse and joystick.
-struct Devices {
-    Uint8 mouse = 0;
-    int mx = 160, my = 120;
-    int warps = 0;
-    uint32_t joyButtons = 0;
-    Sint16 axis[2] = {0, 0};
-} devices;
-
-Uint8 MouseState(int *x, int *y) {
-    if (x) *x = devices.mx;
-    if (y) *y = devices.my;
-    return devices.mouse;
-}
-void Warp(Uint16 x, Uint16 y) {
-    devices.mx = x;
-    devices.my = y;
-    devices.warps++;
-}
-Uint8 JoyButton(int j) { return (devices.joyButtons >> j) & 1; }
-Sint16 JoyAxis(int a) { return a < 2 ? devices.axis[a] : 0; }
-Uint8 JoyHat(int) { return 0; }
-const IN_DeviceReaders readers{MouseState, Warp, 12, 0, JoyButton, JoyAxis, JoyHat};
+using devicetest::devices;
+const IN_DeviceReaders readers{devicetest::Mouse, devicetest::Warp,     12, 0, devicetest::JoyButton,
+                               devicetest::JoyAxis, devicetest::JoyHat};
 
 void PushKey(int sym, bool down) {
     SDL_Event e{};
@@ -59,7 +40,7 @@ protected:
         IN_Reset();
         IN_SetDeviceReaders(&readers);
         IN_Startup();
-        devices = Devices{};
+        devices = devicetest::Devices{.mx = 160, .my = 120};  // the pointer at the centre
         clockMs = 100000;
         CLK_SetManual(&clockMs);
         SetDefaultControls();
