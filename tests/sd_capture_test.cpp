@@ -3,18 +3,15 @@
 // player's left that is louder in the left channel. The figures are printed; set
 // TALVORN_CAPTURE_OUT to a file name to keep the raw capture (44100 Hz, 16-bit, stereo).
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "disk_capture.h"
 #include "numbers.h"
 #include "sd_testutil.h"
 
@@ -64,40 +61,9 @@ Bytes Tone() {
     return b;
 }
 
-// Mean power of one frequency in channel `ch` over frames [from, to): a quarter of the squared
-// amplitude of a steady tone, whatever the window's length.
-double Goertzel(const std::vector<short> &pcm, int ch, long from, long to, double hz) {
-    const double w = 2 * kPi * hz / kRate, k = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (long f = from; f < to; f++) {
-        const double s = pcm[size_t(2 * f + ch)] + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double n = double(to - from);
-    return (s1 * s1 + s2 * s2 - k * s1 * s2) / (n * n);
-}
-
-long FileFrames(const std::string &path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? long(st.st_size / 4) : 0;
-}
-
-// Waits until the device has played `frames` frames (the driver writes as fast as it can).
-void WaitForFrames(const std::string &path, long frames) {
-    while (FileFrames(path) < frames) std::this_thread::yield();
-}
-
 TEST(SoundCapture, SongEffectAndPlacedSoundOnTheDiskDriver) {
     ScratchDir dir;
-    const std::string raw = dir.path() + "/capture.raw";
-    CloseAudioCompletely();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    const char *was = getenv("SDL_AUDIODRIVER");
-    const std::string previous = was ? was : "";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    DiskCapture capture(dir.path() + "/capture.raw");
 
     const Bytes tone = Tone();
     const std::vector<Bytes> pagelist = {Bytes(tone.begin(), tone.begin() + 4096),
@@ -127,31 +93,20 @@ TEST(SoundCapture, SongEffectAndPlacedSoundOnTheDiskDriver) {
     // The driver runs far faster than real time, so a step lands at an unknown point between
     // the frame counts read just before and just after it.
     SD_StartMusic(MUSICBASE);
-    const long songStarted = FileFrames(raw);
-    WaitForFrames(raw, songStarted + 6 * kRate / 5);  // the song alone
-    const long effectCall = FileFrames(raw);
+    const long songStarted = capture.Frames();
+    capture.WaitFor(songStarted + 6 * kRate / 5);  // the song alone
+    const long effectCall = capture.Frames();
     SD_PlaySound(NOUSESND);
-    WaitForFrames(raw, FileFrames(raw) + kRate);
-    viewx = viewy = TileCentre(32);  // facing east: the north is on the left
-    viewcos = TILEUNIT;
-    viewsin = 0;
-    const long placedCall = FileFrames(raw);
-    PlaySoundLocGlobal(GUARDALERTSND, viewx, viewy - 3 * TILEUNIT);
-    WaitForFrames(raw, FileFrames(raw) + 3 * kRate / 2);
+    capture.WaitFor(capture.Frames() + kRate);
+    const long placedCall = PlayThreeTilesLeft(capture, GUARDALERTSND);
+    capture.WaitFor(capture.Frames() + 3 * kRate / 2);
     SD_Shutdown();
     CloseAudioCompletely();
     CAL_ShutdownAudioFile();
 
-    // Read the capture.
-    const Bytes bytes = ReadBytes(raw);
-    std::vector<short> pcm(bytes.size() / 2);
-    for (size_t i = 0; i < pcm.size(); i++) pcm[i] = short(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    const std::vector<short> pcm = capture.Samples();
     const long frames = long(pcm.size() / 2);
     ASSERT_GT(frames, placedCall + kRate);
-    if (const char *keep = getenv("TALVORN_CAPTURE_OUT")) {
-        std::error_code ec;
-        std::filesystem::copy_file(raw, keep, std::filesystem::copy_options::overwrite_existing, ec);
-    }
 
     // Tempo: note onsets, each the first loud frame after 20 ms of quiet.
     std::vector<long> onsets;
@@ -219,13 +174,6 @@ TEST(SoundCapture, SongEffectAndPlacedSoundOnTheDiskDriver) {
            "panning 255/143 = %.3f)\n",
            double(digiStart + 2205 - placedCall) / kRate, ratio, 20 * std::log10(ratio), 255.0 / 143.0);
 
-    if (previous.empty())
-        unsetenv("SDL_AUDIODRIVER");
-    else
-        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-    unsetenv("SDL_DISKAUDIOFILE");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    ResetParameters();
 }
 
 }  // namespace

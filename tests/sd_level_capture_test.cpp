@@ -2,21 +2,18 @@
 // tempo its delays give, a treasure effect over it, and a guard's alert placed to the player's
 // left, louder in the left channel. Figures are printed; TALVORN_CAPTURE_OUT keeps the capture.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "content.h"
+#include "disk_capture.h"
 #include "game.h"
 #include "numbers.h"
 #include "sd_testutil.h"
@@ -27,27 +24,6 @@ using namespace sdtest;
 
 constexpr int kRate = 44100;
 constexpr int kTick = kRate / 700;  // frames per music tick
-constexpr double kPi = 3.14159265358979323846;
-
-long FileFrames(const std::string &path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? long(st.st_size / 4) : 0;
-}
-void WaitForFrames(const std::string &path, long frames) {
-    while (FileFrames(path) < frames) std::this_thread::yield();
-}
-
-double Goertzel(const std::vector<short> &pcm, int ch, long from, long to, double hz) {
-    const double w = 2 * kPi * hz / kRate, k = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (long f = from; f < to; f++) {
-        const double s = pcm[size_t(2 * f + ch)] + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double n = double(to - from);
-    return (s1 * s1 + s2 * s2 - k * s1 * s2) / (n * n);
-}
 
 long FirstSound(const std::vector<short> &pcm, long from) {
     for (long f = from; 2 * f < long(pcm.size()); f++)
@@ -57,14 +33,7 @@ long FirstSound(const std::vector<short> &pcm, long from) {
 
 TEST(LevelCapture, FirstLevelSongEffectAndPlacedAlert) {
     ScratchDir dir;
-    const std::string raw = dir.path() + "/level.raw";
-    CloseAudioCompletely();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    const char *was = getenv("SDL_AUDIODRIVER");
-    const std::string previous = was ? was : "";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    DiskCapture capture(dir.path() + "/level.raw");
 
     // The builder's effects, songs and digitized sounds of this build.
     std::strcpy(extension, "tst");
@@ -90,19 +59,15 @@ TEST(LevelCapture, FirstLevelSongEffectAndPlacedAlert) {
     CA_LoadAllSounds();
 
     gamestate = gametype{};  // episode 0, level 0
-    const long songCall = FileFrames(raw);
+    const long songCall = capture.Frames();
     StartMusic();
-    const long songStarted = FileFrames(raw);
-    WaitForFrames(raw, songStarted + 4 * kRate);
-    const long effectCall = FileFrames(raw);
+    const long songStarted = capture.Frames();
+    capture.WaitFor(songStarted + 4 * kRate);
+    const long effectCall = capture.Frames();
     SD_PlaySound(TREASURE1SND);
-    WaitForFrames(raw, FileFrames(raw) + kRate);
-    viewx = viewy = TileCentre(32);  // facing east: the north is on the left
-    viewcos = TILEUNIT;
-    viewsin = 0;
-    const long placedCall = FileFrames(raw);
-    PlaySoundLocGlobal(GUARDALERTSND, viewx, viewy - 3 * TILEUNIT);
-    WaitForFrames(raw, FileFrames(raw) + 2 * kRate);
+    capture.WaitFor(capture.Frames() + kRate);
+    const long placedCall = PlayThreeTilesLeft(capture, GUARDALERTSND);
+    capture.WaitFor(capture.Frames() + 2 * kRate);
 
     const int songChunk = STARTMUSIC + lastmusicchunk;
     const Bytes song(audiosegs[songChunk], audiosegs[songChunk] + CA_AudioChunkLength(songChunk));
@@ -126,15 +91,9 @@ TEST(LevelCapture, FirstLevelSongEffectAndPlacedAlert) {
     CAL_ShutdownAudioFile();
     PM_Shutdown();
 
-    const Bytes bytes = ReadBytes(raw);
-    std::vector<short> pcm(bytes.size() / 2);
-    for (size_t i = 0; i < pcm.size(); i++) pcm[i] = short(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    const std::vector<short> pcm = capture.Samples();
     const long frames = long(pcm.size() / 2);
     ASSERT_GT(frames, placedCall + digiFrames);
-    if (const char *keep = getenv("TALVORN_CAPTURE_OUT")) {
-        std::error_code ec;
-        std::filesystem::copy_file(raw, keep, std::filesystem::copy_options::overwrite_existing, ec);
-    }
 
     // The song: the capture from its first sound on against the song rendered at its delays,
     // and at 5 % slower and faster; the correlation peaks for the written tempo.
@@ -222,14 +181,6 @@ TEST(LevelCapture, FirstLevelSongEffectAndPlacedAlert) {
            "right %.3f, left/right %.3f (%.2f dB; panning 255/143 = %.3f)\n",
            sideGain, 1.0 - 143.0 / 255.0, gainLeft, gainRight, ratio, 20 * std::log10(ratio),
            255.0 / 143.0);
-
-    if (previous.empty())
-        unsetenv("SDL_AUDIODRIVER");
-    else
-        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-    unsetenv("SDL_DISKAUDIOFILE");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    ResetParameters();
 }
 
 }  // namespace
