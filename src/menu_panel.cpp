@@ -493,18 +493,46 @@ int CP_NewGame(int) {
 // Sound
 // ---------------------------------------------------------------------------------------------
 
+// What each item of the sound menu chooses: a device and the mode it sets there, with what
+// follows the change.
+enum class SoundDevice { effects, digitized, music };
+struct SoundChoice {
+    int item;
+    SoundDevice device;
+    int mode;
+    bool load;       // the effects of the new mode are loaded
+    bool shoot;      // the change is acknowledged with the menu's gunshot
+    bool menuMusic;  // the menu's song starts again
+};
+static constexpr SoundChoice soundChoices[] = {
+    {0, SoundDevice::effects, SFX_OFF, false, false, false},
+    {1, SoundDevice::effects, SFX_PC, true, true, false},
+    {2, SoundDevice::effects, SFX_ADLIB, true, true, false},
+    {5, SoundDevice::digitized, DIGI_OFF, false, false, false},
+    {7, SoundDevice::digitized, DIGI_MIXER, false, true, false},
+    {10, SoundDevice::music, MUS_OFF, false, true, false},
+    {11, SoundDevice::music, MUS_ADLIB, false, true, true},
+};
+
+static const SoundChoice *SoundChoiceOf(int item) {
+    for (const SoundChoice &c : soundChoices)
+        if (c.item == item) return &c;
+    return nullptr;
+}
+
+static int CurrentSoundMode(SoundDevice device) {
+    switch (device) {
+    case SoundDevice::effects: return SoundMode;
+    case SoundDevice::digitized: return DigiMode;
+    case SoundDevice::music: return MusicMode;
+    }
+    return -1;
+}
+
 // Whether the mode an item of the sound menu stands for is the current one.
 static bool SoundItemOn(int i) {
-    switch (i) {
-    case 0: return SoundMode == SFX_OFF;
-    case 1: return SoundMode == SFX_PC;
-    case 2: return SoundMode == SFX_ADLIB;
-    case 5: return DigiMode == DIGI_OFF;
-    case 7: return DigiMode == DIGI_MIXER;
-    case 10: return MusicMode == MUS_OFF;
-    case 11: return MusicMode == MUS_ADLIB;
-    default: return false;
-    }
+    const SoundChoice *c = SoundChoiceOf(i);
+    return c && CurrentSoundMode(c->device) == c->mode;
 }
 
 void DrawSoundMenu() {
@@ -526,6 +554,24 @@ void DrawSoundMenu() {
     VH_UpdateScreen();
 }
 
+// Sets the chosen mode unless it is already current; the effects mode changes only once the
+// effect playing has ended.
+static void ChooseSound(const SoundChoice &c) {
+    if (CurrentSoundMode(c.device) == c.mode) return;
+    switch (c.device) {
+    case SoundDevice::effects:
+        SD_WaitSoundDone();
+        SD_SetSoundMode(SDMode(c.mode));
+        break;
+    case SoundDevice::digitized: SD_SetDigiDevice(SDSMode(c.mode)); break;
+    case SoundDevice::music: SD_SetMusicMode(SMMode(c.mode)); break;
+    }
+    if (c.load) CA_LoadAllSounds();
+    DrawSoundMenu();
+    if (c.shoot) ShootSnd();
+    if (c.menuMusic) StartCPMusic(MENUMUS);
+}
+
 int CP_Sound(int) {
     SwapTitleFor(numbers_b::PIC_MENU_SOUNDFX_TITLE, numbers_b::PIC_MENU_MUSIC_TITLE);
     DrawSoundMenu();
@@ -534,56 +580,7 @@ int CP_Sound(int) {
     int which;
     do {
         which = HandleMenu(&SndItems, SndMenu, nullptr);
-        switch (which) {
-        case 0:
-            if (SoundMode != SFX_OFF) {
-                SD_WaitSoundDone();
-                SD_SetSoundMode(SFX_OFF);
-                DrawSoundMenu();
-            }
-            break;
-        case 1:
-        case 2: {
-            const SDMode mode = which == 1 ? SFX_PC : SFX_ADLIB;
-            if (SoundMode != mode) {
-                SD_WaitSoundDone();
-                SD_SetSoundMode(mode);
-                CA_LoadAllSounds();
-                DrawSoundMenu();
-                ShootSnd();
-            }
-            break;
-        }
-        case 5:
-            if (DigiMode != DIGI_OFF) {
-                SD_SetDigiDevice(DIGI_OFF);
-                DrawSoundMenu();
-            }
-            break;
-        case 7:
-            if (DigiMode != DIGI_MIXER) {
-                SD_SetDigiDevice(DIGI_MIXER);
-                DrawSoundMenu();
-                ShootSnd();
-            }
-            break;
-        case 10:
-            if (MusicMode != MUS_OFF) {
-                SD_SetMusicMode(MUS_OFF);
-                DrawSoundMenu();
-                ShootSnd();
-            }
-            break;
-        case 11:
-            if (MusicMode != MUS_ADLIB) {
-                SD_SetMusicMode(MUS_ADLIB);
-                DrawSoundMenu();
-                ShootSnd();
-                StartCPMusic(MENUMUS);
-            }
-            break;
-        default: break;
-        }
+        if (const SoundChoice *c = SoundChoiceOf(which)) ChooseSound(*c);
     } while (which >= 0);
     MenuFadeOut();
     SwapTitleBack(numbers_b::PIC_MENU_SOUNDFX_TITLE, numbers_b::PIC_MENU_MUSIC_TITLE);
