@@ -23,7 +23,12 @@ bool DemoMapPlayable(int map);
 // Checks a demo of `size` bytes: its stored length within it and at least the header, its map
 // one this set plays. Gives the map and the length.
 bool DemoCheck(const byte *demo, int32_t size, int *map, int32_t *length);
-void StartDemoRecord(int levelnumber);
+// Starts recording into a fresh buffer of `buffersize` bytes whose header names the level.
+void StartDemoRecord(int levelnumber, int32_t buffersize = DEMOBUFFERSIZE);
+// Starts a new game at the level (numbered across the episodes) as a recording of it: the screen
+// faded out, the recording started, the play screen faded in and the level set up with its song,
+// ready for the play loop.
+void StartRecordedLevel(int level, int32_t buffersize = DEMOBUFFERSIZE);
 // Ends the recording: stores the length in the header and returns it.
 int32_t DemoCloseRecording();
 // Writes a demo to DEMO<number>.<ext> through the checked writer; `name` receives the file name.

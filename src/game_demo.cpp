@@ -83,11 +83,11 @@ void PlayDemo(int demonumber) {
 // Recording
 // ---------------------------------------------------------------------------------------------
 
-void StartDemoRecord(int levelnumber) {
-    demobuffer = static_cast<byte *>(malloc(DEMOBUFFERSIZE));
+void StartDemoRecord(int levelnumber, int32_t buffersize) {
+    demobuffer = static_cast<byte *>(malloc(size_t(buffersize)));
     if (!demobuffer) Quit("Out of memory at %s:%i", "game_demo.cpp", __LINE__);
     demoptr = demobuffer;
-    lastdemoptr = demobuffer + DEMOBUFFERSIZE;
+    lastdemoptr = demobuffer + buffersize;
     demoptr[0] = byte(levelnumber);
     demoptr[1] = demoptr[2] = demoptr[3] = 0;
     demoptr += DEMOHEADER;
@@ -140,6 +140,25 @@ void FinishDemoRecord() {
     demobuffer = demoptr = lastdemoptr = nullptr;
 }
 
+void StartRecordedLevel(int level, int32_t buffersize) {
+    VL_FadeOut(0, 255, 0, 0, 0, 30);
+    if (BUILD_A) {
+        NewGame(3, level / 10);
+        gamestate.levelon = int16_t(level % 10);
+    } else {
+        NewGame(3, 0);
+        gamestate.levelon = int16_t(level);
+    }
+    StartDemoRecord(level, buffersize);
+    DrawPlayScreen();
+    VL_FadeIn(0, 255, gamepal, 30);
+    startgame = false;
+    demorecord = true;
+    SetupGameLevel();
+    StartMusic();
+    fizzlein = true;
+}
+
 void RecordDemo() {
     CenterWindow(26, 3);
     PrintY += 6;
@@ -157,23 +176,7 @@ void RecordDemo() {
     // A level this data set lacks is refused here rather than ending the program at set-up.
     if (level < 0 || level > variant::highestStartLevel || !DemoMapPlayable(level)) return;
 
-    VL_FadeOut(0, 255, 0, 0, 0, 30);
-    if (BUILD_A) {
-        NewGame(3, level / 10);
-        gamestate.levelon = int16_t(level % 10);
-    } else {
-        NewGame(3, 0);
-        gamestate.levelon = int16_t(level);
-    }
-
-    StartDemoRecord(level);
-    DrawPlayScreen();
-    VL_FadeIn(0, 255, gamepal, 30);
-    startgame = false;
-    demorecord = true;
-    SetupGameLevel();
-    StartMusic();
-    fizzlein = true;
+    StartRecordedLevel(level);
     PlayLoop();
 
     demoplayback = false;

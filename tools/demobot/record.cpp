@@ -27,34 +27,7 @@ bool BossPresent() {
 
 Run RecordLevel(int map, int bufferSize, uint32_t maxFrames, bool god) {
     Run run;
-    VL_FadeOut(0, 255, 0, 0, 0, 30);
-    if (BUILD_A) {
-        NewGame(3, map / 10);
-        gamestate.levelon = int16_t(map % 10);
-    } else {
-        NewGame(3, 0);
-        gamestate.levelon = int16_t(map);
-    }
-    if (bufferSize == DEMOBUFFERSIZE) {
-        StartDemoRecord(map);
-    } else {
-        // A longer recording for whole-level runs: the same header and end rule.
-        demobuffer = static_cast<byte *>(malloc(size_t(bufferSize)));
-        if (!demobuffer) Quit("Out of memory at %s:%i", "record.cpp", __LINE__);
-        demoptr = demobuffer;
-        lastdemoptr = demobuffer + bufferSize;
-        demoptr[0] = byte(map);
-        demoptr[1] = demoptr[2] = demoptr[3] = 0;
-        demoptr += DEMOHEADER;
-        demorecord = true;
-    }
-    DrawPlayScreen();
-    VL_FadeIn(0, 255, gamepal, 30);
-    startgame = false;
-    demorecord = true;
-    SetupGameLevel();
-    StartMusic();
-    fizzlein = true;
+    StartRecordedLevel(map, bufferSize);
 
     Begin();
     const Goal goal = LevelGoal();
