@@ -351,22 +351,25 @@ TEST(StateChains, EveryChainFollowsItsTable) { WalkChains(Chains(), B); }
 
 TEST(StateChains, EveryBossChainFollowsItsTable) { WalkChains(BossChains(), 0); }
 
+// The tics of one round of the chain from `first` back to it (a chain that ends or never
+// comes back stops counting).
+int CycleTics(const statestruct *first) {
+    int tics = 0;
+    const statestruct *s = first;
+    do {
+        tics += s->duration;
+        s = s->next;
+    } while (s && s != first && tics < 10000);
+    return tics;
+}
+
 // What the tables add up to: the walk and chase cycles in tics, and the dead frames, which
 // hold forever without a think.
 TEST(StateChains, CycleLengthsAndDeadFrames) {
-    auto cycle = [](statestruct *first) {
-        int tics = 0;
-        statestruct *s = first;
-        do {
-            tics += s->duration;
-            s = s->next;
-        } while (s != first && tics < 10000);
-        return tics;
-    };
     for (statestruct *path : {&s_grdpath1, &s_ofcpath1, &s_trppath1, &s_mutpath1, &s_dogpath1})
-        EXPECT_EQ(cycle(path), 80);
+        EXPECT_EQ(CycleTics(path), 80);
     for (statestruct *chase : {&s_grdchase1, &s_ofcchase1, &s_trpchase1, &s_mutchase1, &s_dogchase1})
-        EXPECT_EQ(cycle(chase), 42);
+        EXPECT_EQ(CycleTics(chase), 42);
     for (statestruct *dead : {&s_grddie4, &s_dogdead}) {
         EXPECT_EQ(dead->next, dead);
         EXPECT_EQ(dead->think, nullptr);
@@ -377,20 +380,11 @@ TEST(StateChains, CycleLengthsAndDeadFrames) {
 // The boss cycles in tics: a chase of 42, the spectre's floating of 40, the spark's spin of 24,
 // the herald's 280 tics out of breath.
 TEST(StateChains, BuildBBossCycleLengths) {
-    auto cycle = [](statestruct *first) {
-        int tics = 0;
-        statestruct *s = first;
-        do {
-            tics += s->duration;
-            s = s->next;
-        } while (s && s != first && tics < 10000);
-        return tics;
-    };
     for (statestruct *chase : {&s_dovarchase1, &s_brutechase1, &s_krellchase1, &s_reaverchase1, &s_heraldchase1})
-        EXPECT_EQ(cycle(chase), 42);
-    EXPECT_EQ(cycle(&s_spectrewait1), 40);
-    EXPECT_EQ(cycle(&s_spectrechase1), 40);
-    EXPECT_EQ(cycle(&s_spark1), 24);
+        EXPECT_EQ(CycleTics(chase), 42);
+    EXPECT_EQ(CycleTics(&s_spectrewait1), 40);
+    EXPECT_EQ(CycleTics(&s_spectrechase1), 40);
+    EXPECT_EQ(CycleTics(&s_spark1), 24);
     int tired = 0;
     for (statestruct *s = &s_heraldtired; s != &s_heraldchase1; s = s->next) tired += s->duration;
     EXPECT_EQ(tired, 280);
