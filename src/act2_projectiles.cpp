@@ -50,23 +50,31 @@ int16_t AngleBetween(fixed fromx, fixed fromy, fixed tox, fixed toy) {
     return int16_t(degrees);
 }
 
-objstruct *LaunchProjectile(objstruct *thrower, objclass_t cls, statestruct *state, int32_t speed,
-                            int sound) {
-    if (!objfreelist) return nullptr;  // a full pool throws nothing; the thrower goes on
+// A new active record where `at` stands, of the class, in the state for `tictimer` tics and
+// marking no tile; null while the pool is full.
+static objstruct *SpawnWhere(const objstruct *at, objclass_t cls, statestruct *state, int tictimer) {
+    if (!objfreelist) return nullptr;
     GetNewActor();
     objstruct *p = newobj;
     p->state = state;
-    p->tictimer = 1;
-    p->x = thrower->x;
-    p->y = thrower->y;
-    p->tx = thrower->tx;
-    p->ty = thrower->ty;
+    p->tictimer = int16_t(tictimer);
+    p->x = at->x;
+    p->y = at->y;
+    p->tx = at->tx;
+    p->ty = at->ty;
     p->objclass = cls;
+    p->flags = FL_NOMARK;
+    p->active = 1;
+    return p;
+}
+
+objstruct *LaunchProjectile(objstruct *thrower, objclass_t cls, statestruct *state, int32_t speed,
+                            int sound) {
+    objstruct *p = SpawnWhere(thrower, cls, state, 1);
+    if (!p) return nullptr;  // a full pool throws nothing; the thrower goes on
     p->dir = dir_none;
     p->angle = AngleBetween(thrower->x, thrower->y, player->x, player->y);
     p->speed = speed;
-    p->flags = FL_NOMARK;
-    p->active = 1;
     PlaySoundLocActor(sound, p);
     return p;
 }
@@ -130,21 +138,11 @@ void T_Projectile(objstruct *ob) {
     ob->ty = uint16_t(ob->y >> TILESHIFT);
 }
 
+// A puff of smoke where the rocket flies; none while the pool is full.
 void A_Smoke(objstruct *ob) {
-    if (!objfreelist) return;  // no puff while the pool is full
-    GetNewActor();
-    objstruct *puff = newobj;
 #if BUILD_B
-    puff->state = ob->objclass == cl_hrocket ? &s_hsmoke1 : &s_smoke1;
+    SpawnWhere(ob, cl_inert, ob->objclass == cl_hrocket ? &s_hsmoke1 : &s_smoke1, 6);
 #else
-    puff->state = &s_smoke1;
+    SpawnWhere(ob, cl_inert, &s_smoke1, 6);
 #endif
-    puff->tictimer = 6;
-    puff->x = ob->x;
-    puff->y = ob->y;
-    puff->tx = ob->tx;
-    puff->ty = ob->ty;
-    puff->objclass = cl_inert;
-    puff->active = 1;
-    puff->flags = FL_NOMARK;
 }
