@@ -291,13 +291,7 @@ void T_DogChase(objstruct *ob) {
             NewState(ob, &s_dogjump1);
             return;
         }
-        if (move < ob->movedist) {
-            MoveObj(ob, move);
-            return;
-        }
-        ob->x = TileCentre(ob->tx);
-        ob->y = TileCentre(ob->ty);
-        move -= ob->movedist;
+        if (!ReachTileCentre(ob, move)) return;
         SelectDodgeDir(ob);
         if (ob->dir == dir_none) return;
     }

@@ -42,13 +42,7 @@ void MissileBossChase(objstruct *ob, statestruct *shoot) {
             ob->movedist = TILEUNIT;
             TryWalk(ob);
         }
-        if (move < ob->movedist) {
-            MoveObj(ob, move);
-            return;
-        }
-        ob->x = TileCentre(ob->tx);
-        ob->y = TileCentre(ob->ty);
-        move -= ob->movedist;
+        if (!ReachTileCentre(ob, move)) return;
         if (dist < 4)
             SelectRunDir(ob);
         else if (dodge)

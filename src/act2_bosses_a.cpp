@@ -568,13 +568,7 @@ void SpawnTavoVictory() {
 void T_TavoRun(objstruct *ob) {
     int32_t move = TAVORUNSPEED * tics;
     while (move) {
-        if (move < ob->movedist) {
-            MoveObj(ob, move);
-            return;
-        }
-        ob->x = TileCentre(ob->tx);
-        ob->y = TileCentre(ob->ty);
-        move -= ob->movedist;
+        if (!ReachTileCentre(ob, move)) return;
         SelectPathDir(ob);
         if (--ob->aux1 == 0) {
             NewState(ob, &s_tavojump1);

@@ -32,6 +32,20 @@ void BossDeathScream(objstruct *ob);
 bool BossFirstSighting(objstruct *ob);  // true if the class was a boss and it reacted
 bool BossKill(objstruct *ob);           // true if the class was a boss and it was handled
 
+// One step of a walk: the actor moves `move` units toward the centre of the tile it is
+// entering. Returns false when the move ends short of it; otherwise the actor stands on the
+// centre, `move` keeps what is left, and a new direction is due.
+inline bool ReachTileCentre(objstruct *ob, int32_t &move) {
+    if (move < ob->movedist) {
+        MoveObj(ob, move);
+        return false;
+    }
+    ob->x = TileCentre(ob->tx);
+    ob->y = TileCentre(ob->ty);
+    move -= ob->movedist;
+    return true;
+}
+
 // The walk shared by patrol and chase thinkers: advance `move` units, waiting at doors when
 // `doors` is set, and choose each new direction at a tile centre with `choose`.
 template <typename Chooser>
@@ -44,13 +58,7 @@ void WalkLoop(objstruct *ob, int32_t move, Chooser choose, bool doors) {
             ob->movedist = TILEUNIT;
             if (!demorecord && !demoplayback) TryWalk(ob);
         }
-        if (move < ob->movedist) {
-            MoveObj(ob, move);
-            return;
-        }
-        ob->x = TileCentre(ob->tx);
-        ob->y = TileCentre(ob->ty);
-        move -= ob->movedist;
+        if (!ReachTileCentre(ob, move)) return;
         choose(ob);
         if (ob->dir == dir_none) return;
     }
