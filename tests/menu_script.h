@@ -17,8 +17,8 @@
 #include "in.h"
 #include "menu.h"
 #include "numbers.h"
-#include "pagefile_writer.h"
 #include "play.h"
+#include "play_fixture.h"
 #include "pm.h"
 #include "testutil.h"
 #include "us.h"
@@ -130,14 +130,8 @@ inline mkdata::Font BlockFont(int height) {
 // A page file of 128 striped walls, empty sprites and one short sound, written as vswap.tst
 // and opened; the world records, the renderer's tables and the view as a game finds them.
 inline void StartPlayWorld() {
-    mkdata::PageFileContent content;
-    content.walls.resize(128);
-    for (size_t w = 0; w < content.walls.size(); w++)
-        for (int i = 0; i < 64 * 64; i++) content.walls[w].texel[size_t(i)] = uint8_t(16 + (w + i / 64) % 32);
-    content.sprites.resize(NUMSPRITES);
-    content.sounds.push_back({std::vector<uint8_t>(100, 128)});
     std::strcpy(extension, "tst");
-    WriteBytes("vswap.tst", mkdata::WritePageFile(content));
+    playtest::WritePlainPageFile("vswap.tst");
     PM_Startup();
     WorldReset();
     CombatReset();
