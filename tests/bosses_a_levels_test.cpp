@@ -69,20 +69,12 @@ class BossLevels : public playtest::ScreenFixture {
         maps = std::make_unique<testmaps::MapFile>(std::vector<std::pair<int, Level>>{{episode * 10 + 8, level}});
         playtest::WritePlainPageFile("vswap.tst");
         PM_Startup();
-        WorldReset();
-        CombatReset();
-        gamestate.difficulty = 2;
-        gamestate.health = 100;
-        gamestate.lives = 3;
-        gamestate.nextlife = 40000;
+        playtest::NewGameWorld();
         gamestate.episode = int16_t(episode);
         gamestate.levelon = 8;
-        loadedgame = demoplayback = demorecord = false;
-        playstate = exit_playing;
         SetupGameLevel();
         US_InitRndT(0);
         GiveWeapon(weapon_chaingun);
-        ingame = true;
         godmode = 1;
         tics = 2;
     }
