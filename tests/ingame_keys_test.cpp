@@ -233,11 +233,7 @@ class InGameMusic : public InGame {
             set.music[MENUMUS].push_back({0xA2, uint8_t(i), 5});
         }
         CAL_ShutdownAudioFile();
-        std::strcpy(audioext, "tst");
-        const aw::AudioFiles files = aw::WriteAudioSet(set);
-        WriteBytes("audiohed.tst", files.header);
-        WriteBytes("audiot.tst", files.chunks);
-        CAL_SetupAudioFile();
+        sdtest::OpenAudioSet(set);
         sdtest::InstallRecordingChip();
         SD_Startup();
         ASSERT_TRUE(SD_Started);

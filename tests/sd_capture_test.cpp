@@ -73,11 +73,7 @@ TEST(SoundCapture, SongEffectAndPlacedSoundOnTheDiskDriver) {
     set.adlib.resize(SOUNDCOUNT);
     set.adlib[NOUSESND] = Effect();
     set.music = {Song()};
-    std::strcpy(audioext, "tst");
-    const aw::AudioFiles files = aw::WriteAudioSet(set);
-    WriteBytes("audiohed.tst", files.header);
-    WriteBytes("audiot.tst", files.chunks);
-    CAL_SetupAudioFile();
+    OpenAudioSet(set);
 
     param_samplerate = kRate;
     SD_Startup();

@@ -37,15 +37,11 @@ TEST(LevelCapture, FirstLevelSongEffectAndPlacedAlert) {
 
     // The builder's effects, songs and digitized sounds of this build.
     std::strcpy(extension, "tst");
-    std::strcpy(audioext, "tst");
     mkdata::PageFileContent content;
     content.sounds = mkdata::MakeDigiSounds(BUILD_A);
     WriteBytes("vswap.tst", mkdata::WritePageFile(content));
-    const aw::AudioFiles files = aw::WriteAudioSet(mkdata::MakeAudio(BUILD_A));
-    WriteBytes("audiohed.tst", files.header);
-    WriteBytes("audiot.tst", files.chunks);
     PM_Startup();
-    CAL_SetupAudioFile();
+    OpenAudioSet(mkdata::MakeAudio(BUILD_A));
 
     param_samplerate = kRate;
     SD_Startup();

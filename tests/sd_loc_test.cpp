@@ -138,11 +138,7 @@ TEST(SilentGame, WithoutADeviceEverythingIsQuiet) {
     set.pc[NOUSESND] = {1, {1}};
     set.pc[GUARDALERTSND] = {1, {1}};
     set.music = {{{0xA1, 1, 1}}};
-    std::strcpy(audioext, "tst");
-    const aw::AudioFiles files = aw::WriteAudioSet(set);
-    WriteBytes("audiohed.tst", files.header);
-    WriteBytes("audiot.tst", files.chunks);
-    CAL_SetupAudioFile();
+    OpenAudioSet(set);
 
     testing::internal::CaptureStdout();
     SD_Startup();

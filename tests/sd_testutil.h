@@ -142,6 +142,15 @@ inline void CloseAudioCompletely() {
     while (Mix_QuerySpec(&freq, &format, &channels)) Mix_CloseAudio();
 }
 
+// Writes the audio set as "audiohed.tst" and "audiot.tst" and opens it.
+inline void OpenAudioSet(const aw::AudioSet &set) {
+    std::strcpy(audioext, "tst");
+    const aw::AudioFiles files = aw::WriteAudioSet(set);
+    WriteBytes("audiohed.tst", files.header);
+    WriteBytes("audiot.tst", files.chunks);
+    CAL_SetupAudioFile();
+}
+
 // The manager started on the dummy device over the given audio set and page file, with the
 // music hook driven by the test.
 class SoundFixture : public ::testing::Test {
@@ -153,11 +162,7 @@ class SoundFixture : public ::testing::Test {
     }
     void Start(const aw::AudioSet &set, int rate = 44100) {
         if (!pages) UsePages({}, {});
-        std::strcpy(audioext, "tst");
-        const aw::AudioFiles files = aw::WriteAudioSet(set);
-        WriteBytes("audiohed.tst", files.header);
-        WriteBytes("audiot.tst", files.chunks);
-        CAL_SetupAudioFile();
+        OpenAudioSet(set);
         param_samplerate = rate;
         InstallRecordingChip();
         SD_Startup();
