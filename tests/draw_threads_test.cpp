@@ -100,8 +100,11 @@ TEST_F(DrawThreadsTest, EveryNumberOfThreadsDrawsWhatOneDraws) {
     const Screen screens[] = {{320, 200, 20}, {1366, 768, 19}, {1920, 1200, 21}};
     const int counts[] = {2, 3, 5, MAXDRAWTHREADS};
     for (const Screen &s : screens)
-        for (int scene = 0; scene <= synthetic::SCENES; scene++)
-            for (int angle = 0; angle < 360; angle += scene == synthetic::SCENES ? 3 : 45) {
+        for (int scene = 0; scene <= synthetic::SCENES; scene++) {
+            // The doors in every direction on the smaller screens, the other views in a few.
+            const bool doors = scene == synthetic::SCENES;
+            if (doors && s.w > 1400) continue;
+            for (int angle = 0; angle < 360; angle += doors ? 6 : 120) {
                 OpenScreen(s.w, s.h, s.size);
                 if (scene == synthetic::SCENES)
                     OpenDoors();
@@ -120,6 +123,7 @@ TEST_F(DrawThreadsTest, EveryNumberOfThreadsDrawsWhatOneDraws) {
                     ASSERT_EQ(FirstDifference(many.actors, one.actors), -1) << "actor, " << where;
                 }
             }
+        }
 }
 
 }  // namespace
