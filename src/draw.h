@@ -103,6 +103,8 @@ int DrawThreads();
 // returns when all are done. `slot` tells the thread: 0 the caller, 1..DrawThreads() - 1 the
 // helpers; a thread runs one job at a time.
 void DrawParallel(int count, void (*run)(void *context, int job, int slot), void *context);
+// Ends the helper threads (DrawShutdown does, and so does a fork); the next frame starts them.
+void DrawStopHelpers();
 
 // Sizes the view columns for the current view window (SetViewSize calls it; nothing is
 // allocated per frame) and points vbuf at them.

@@ -113,6 +113,7 @@ void DrawSizeView() {
 }
 
 void DrawShutdown() {
+    DrawStopHelpers();
     std::free(viewcolumns);
     viewcolumns = vbuf = nullptr;
     viewcolumnsize = 0;

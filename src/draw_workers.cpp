@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <pthread.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,6 +31,8 @@ std::atomic<void *> jobcontext{nullptr};
 
 std::atomic<int> wanted{0};  // 0: one thread per core, at most MAXDRAWTHREADS
 int started;  // helper threads running (slots 1..started)
+pthread_t helpers[MAXDRAWTHREADS];
+std::atomic<bool> stopping{false};
 
 inline void Pause() {
 #if defined(__SSE2__)
@@ -61,7 +65,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto SPINSHORT = std::chrono::microseconds(50);
 constexpr auto SPINLONG = std::chrono::microseconds(1000);
 
-void Helper(int slot) {
+void *Helper(void *arg) {
+    const int slot = int(reinterpret_cast<intptr_t>(arg));
     uint32_t seen = 0;
     Clock::duration spin = SPINSHORT;
     for (;;) {
@@ -84,6 +89,7 @@ void Helper(int slot) {
             spin = gap > SPINLONG / 2 ? SPINSHORT : std::max<Clock::duration>(SPINSHORT, 2 * gap);
         }
         seen = now;
+        if (stopping.load(std::memory_order_acquire)) return nullptr;
         if (slot >= DrawThreads()) continue;  // fewer threads were asked for since this one started
         RunJobs(uint32_t(claim.load(std::memory_order_acquire) >> 32), slot);
     }
@@ -101,6 +107,16 @@ int Machine() {
 
 }  // namespace
 
+void DrawStopHelpers() {
+    if (!started) return;
+    stopping.store(true, std::memory_order_release);
+    wake.fetch_add(1, std::memory_order_release);
+    wake.notify_all();
+    for (int i = 1; i <= started; i++) pthread_join(helpers[i], nullptr);
+    started = 0;
+    stopping.store(false, std::memory_order_relaxed);
+}
+
 void DrawSetThreads(int threads) {
     wanted.store(threads < 0 ? 0 : threads > MAXDRAWTHREADS ? MAXDRAWTHREADS : threads, std::memory_order_relaxed);
 }
@@ -117,9 +133,13 @@ void DrawParallel(int count, void (*run)(void *, int, int), void *context) {
         for (int i = 0; i < count; i++) run(context, i, 0);
         return;
     }
-    // The helpers live as long as the process; they sleep between frames.
+    // The helpers sleep between frames. They are stopped before the process forks (a child
+    // would have none of them) and started again by the next frame.
+    static const bool forkwatched = pthread_atfork(DrawStopHelpers, nullptr, nullptr) == 0;
+    (void)forkwatched;
     while (started < threads - 1) {
-        std::thread(Helper, started + 1).detach();
+        if (pthread_create(&helpers[started + 1], nullptr, Helper, reinterpret_cast<void *>(intptr_t(started + 1))) != 0)
+            break;  // the threads there are draw it all
         started++;
     }
     jobrun.store(run, std::memory_order_relaxed);
