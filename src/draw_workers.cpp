@@ -33,6 +33,7 @@ std::atomic<int> wanted{0};  // 0: one thread per core, at most MAXDRAWTHREADS
 int started;  // helper threads running (slots 1..started)
 pthread_t helpers[MAXDRAWTHREADS];
 std::atomic<bool> stopping{false};
+std::atomic<int64_t> published{0};  // when the last batch was handed out, in clock ticks
 
 inline void Pause() {
 #if defined(__SSE2__)
@@ -84,8 +85,9 @@ void *Helper(void *arg) {
                 wake.wait(seen, std::memory_order_acquire);
                 now = wake.load(std::memory_order_acquire);
             }
-            // Look as long as twice the last gap, if it was short.
-            const Clock::duration gap = Clock::now() - idle;
+            // Look as long as twice the last gap, if it was short; the gap ends when the batch
+            // was handed out, however late this thread woke.
+            const Clock::duration gap = Clock::duration(published.load(std::memory_order_relaxed)) - idle.time_since_epoch();
             spin = gap > SPINLONG / 2 ? SPINSHORT : std::max<Clock::duration>(SPINSHORT, 2 * gap);
         }
         seen = now;
@@ -147,6 +149,7 @@ void DrawParallel(int count, void (*run)(void *, int, int), void *context) {
     jobcount.store(count, std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
     const uint32_t batch = uint32_t(claim.load(std::memory_order_relaxed) >> 32) + 1;
+    published.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     claim.store(uint64_t(batch) << 32, std::memory_order_release);
     wake.fetch_add(1, std::memory_order_release);
     wake.notify_all();
