@@ -209,9 +209,11 @@ static void PresentStrip(byte *dest, int pitch, int from, int to, const plainrow
 }
 
 // The strips of the view, left to right: the columns up to the first cache line of the
-// destination rows on their own, then STRIPCOLUMNS at a time.
+// destination rows on their own, then `width` at a time (STRIPCOLUMNS, or half as many to
+// share a narrow view among more threads).
 struct strips_t {
     int head;   // columns before the first whole cache line
+    int width;
     int count;  // strips in all
     void Column(int strip, int *from, int *to) const {
         if (head && !strip) {
@@ -219,16 +221,17 @@ struct strips_t {
             *to = head;
             return;
         }
-        *from = head + (strip - (head ? 1 : 0)) * STRIPCOLUMNS;
-        *to = *from + STRIPCOLUMNS < viewwidth ? *from + STRIPCOLUMNS : viewwidth;
+        *from = head + (strip - (head ? 1 : 0)) * width;
+        *to = *from + width < viewwidth ? *from + width : viewwidth;
     }
 };
 
-static strips_t StripsOf(const byte *dest) {
+static strips_t StripsOf(const byte *dest, int width = STRIPCOLUMNS) {
     strips_t s;
     s.head = int((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63);
     if (s.head > viewwidth) s.head = viewwidth;
-    s.count = (s.head ? 1 : 0) + (viewwidth - s.head + STRIPCOLUMNS - 1) / STRIPCOLUMNS;
+    s.width = width;
+    s.count = (s.head ? 1 : 0) + (viewwidth - s.head + width - 1) / width;
     return s;
 }
 
@@ -709,7 +712,8 @@ void ThreeDRefresh() {
         WallCast();
         frame.shapes = PlacePlayerWeapon(PlaceScaleds(CollectScaleds()));
         frame.window = ViewWindow(pixels, int(bufferPitch));
-        frame.strips = StripsOf(frame.window);
+        const int threads = DrawThreads();
+        frame.strips = StripsOf(frame.window, threads > 1 && viewwidth < 2 * threads * STRIPCOLUMNS ? STRIPCOLUMNS / 2 : STRIPCOLUMNS);
         frame.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
         DrawParallel(frame.strips.count, DrawStrip, nullptr);
         vbuf = viewcolumns;
