@@ -793,8 +793,8 @@ void WallCast() {
     if (threads > 1) {
         // Several chunks a thread, since rays across open rooms take longer than those that
         // meet a wall at once.
-        size = ((viewwidth + 3 * threads - 1) / (3 * threads) + 3) & ~3;
-        if (size < 32) size = 32;
+        size = ((viewwidth + 4 * threads - 1) / (4 * threads) + 3) & ~3;
+        if (size < 16) size = 16;
         chunks = (viewwidth + size - 1) / size;
     }
     for (int i = 0; i < chunks; i++) {
