@@ -586,12 +586,31 @@ static int CollectScaleds() {
 
     // Far to near: the smallest height first, the earliest entry among equals (a stable
     // insertion sort); heights of 32000 and more are beyond the sort's range and not drawn.
+    // A crowd is put in the same order by a stable radix sort on the signed heights.
+    constexpr int FEW = 32;
     int count = 0;
     for (const visobj_t *v = vislist; v != visptr; v++) {
         if (v->viewheight >= 32000) continue;
         int at = count++;
+        if (visptr - vislist > FEW) {
+            drawlist[at] = v;
+            continue;
+        }
         for (; at > 0 && drawlist[at - 1]->viewheight > v->viewheight; at--) drawlist[at] = drawlist[at - 1];
         drawlist[at] = v;
+    }
+    if (visptr - vislist > FEW) {
+        static const visobj_t *sorted[MAXVISABLE];
+        auto key = [](const visobj_t *v) { return unsigned(uint16_t(v->viewheight)) ^ 0x8000u; };
+        unsigned counts[2][257] = {};
+        for (int i = 0; i < count; i++) {
+            counts[0][(key(drawlist[i]) & 0xFF) + 1]++;
+            counts[1][(key(drawlist[i]) >> 8) + 1]++;
+        }
+        for (int d = 0; d < 2; d++)
+            for (int b = 0; b < 256; b++) counts[d][b + 1] += counts[d][b];
+        for (int i = 0; i < count; i++) sorted[counts[0][key(drawlist[i]) & 0xFF]++] = drawlist[i];
+        for (int i = 0; i < count; i++) drawlist[counts[1][key(sorted[i]) >> 8]++] = sorted[i];
     }
     return count;
 }
