@@ -11,6 +11,7 @@
 //   synthetic frame/baseline WxH R  worst hand-built scene
 //   scaling exponent E              fit of the generated-level frame cost, 1280x800 to 3840x2400
 //   playloop WxH fps F baseline fps B   the real play loop, headless, without the frame cap
+// The frames are drawn with as many threads as the game takes (TALVORN_DRAW_THREADS sets it).
 
 #include <benchmark/benchmark.h>
 
@@ -354,7 +355,7 @@ int main(int argc, char **argv) {
     for (const LevelFigure &f : levels)
         std::printf("%-6s %-9s %-5d %-10s %10.1f %10.1f %7.2f\n", f.build.c_str(), f.scene.c_str(), f.size,
                     f.res.c_str(), f.frameUs, f.baseUs, f.ratio);
-    std::printf("\n");
+    std::printf("\ndrawing threads %d\n", DrawThreads());
     for (const Resolution r : kResolutions) {
         double worst = 0;
         for (const LevelFigure &f : levels)

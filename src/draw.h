@@ -57,9 +57,10 @@ void ViewSizeFor(int size, unsigned *width, unsigned *height);
 // routines called on their own, which DrawPresentView copies into the screen buffer; while
 // ThreeDRefresh draws a frame, one strip of columns at a time, each copied into the screen
 // buffer while it is still in the cache.
-extern byte *vbuf;
-extern int vbufPitch;  // bytes from one view column to the next (viewheight rounded up to 16)
-extern int vbufleft;   // the view column at vbuf
+// Each drawing thread has its own (see DrawParallel).
+extern constinit thread_local byte *vbuf;
+extern int vbufPitch;                      // bytes from one view column to the next (viewheight rounded up to 16)
+extern constinit thread_local int vbufleft;  // the view column at vbuf
 inline byte *ViewColumn(int x) { return vbuf + ptrdiff_t(x - vbufleft) * vbufPitch; }
 
 // Fills `count` consecutive bytes of a view column with one colour. Runs are short (a texel of a
@@ -91,6 +92,19 @@ inline void DrawFill(byte *dest, byte colour, int count) {
         while (count-- > 0) *dest++ = colour;
     }
 }
+
+// A frame is drawn by the calling thread and up to MAXDRAWTHREADS - 1 helper threads, the
+// same pixels and marks whatever their number. DrawSetThreads(0), the default, takes one thread
+// per core of the machine (at most MAXDRAWTHREADS); 1 draws on the calling thread alone.
+constexpr int MAXDRAWTHREADS = 8;
+void DrawSetThreads(int threads);
+int DrawThreads();
+// Runs run(context, job, slot) for every job 0..count - 1, spread over the drawing threads, and
+// returns when all are done. `slot` tells the thread: 0 the caller, 1..DrawThreads() - 1 the
+// helpers; a thread runs one job at a time.
+void DrawParallel(int count, void (*run)(void *context, int job, int slot), void *context);
+// Ends the helper threads (DrawShutdown does, and so does a fork); the next frame starts them.
+void DrawStopHelpers();
 
 // Sizes the view columns for the current view window (SetViewSize calls it; nothing is
 // allocated per frame) and points vbuf at them.

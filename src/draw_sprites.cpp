@@ -48,16 +48,23 @@ void (*DrawPickupHook)(statstruct *check) = GetBonus;
 // The view columns
 // ---------------------------------------------------------------------------------------------
 
-byte *vbuf;
+constinit thread_local byte *vbuf;
 int vbufPitch;
-int vbufleft;
+constinit thread_local int vbufleft;
 static byte *viewcolumns;
 static size_t viewcolumnsize;
-static byte *stripcolumns;  // the columns of one strip of a frame
-static size_t stripcolumnsize;
-static byte *spritecolumn;  // one view column for expanding sprite columns (sized with the view)
-static byte *spriterows;    // one view column: the texel each row of a sprite shows
-static size_t spritecolumnsize;
+
+// What each drawing thread draws a strip of a frame with, by slot; the calling thread's is slot 0.
+struct drawslot_t {
+    byte *stripcolumns;  // the columns of one strip of a frame
+    size_t stripcolumnsize;
+    byte *spritecolumn;  // one view column for expanding sprite columns
+    byte *spriterows;    // one view column: the texel each row of a sprite shows
+    size_t spritecolumnsize;
+};
+static drawslot_t slots[MAXDRAWTHREADS];
+static int slotsSized;  // slots 0..slotsSized - 1 are sized for the view
+static constinit thread_local byte *spritecolumn, *spriterows;  // the running thread's slot
 
 // A frame is drawn in strips of this many columns: a strip of a 2400-row view is 300 KiB, inside
 // the core's own cache, so the drawing and the copy into the screen buffer do not wait for
@@ -73,34 +80,51 @@ static void GrowColumns(byte *&columns, size_t &size, size_t need) {
     size = need;
 }
 
-void DrawSizeView() {
-    vbufPitch = (viewheight + 15) & ~15;
-    GrowColumns(viewcolumns, viewcolumnsize, size_t(vbufPitch) * size_t(viewwidth < 16 ? 16 : viewwidth));
-    GrowColumns(stripcolumns, stripcolumnsize, size_t(vbufPitch) * STRIPCOLUMNS);
-    vbuf = viewcolumns;
-    vbufleft = 0;
-    if (size_t(vbufPitch) > spritecolumnsize) {
-        for (byte **column : {&spritecolumn, &spriterows}) {
+static void SizeSlot(drawslot_t &slot) {
+    GrowColumns(slot.stripcolumns, slot.stripcolumnsize, size_t(vbufPitch) * STRIPCOLUMNS);
+    if (size_t(vbufPitch) > slot.spritecolumnsize) {
+        for (byte **column : {&slot.spritecolumn, &slot.spriterows}) {
             byte *grown = static_cast<byte *>(std::realloc(*column, size_t(vbufPitch)));
             if (!grown) Quit("Out of memory at %s:%i", __FILE__, __LINE__);
             *column = grown;
         }
-        spritecolumnsize = size_t(vbufPitch);
+        slot.spritecolumnsize = size_t(vbufPitch);
     }
+}
+
+// Sizes the slots of the drawing threads there are now (a change of view size or of the number
+// of threads); the calling thread draws sprites on its own with slot 0.
+static void SizeSlots() {
+    const int threads = DrawThreads();
+    for (int i = 0; i < threads; i++) SizeSlot(slots[i]);
+    if (threads > slotsSized) slotsSized = threads;
+    spritecolumn = slots[0].spritecolumn;
+    spriterows = slots[0].spriterows;
+}
+
+void DrawSizeView() {
+    vbufPitch = (viewheight + 15) & ~15;
+    GrowColumns(viewcolumns, viewcolumnsize, size_t(vbufPitch) * size_t(viewwidth < 16 ? 16 : viewwidth));
+    vbuf = viewcolumns;
+    vbufleft = 0;
+    slotsSized = 0;
+    SizeSlots();
     DrawSizePosts(viewwidth);
 }
 
 void DrawShutdown() {
+    DrawStopHelpers();
     std::free(viewcolumns);
     viewcolumns = vbuf = nullptr;
     viewcolumnsize = 0;
-    std::free(stripcolumns);
-    stripcolumns = nullptr;
-    stripcolumnsize = 0;
-    std::free(spritecolumn);
-    std::free(spriterows);
+    for (drawslot_t &slot : slots) {
+        std::free(slot.stripcolumns);
+        std::free(slot.spritecolumn);
+        std::free(slot.spriterows);
+        slot = drawslot_t{};
+    }
+    slotsSized = 0;
     spritecolumn = spriterows = nullptr;
-    spritecolumnsize = 0;
     DrawFreePosts();
     vbufPitch = 0;
     vbufleft = 0;
@@ -184,14 +208,41 @@ static void PresentStrip(byte *dest, int pitch, int from, int to, const plainrow
 #endif
 }
 
-// Calls strip(from, to) for the strips of the view, left to right: the columns up to the
-// first cache line of the destination rows on their own, then STRIPCOLUMNS at a time.
+// The strips of the view, left to right: the columns up to the first cache line of the
+// destination rows on their own, then `width` at a time (STRIPCOLUMNS, or half as many to
+// share a narrow view among more threads).
+struct strips_t {
+    int head;   // columns before the first whole cache line
+    int width;
+    int count;  // strips in all
+    void Column(int strip, int *from, int *to) const {
+        if (head && !strip) {
+            *from = 0;
+            *to = head;
+            return;
+        }
+        *from = head + (strip - (head ? 1 : 0)) * width;
+        *to = *from + width < viewwidth ? *from + width : viewwidth;
+    }
+};
+
+static strips_t StripsOf(const byte *dest, int width = STRIPCOLUMNS) {
+    strips_t s;
+    s.head = int((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63);
+    if (s.head > viewwidth) s.head = viewwidth;
+    s.width = width;
+    s.count = (s.head ? 1 : 0) + (viewwidth - s.head + width - 1) / width;
+    return s;
+}
+
 template <typename Strip>
 static void ForEachStrip(const byte *dest, Strip &&strip) {
-    int head = int((64 - (reinterpret_cast<uintptr_t>(dest) & 63)) & 63);
-    if (head > viewwidth) head = viewwidth;
-    if (head) strip(0, head);
-    for (int x = head; x < viewwidth; x += STRIPCOLUMNS) strip(x, x + STRIPCOLUMNS < viewwidth ? x + STRIPCOLUMNS : viewwidth);
+    const strips_t s = StripsOf(dest);
+    for (int i = 0; i < s.count; i++) {
+        int from, to;
+        s.Column(i, &from, &to);
+        strip(from, to);
+    }
 }
 
 static byte *ViewWindow(byte *dest, int pitch) { return dest + viewscreeny * pitch + viewscreenx; }
@@ -321,7 +372,7 @@ struct postrange_t {
     int top, bottom;
 };
 constexpr int MAXPOSTS = 256;
-static postrange_t postranges[MAXPOSTS];
+static thread_local postrange_t postranges[MAXPOSTS];
 
 // Expands sprite column `posts` into spritecolumn; returns the number of post ranges, or -1 if
 // there are more than fit.
@@ -535,12 +586,31 @@ static int CollectScaleds() {
 
     // Far to near: the smallest height first, the earliest entry among equals (a stable
     // insertion sort); heights of 32000 and more are beyond the sort's range and not drawn.
+    // A crowd is put in the same order by a stable radix sort on the signed heights.
+    constexpr int FEW = 32;
     int count = 0;
     for (const visobj_t *v = vislist; v != visptr; v++) {
         if (v->viewheight >= 32000) continue;
         int at = count++;
+        if (visptr - vislist > FEW) {
+            drawlist[at] = v;
+            continue;
+        }
         for (; at > 0 && drawlist[at - 1]->viewheight > v->viewheight; at--) drawlist[at] = drawlist[at - 1];
         drawlist[at] = v;
+    }
+    if (visptr - vislist > FEW) {
+        static const visobj_t *sorted[MAXVISABLE];
+        auto key = [](const visobj_t *v) { return unsigned(uint16_t(v->viewheight)) ^ 0x8000u; };
+        unsigned counts[2][257] = {};
+        for (int i = 0; i < count; i++) {
+            counts[0][(key(drawlist[i]) & 0xFF) + 1]++;
+            counts[1][(key(drawlist[i]) >> 8) + 1]++;
+        }
+        for (int d = 0; d < 2; d++)
+            for (int b = 0; b < 256; b++) counts[d][b + 1] += counts[d][b];
+        for (int i = 0; i < count; i++) sorted[counts[0][key(drawlist[i]) & 0xFF]++] = drawlist[i];
+        for (int i = 0; i < count; i++) drawlist[counts[1][key(sorted[i]) >> 8]++] = sorted[i];
     }
     return count;
 }
@@ -612,43 +682,63 @@ static int PlacePlayerWeapon(int count) {
 
 void DrawPlayerWeapon() { DrawPlacedIn(PlacePlayerWeapon(0), 0, viewwidth); }
 
+// The strips of a frame and what drawing each needs; each is drawn whole, walls, sprites and
+// weapon, and copied into the screen buffer, by whichever thread takes it.
+struct stripjob_t {
+    byte *window;
+    strips_t strips;
+    int shapes;
+    byte ceiling;
+};
+static stripjob_t frame;
+
+static void DrawStrip(void *, int job, int slot) {
+    const drawslot_t &own = slots[slot];
+    spritecolumn = own.spritecolumn;
+    spriterows = own.spriterows;
+    vbuf = own.stripcolumns;
+    int from, to;
+    frame.strips.Column(job, &from, &to);
+    vbufleft = from;
+    const int half = viewheight / 2;
+    int top[STRIPCOLUMNS / 16], bottom[STRIPCOLUMNS / 16];
+    DrawWallColumns(from, to, top, bottom);
+    DrawPlacedIn(frame.shapes, from, to);
+    PlacedRows(frame.shapes, from, to, top, bottom);
+    plainrows_t plain{};
+    plain.known = true;
+    plain.ceiling = frame.ceiling;
+    plain.floor = FLOORCOLOUR;
+    plain.from = from;
+    for (int g = 0; g < (to - from + 15) >> 4; g++) {
+        plain.ceilingrows[g] = top[g] < half ? top[g] : half;
+        plain.floorrows[g] = bottom[g] > half ? bottom[g] : half;
+    }
+    PresentStrip(frame.window, int(bufferPitch), from, to, plain);
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 void ThreeDRefresh() {
     std::memset(spotvis, 0, sizeof spotvis);
     spotvis[player->tx][player->ty] = 1;
 
     byte *pixels = static_cast<byte *>(VL_LockSurface(screenBuffer));
     if (pixels) {
+        if (DrawThreads() > slotsSized) SizeSlots();
         CalcViewVariables();
         WallCast();
-        const int shapes = PlacePlayerWeapon(PlaceScaleds(CollectScaleds()));
-
-        // Each strip of columns is drawn whole, walls, sprites and weapon, and copied into the
-        // screen buffer before the next.
-        byte *const window = ViewWindow(pixels, int(bufferPitch));
-        vbuf = stripcolumns;
-        const int half = viewheight / 2;
-        plainrows_t plain{};
-        plain.known = true;
-        plain.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
-        plain.floor = FLOORCOLOUR;
-        ForEachStrip(window, [&](int from, int to) {
-            vbufleft = from;
-            int top[STRIPCOLUMNS / 16], bottom[STRIPCOLUMNS / 16];
-            DrawWallColumns(from, to, top, bottom);
-            DrawPlacedIn(shapes, from, to);
-            PlacedRows(shapes, from, to, top, bottom);
-            plain.from = from;
-            for (int g = 0; g < (to - from + 15) >> 4; g++) {
-                plain.ceilingrows[g] = top[g] < half ? top[g] : half;
-                plain.floorrows[g] = bottom[g] > half ? bottom[g] : half;
-            }
-            PresentStrip(window, int(bufferPitch), from, to, plain);
-        });
-#if defined(__SSE2__)
-        _mm_sfence();
-#endif
+        frame.shapes = PlacePlayerWeapon(PlaceScaleds(CollectScaleds()));
+        frame.window = ViewWindow(pixels, int(bufferPitch));
+        const int threads = DrawThreads();
+        frame.strips = StripsOf(frame.window, threads > 1 && viewwidth < 2 * threads * STRIPCOLUMNS ? STRIPCOLUMNS / 2 : STRIPCOLUMNS);
+        frame.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
+        DrawParallel(frame.strips.count, DrawStrip, nullptr);
         vbuf = viewcolumns;
         vbufleft = 0;
+        spritecolumn = slots[0].spritecolumn;
+        spriterows = slots[0].spriterows;
         VL_UnlockSurface(screenBuffer);
 
         if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1) ShowActStatus();

@@ -29,20 +29,22 @@ const byte vgaCeiling[] = {
 #endif
 };
 
-// The ray of the current column, as the hit routines see it.
-static int pixx;
-static int xtile, ytile, xtilestep, ytilestep;
-static fixed xintercept, yintercept;
-static unsigned tilehit;
-static int32_t texdelta;
+// The ray of the current column, as the hit routines see it. Rays are cast by several threads
+// at once, each over its own columns, so each has its own.
+static thread_local int pixx;
+static thread_local int xtile, ytile, xtilestep, ytilestep;
+static thread_local fixed xintercept, yintercept;
+static thread_local unsigned tilehit;
+static thread_local int32_t texdelta;
 
 // The post being drawn and the memory that merges equal columns.
-static int postx;
-static const byte *postsource;
-static int lastside;  // -1 nothing pending, 0 horizontal wall, 1 vertical wall, 2 door
-static int lastintercept;
-static unsigned lasttilehit;
-static int lasttexture;
+static thread_local int postx;
+static thread_local const byte *postsource;
+static thread_local int lastside;  // -1 nothing pending, 0 horizontal wall, 1 vertical wall, 2 door
+static thread_local int lastintercept;
+static thread_local unsigned lasttilehit;
+static thread_local int lasttexture;
+static thread_local int firstbreak;  // the first column after the first of the rays cast that begins a run
 
 constexpr unsigned NOTILE = 0xFFFF;  // no tile code: nothing merges with it
 
@@ -92,7 +94,7 @@ void ScalePostAt(int x, const byte *source) {
 static bool recordposts;
 static const byte **postsources;  // per view column: its texture column, or null for none
 static int postcolumns;
-static byte ceilingcolour;
+static thread_local byte ceilingcolour;
 
 void DrawSizePosts(int columns) {
     if (columns <= postcolumns) return;
@@ -251,6 +253,19 @@ static void ContinuePost(int texture) {
     lasttexture = texture;
 }
 
+static thread_local int castfrom;  // the first column of the rays being cast
+static thread_local unsigned firsttile;  // what the ray of that column met: its tile code
+static thread_local bool firstdoor;      // ... and whether a door
+
+static inline void NewRun(bool door) {
+    if (pixx == castfrom) {
+        firsttile = tilehit;
+        firstdoor = door;
+    } else if (firstbreak > pixx) {
+        firstbreak = pixx;
+    }
+}
+
 // The tile a ray came from before meeting a wall face; tiles outside the grid hold nothing.
 static inline byte CameFrom(int x, int y) { return TileInGrid(x, y) ? tilemap[x][y] : 0; }
 
@@ -262,6 +277,7 @@ static void HitWall(int side, int texture, int intercept, int jambpage, const ui
         return;
     }
     if (lastside != -1) ScalePost();
+    NewRun(false);
     lastside = side;
     lastintercept = intercept;
     lasttilehit = tilehit;
@@ -319,6 +335,7 @@ static void HitDoor(fixed along, bool vertical) {
         return;
     }
     if (lastside != -1) ScalePost();
+    NewRun(true);
     lastside = 2;
     lasttilehit = tilehit;
     lasttexture = texture;
@@ -340,8 +357,8 @@ enum { PW_NORTH, PW_EAST, PW_SOUTH, PW_WEST };
 // tile steps: the marks and the state that the full checks of AsmRefresh leave after such
 // steps. Stops before any other step, which the full checks take; returns whether it moved.
 template <int XS, int YS>
-static inline bool EmptySteps(int &xt, int &yt, fixed &xi, fixed &yi, bool &horizontal, int32_t xstep, int32_t ystep) {
-    byte *const seen = &spotvis[0][0];
+static inline bool EmptySteps(byte *seen, int &xt, int &yt, fixed &xi, fixed &yi, bool &horizontal, int32_t xstep,
+                              int32_t ystep) {
     const byte *const tiles = &tilemap[0][0];
     bool moved = false;
     for (;;) {
@@ -366,21 +383,26 @@ static inline bool EmptySteps(int &xt, int &yt, fixed &xi, fixed &yi, bool &hori
     }
 }
 
-static inline bool EmptyStepsFor(int xts, int yts, int &xt, int &yt, fixed &xi, fixed &yi, bool &horizontal,
-                                 int32_t xstep, int32_t ystep) {
+static inline bool EmptyStepsFor(byte *seen, int xts, int yts, int &xt, int &yt, fixed &xi, fixed &yi,
+                                 bool &horizontal, int32_t xstep, int32_t ystep) {
     if (xts > 0)
-        return yts > 0 ? EmptySteps<1, 1>(xt, yt, xi, yi, horizontal, xstep, ystep)
-                       : EmptySteps<1, -1>(xt, yt, xi, yi, horizontal, xstep, ystep);
-    return yts > 0 ? EmptySteps<-1, 1>(xt, yt, xi, yi, horizontal, xstep, ystep)
-                   : EmptySteps<-1, -1>(xt, yt, xi, yi, horizontal, xstep, ystep);
+        return yts > 0 ? EmptySteps<1, 1>(seen, xt, yt, xi, yi, horizontal, xstep, ystep)
+                       : EmptySteps<1, -1>(seen, xt, yt, xi, yi, horizontal, xstep, ystep);
+    return yts > 0 ? EmptySteps<-1, 1>(seen, xt, yt, xi, yi, horizontal, xstep, ystep)
+                   : EmptySteps<-1, -1>(seen, xt, yt, xi, yi, horizontal, xstep, ystep);
 }
 
-void AsmRefresh() {
+// Casts the rays of view columns from..to - 1, marking the tiles they pass in `seen` (a grid
+// laid out as spotvis).
+static void CastRays(int from, int to, byte *seen) {
     const bool viewinpwall =
         TileInGrid(focaltx, focalty) && tilemap[focaltx][focalty] == PWALLMARK;
     const int P = pwallpos, Q = 64 - pwallpos;
 
-    for (pixx = 0; pixx < viewwidth; pixx++) {
+    castfrom = from;
+    firstbreak = to;
+    firstdoor = false;
+    for (pixx = from; pixx < to; pixx++) {
         int angle = int16_t(pixelangle[pixx] + midangle);
         if (angle < 0) angle += FINEANGLES;
         if (angle > FINEANGLES - 1) angle -= FINEANGLES;
@@ -454,7 +476,6 @@ void AsmRefresh() {
         const int xts = xtilestep, yts = ytilestep;
         unsigned xspot = unsigned(xt * 64 + (uint32_t(yi) >> TILESHIFT)) & 0xFFFF;
         unsigned yspot = unsigned((uint32_t(xi) >> TILESHIFT) * 64 + unsigned(yt)) & 0xFFFF;
-        byte *const seen = &spotvis[0][0];
         const byte *const tiles = &tilemap[0][0];
 
         auto commit = [&] {
@@ -467,7 +488,7 @@ void AsmRefresh() {
         bool horizontal =
             (yts == -1 && (yi >> TILESHIFT) <= yt) || (yts == 1 && (yi >> TILESHIFT) >= yt);
         for (;;) {
-            if (EmptyStepsFor(xts, yts, xt, yt, xi, yi, horizontal, xstep, ystep)) {
+            if (EmptyStepsFor(seen, xts, yts, xt, yt, xi, yi, horizontal, xstep, ystep)) {
                 xspot = unsigned(xt * 64 + (uint32_t(yi) >> TILESHIFT)) & 0xFFFF;
                 yspot = unsigned((uint32_t(xi) >> TILESHIFT) * 64 + unsigned(yt)) & 0xFFFF;
             }
@@ -682,23 +703,116 @@ void AsmRefresh() {
     }
 }
 
-void WallRefresh() {
+void AsmRefresh() { CastRays(0, viewwidth, &spotvis[0][0]); }
+
+static void BeginCast() {
     xpartialdown = viewx & (TILEUNIT - 1);
     xpartialup = TILEUNIT - xpartialdown;
     ypartialdown = viewy & (TILEUNIT - 1);
     ypartialup = TILEUNIT - ypartialdown;
+}
 
+void WallRefresh() {
+    BeginCast();
     lastside = -1;
     lasttilehit = NOTILE;  // a run never continues from the last frame
     AsmRefresh();
     if (lastside != -1) ScalePost();
 }
 
+// The frame's rays are cast in chunks of columns by the drawing threads, each chunk as if no
+// run came before it. A chunk begins on a multiple of four columns, where the merging of equal
+// columns computes every column's height and texture column anew, so its columns come out as
+// one pass over all the rays gives them, but for one case: a door run that goes on across the
+// chunk's first column keeps the page it began with (the face it was first met from), which
+// the chunk cannot know. The seams are therefore walked left to right afterwards, and a chunk
+// whose first column continues the door run of the chunk before has that run cast again with
+// the state the chunk before ends in.
+struct castchunk_t {
+    int from, to;
+    int firstbreak;       // the first column after `from` that begins a run (`to`: none)
+    unsigned firsttile;   // the tile code the first ray met
+    bool firstdoor;       // ... a door
+    // The merging state after the chunk's last ray.
+    int lastside, lastintercept, lasttexture, postx;
+    unsigned lasttilehit;
+    const byte *postsource;
+};
+
+constexpr int MAXCASTCHUNKS = 4 * MAXDRAWTHREADS;
+static castchunk_t castchunks[MAXCASTCHUNKS];
+static byte slotseen[MAXDRAWTHREADS][MAPAREA];  // the marks of the threads other than the caller's
+static bool slotcast[MAXDRAWTHREADS];
+
+static void KeepChunkEnd(castchunk_t &c) {
+    c.lastside = lastside;
+    c.lastintercept = lastintercept;
+    c.lasttexture = lasttexture;
+    c.postx = postx;
+    c.lasttilehit = lasttilehit;
+    c.postsource = postsource;
+}
+
+static void CastChunk(void *, int job, int slot) {
+    castchunk_t &c = castchunks[job];
+    byte *seen = &spotvis[0][0];
+    if (slot) {
+        if (!slotcast[slot]) std::memset(slotseen[slot], 0, MAPAREA), slotcast[slot] = true;
+        seen = slotseen[slot];
+    }
+    lastside = -1;
+    lasttilehit = NOTILE;
+    CastRays(c.from, c.to, seen);
+    c.firstbreak = firstbreak;
+    KeepChunkEnd(c);
+    if (lastside != -1) ScalePost();
+    c.firsttile = firsttile;
+    c.firstdoor = firstdoor;
+}
+
+// Casts a chunk's first run again after the chunk before it.
+static void MendSeam(castchunk_t &c, const castchunk_t &before) {
+    lastside = before.lastside;
+    lastintercept = before.lastintercept;
+    lasttexture = before.lasttexture;
+    postx = before.postx;
+    lasttilehit = before.lasttilehit;
+    postsource = before.postsource;
+    CastRays(c.from, c.firstbreak, &spotvis[0][0]);
+    if (c.firstbreak == c.to) KeepChunkEnd(c);
+    ScalePost();
+}
+
 void WallCast() {
     DrawSizePosts(viewwidth);
     std::fill(postsources, postsources + viewwidth, nullptr);
     recordposts = true;
-    WallRefresh();
+    BeginCast();
+    const int threads = DrawThreads();
+    int chunks = 1, size = viewwidth;
+    if (threads > 1) {
+        // Several chunks a thread, since rays across open rooms take longer than those that
+        // meet a wall at once.
+        size = ((viewwidth + 4 * threads - 1) / (4 * threads) + 3) & ~3;
+        if (size < 16) size = 16;
+        chunks = (viewwidth + size - 1) / size;
+    }
+    for (int i = 0; i < chunks; i++) {
+        castchunks[i].from = i * size;
+        castchunks[i].to = std::min(viewwidth, (i + 1) * size);
+    }
+    std::fill(slotcast, slotcast + MAXDRAWTHREADS, false);
+    DrawParallel(chunks, CastChunk, nullptr);
+    for (int i = 1; i < chunks; i++) {
+        const castchunk_t &before = castchunks[i - 1];
+        castchunk_t &c = castchunks[i];
+        if (c.firstdoor && c.firsttile == before.lasttilehit) MendSeam(c, before);
+    }
+    for (int slot = 1; slot < MAXDRAWTHREADS; slot++) {
+        if (!slotcast[slot]) continue;
+        byte *marks = &spotvis[0][0];
+        for (int i = 0; i < MAPAREA; i++) marks[i] |= slotseen[slot][i];
+    }
     recordposts = false;
 }
 

@@ -1,0 +1,129 @@
+// A frame drawn by several threads is the frame one thread draws: the same pixels in the screen
+// buffer, the same tiles marked seen, the same wall heights and the same actors awake and in
+// view, for every number of threads, at screen widths whose rays split into chunks on
+// different columns.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "agent.h"
+#include "synthetic_scenes.h"
+#include "vh.h"
+#include "vl.h"
+
+namespace {
+
+struct Drawn {
+    std::vector<byte> pixels, seen;
+    std::vector<int32_t> heights;
+    std::vector<int32_t> actors;  // per actor: its flags and whether it woke
+};
+
+void OpenScreen(unsigned w, unsigned h, int size) {
+    screenWidth = w;
+    screenHeight = h;
+    screenBits = 32;
+    fullscreen = false;
+    VL_SetVGAPlaneMode();
+    BuildTables();
+    SetupWalls();
+    NewViewSize(size);
+}
+
+// The first place where two drawings differ, or -1.
+template <typename T>
+long FirstDifference(const std::vector<T> &a, const std::vector<T> &b) {
+    if (a.size() != b.size()) return long(std::min(a.size(), b.size()));
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i]) return long(i);
+    return -1;
+}
+
+Drawn DrawWith(int threads) {
+    DrawSetThreads(threads);
+    for (objstruct *ob = player->next; ob; ob = ob->next) ob->flags &= ~FL_INVIEW, ob->active = 0;
+    byte *pixels = static_cast<byte *>(screenBuffer->pixels);
+    const size_t bytes = size_t(screenBuffer->pitch) * screenHeight;
+    std::memset(pixels, 0, bytes);
+    ThreeDRefresh();
+    Drawn d;
+    d.pixels.assign(pixels, pixels + bytes);
+    d.seen.assign(&spotvis[0][0], &spotvis[0][0] + MAPAREA);
+    d.heights.assign(wallheight, wallheight + viewwidth);
+    for (objstruct *ob = player->next; ob; ob = ob->next) {
+        d.actors.push_back(int32_t(ob->flags));
+        d.actors.push_back(ob->active);
+    }
+    return d;
+}
+
+// Doors standing in the open: a ray may meet one through either face, and the columns that
+// show one door merge into one run whose page is that of the face met first, across the
+// columns where the rays split between threads.
+void OpenDoors() {
+    synthetic::Build(synthetic::OPENROOM);
+    const int doors[][2] = {{9, 30}, {9, 33}, {10, 36}, {14, 31}, {6, 28}};
+    int n = 0;
+    for (const auto &d : doors) {
+        tilemap[d[0]][d[1]] = byte(DOORBIT | n);
+        doorobjlist[n] = doorobj{uint8_t(d[0]), uint8_t(d[1]), uint8_t(n % 2), uint8_t(n == 3 ? 5 : 0), dm_closed, 0};
+        doorposition[n] = uint16_t(n == 2 ? 0x6000 : 0);
+        n++;
+    }
+    doornum = n;
+}
+
+class DrawThreadsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    void TearDown() override {
+        DrawSetThreads(0);
+        DrawUsePageFile();
+        DrawPickupHook = GetBonus;
+        DrawShutdown();
+        VL_Shutdown();
+        WorldReset();
+        SDL_Quit();
+    }
+};
+
+TEST_F(DrawThreadsTest, EveryNumberOfThreadsDrawsWhatOneDraws) {
+    synthetic::UsePages();
+    struct Screen {
+        unsigned w, h;
+        int size;
+    };
+    const Screen screens[] = {{320, 200, 20}, {1366, 768, 19}, {1920, 1200, 21}};
+    const int counts[] = {2, 3, 5, MAXDRAWTHREADS};
+    for (const Screen &s : screens)
+        for (int scene = 0; scene <= synthetic::SCENES; scene++) {
+            // The doors in every direction on the smaller screens, the other views in a few.
+            const bool doors = scene == synthetic::SCENES;
+            if (doors && s.w > 1400) continue;
+            for (int angle = 0; angle < 360; angle += doors ? 6 : 120) {
+                OpenScreen(s.w, s.h, s.size);
+                if (scene == synthetic::SCENES)
+                    OpenDoors();
+                else
+                    synthetic::Build(synthetic::Scene(scene));
+                player->angle = int16_t(angle);
+                const Drawn one = DrawWith(1);
+                for (const int threads : counts) {
+                    const Drawn many = DrawWith(threads);
+                    const std::string where = std::string(scene == synthetic::SCENES ? "open doors" : synthetic::names[scene]) +
+                                              " " + std::to_string(s.w) + "x" + std::to_string(s.h) + " angle " +
+                                              std::to_string(angle) + ", " + std::to_string(threads) + " threads";
+                    ASSERT_EQ(FirstDifference(many.pixels, one.pixels), -1) << "screen byte, " << where;
+                    ASSERT_EQ(FirstDifference(many.seen, one.seen), -1) << "seen tile, " << where;
+                    ASSERT_EQ(FirstDifference(many.heights, one.heights), -1) << "wall height, " << where;
+                    ASSERT_EQ(FirstDifference(many.actors, one.actors), -1) << "actor, " << where;
+                }
+            }
+        }
+}
+
+}  // namespace
