@@ -101,8 +101,9 @@ void DrawSetThreads(int threads);
 int DrawThreads();
 // Runs run(context, job, slot) for every job 0..count - 1, spread over the drawing threads, and
 // returns when all are done. `slot` tells the thread: 0 the caller, 1..DrawThreads() - 1 the
-// helpers; a thread runs one job at a time.
-void DrawParallel(int count, void (*run)(void *context, int job, int slot), void *context);
+// helpers; a thread runs one job at a time. After the `last` batch of a frame the helpers sleep
+// at once; after another they look out for the next one a moment before sleeping.
+void DrawParallel(int count, void (*run)(void *context, int job, int slot), void *context, bool last = false);
 // Ends the helper threads (DrawShutdown does, and so does a fork); the next frame starts them.
 void DrawStopHelpers();
 

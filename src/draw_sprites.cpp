@@ -734,7 +734,7 @@ void ThreeDRefresh() {
         const int threads = DrawThreads();
         frame.strips = StripsOf(frame.window, threads > 1 && viewwidth < 2 * threads * STRIPCOLUMNS ? STRIPCOLUMNS / 2 : STRIPCOLUMNS);
         frame.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
-        DrawParallel(frame.strips.count, DrawStrip, nullptr);
+        DrawParallel(frame.strips.count, DrawStrip, nullptr, true);
         vbuf = viewcolumns;
         vbufleft = 0;
         spritecolumn = slots[0].spritecolumn;

@@ -783,6 +783,18 @@ static void MendSeam(castchunk_t &c, const castchunk_t &before) {
     ScalePost();
 }
 
+// Marks the tiles `from` marks as well.
+static void MergeMarks(byte *marks, const byte *from) {
+#if defined(__SSE2__)
+    for (int i = 0; i < MAPAREA; i += 16) {
+        __m128i *to = reinterpret_cast<__m128i *>(marks + i);
+        _mm_storeu_si128(to, _mm_or_si128(_mm_loadu_si128(to), _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i))));
+    }
+#else
+    for (int i = 0; i < MAPAREA; i++) marks[i] |= from[i];
+#endif
+}
+
 void WallCast() {
     DrawSizePosts(viewwidth);
     std::fill(postsources, postsources + viewwidth, nullptr);
@@ -808,11 +820,8 @@ void WallCast() {
         castchunk_t &c = castchunks[i];
         if (c.firstdoor && c.firsttile == before.lasttilehit) MendSeam(c, before);
     }
-    for (int slot = 1; slot < MAXDRAWTHREADS; slot++) {
-        if (!slotcast[slot]) continue;
-        byte *marks = &spotvis[0][0];
-        for (int i = 0; i < MAPAREA; i++) marks[i] |= slotseen[slot][i];
-    }
+    for (int slot = 1; slot < MAXDRAWTHREADS; slot++)
+        if (slotcast[slot]) MergeMarks(&spotvis[0][0], slotseen[slot]);
     recordposts = false;
 }
 

@@ -20,12 +20,24 @@
 
 namespace {
 
-// The batch: its number in the high half of `claim`, the next job in the low half. A thread
-// claims a job only while the batch it read the job from is still the current one.
+// The batch in one word: its number in the high half of `claim`, then its number of jobs and
+// the next job to take, 16 bits each. A thread claims a job only while the word still holds
+// the batch and the count it read the job from: the caller changes the job fields only once
+// every job of the batch is taken and done, and then hands out the next batch in the same word.
 std::atomic<uint64_t> claim{0};
-std::atomic<uint32_t> wake{0};  // counts batches; the sleeping threads wait on it
+std::atomic<uint32_t> wake{0};  // counts batches; the looking-out threads watch it
+// Each helper sleeps on a bell of its own. Ringing a sleeping thread costs the ringer a call
+// into the system, so the caller rings two helpers and each helper, once awake, rings two
+// more: slot k rings 2k + 1 and 2k + 2.
+struct alignas(64) bell_t {
+    std::atomic<uint32_t> batch{0};
+};
+bell_t bells[2 * MAXDRAWTHREADS + 2];
+void Ring(int slot, uint32_t batch) {
+    bells[slot].batch.store(batch, std::memory_order_release);
+    bells[slot].batch.notify_one();
+}
 std::atomic<int> done{0};
-std::atomic<int> jobcount{0};
 std::atomic<void (*)(void *, int, int)> jobrun{nullptr};
 std::atomic<void *> jobcontext{nullptr};
 
@@ -33,7 +45,6 @@ std::atomic<int> wanted{0};  // 0: one thread per core, at most MAXDRAWTHREADS
 int started;  // helper threads running (slots 1..started)
 pthread_t helpers[MAXDRAWTHREADS];
 std::atomic<bool> stopping{false};
-std::atomic<int64_t> published{0};  // when the last batch was handed out, in clock ticks
 
 inline void Pause() {
 #if defined(__SSE2__)
@@ -46,11 +57,10 @@ void RunJobs(uint32_t batch, int slot) {
     for (;;) {
         uint64_t c = claim.load(std::memory_order_acquire);
         if (uint32_t(c >> 32) != batch) return;
+        const int count = int((c >> 16) & 0xFFFF), job = int(c & 0xFFFF);
+        if (job >= count) return;
         void (*const run)(void *, int, int) = jobrun.load(std::memory_order_relaxed);
         void *const context = jobcontext.load(std::memory_order_relaxed);
-        const int count = jobcount.load(std::memory_order_relaxed);
-        const int job = int(uint32_t(c));
-        if (job >= count) return;
         if (!claim.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel)) continue;
         run(context, job, slot);
         done.fetch_add(1, std::memory_order_release);
@@ -59,37 +69,33 @@ void RunJobs(uint32_t batch, int slot) {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a helper looks for the next batch before it sleeps: waking a sleeping thread takes
-// tens of microseconds, as long as a whole small frame. The batches of one frame come close
-// together, and so do frames drawn as fast as they can be; frames paced by the clock come
-// milliseconds apart, and a helper then goes to sleep soon.
-constexpr auto SPINSHORT = std::chrono::microseconds(50);
-constexpr auto SPINLONG = std::chrono::microseconds(1000);
+// A helper looks for the next batch this long before it sleeps: the batches of one frame come
+// a few microseconds apart, and waking a sleeping thread takes tens of them. After the last
+// batch of a frame it sleeps at once, since frames come milliseconds apart; nothing spins
+// while the rest of the game runs.
+constexpr auto SPIN = std::chrono::microseconds(50);
+std::atomic<bool> rest{false};  // the batch is the frame's last
 
 void *Helper(void *arg) {
     const int slot = int(reinterpret_cast<intptr_t>(arg));
     uint32_t seen = 0;
-    Clock::duration spin = SPINSHORT;
     for (;;) {
         uint32_t now = wake.load(std::memory_order_acquire);
-        if (now == seen) {
-            const Clock::time_point idle = Clock::now();
-            const Clock::time_point until = idle + spin;
+        if (now == seen && !rest.load(std::memory_order_relaxed)) {
+            const Clock::time_point until = Clock::now() + SPIN;
             do {
                 for (int i = 0; i < 16 && now == seen; i++) {
                     Pause();
                     now = wake.load(std::memory_order_acquire);
                 }
             } while (now == seen && Clock::now() < until);
-            while (now == seen) {
-                wake.wait(seen, std::memory_order_acquire);
-                now = wake.load(std::memory_order_acquire);
-            }
-            // Look as long as twice the last gap, if it was short; the gap ends when the batch
-            // was handed out, however late this thread woke.
-            const Clock::duration gap = Clock::duration(published.load(std::memory_order_relaxed)) - idle.time_since_epoch();
-            spin = gap > SPINLONG / 2 ? SPINSHORT : std::max<Clock::duration>(SPINSHORT, 2 * gap);
         }
+        while (now == seen) {
+            bells[slot].batch.wait(seen, std::memory_order_acquire);
+            now = bells[slot].batch.load(std::memory_order_acquire);
+        }
+        for (const int next : {2 * slot + 1, 2 * slot + 2})
+            if (next < MAXDRAWTHREADS) Ring(next, now);
         seen = now;
         if (stopping.load(std::memory_order_acquire)) return nullptr;
         if (slot >= DrawThreads()) continue;  // fewer threads were asked for since this one started
@@ -112,8 +118,8 @@ int Machine() {
 void DrawStopHelpers() {
     if (!started) return;
     stopping.store(true, std::memory_order_release);
-    wake.fetch_add(1, std::memory_order_release);
-    wake.notify_all();
+    const uint32_t batch = wake.fetch_add(1, std::memory_order_release) + 1;
+    for (int i = 1; i <= started; i++) Ring(i, batch);
     for (int i = 1; i <= started; i++) pthread_join(helpers[i], nullptr);
     started = 0;
     stopping.store(false, std::memory_order_relaxed);
@@ -129,9 +135,9 @@ int DrawThreads() {
     return n ? n : machine;
 }
 
-void DrawParallel(int count, void (*run)(void *, int, int), void *context) {
+void DrawParallel(int count, void (*run)(void *, int, int), void *context, bool last) {
     const int threads = DrawThreads();
-    if (threads <= 1 || count <= 1) {
+    if (threads <= 1 || count <= 1 || count > 0xFFFF) {
         for (int i = 0; i < count; i++) run(context, i, 0);
         return;
     }
@@ -146,13 +152,13 @@ void DrawParallel(int count, void (*run)(void *, int, int), void *context) {
     }
     jobrun.store(run, std::memory_order_relaxed);
     jobcontext.store(context, std::memory_order_relaxed);
-    jobcount.store(count, std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
     const uint32_t batch = uint32_t(claim.load(std::memory_order_relaxed) >> 32) + 1;
-    published.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
-    claim.store(uint64_t(batch) << 32, std::memory_order_release);
-    wake.fetch_add(1, std::memory_order_release);
-    wake.notify_all();
+    rest.store(last, std::memory_order_relaxed);
+    claim.store(uint64_t(batch) << 32 | uint64_t(count) << 16, std::memory_order_release);
+    const uint32_t bell = wake.fetch_add(1, std::memory_order_release) + 1;
+    Ring(1, bell);
+    Ring(2, bell);
     RunJobs(batch, 0);
     while (done.load(std::memory_order_acquire) < count) Pause();
 }

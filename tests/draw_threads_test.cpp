@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,41 @@ TEST_F(DrawThreadsTest, EveryNumberOfThreadsDrawsWhatOneDraws) {
                 }
             }
         }
+}
+
+// Batches of jobs of every size, one after another as fast as they come: each job of a batch
+// runs once, with that batch's function and context, and none runs after its batch returned.
+struct Tally {
+    std::atomic<int> runs[64];
+    int batch;
+};
+void Count(void *context, int job, int) {
+    Tally &t = *static_cast<Tally *>(context);
+    t.runs[job].fetch_add(1, std::memory_order_relaxed);
+}
+void CountTwice(void *context, int job, int) {
+    Tally &t = *static_cast<Tally *>(context);
+    t.runs[job].fetch_add(2, std::memory_order_relaxed);
+}
+
+TEST(DrawParallel, EveryJobOfEveryBatchRunsOnceWithItsOwnFunction) {
+    static Tally tallies[2];
+    const int sizes[] = {2, 9, 3, 64, 5, 17, 2, 40};
+    for (const int threads : {2, 5, MAXDRAWTHREADS}) {
+        DrawSetThreads(threads);
+        for (int b = 0; b < 3000; b++) {
+            Tally &t = tallies[b % 2];
+            for (auto &r : t.runs) r.store(0);
+            const int count = sizes[b % std::size(sizes)];
+            const bool twice = b % 3 == 0;
+            DrawParallel(count, twice ? CountTwice : Count, &t, b % 4 == 3);
+            for (int j = 0; j < 64; j++)
+                ASSERT_EQ(t.runs[j].load(), j < count ? (twice ? 2 : 1) : 0)
+                    << "job " << j << " of batch " << b << " (" << count << " jobs), " << threads << " threads";
+        }
+    }
+    DrawStopHelpers();
+    DrawSetThreads(0);
 }
 
 }  // namespace
