@@ -31,6 +31,7 @@
 
 #include "../tests/level_scenes.h"
 #include "../tests/synthetic_scenes.h"
+#include "../tests/view_screen.h"
 #include "clock.h"
 #include "play.h"
 #include "vh.h"
@@ -52,16 +53,7 @@ constexpr int kViewSizes[] = {19, 21};
 
 std::string ResName(Resolution r) { return std::to_string(r.width) + "x" + std::to_string(r.height); }
 
-void OpenScreen(Resolution r, int size) {
-    screenWidth = r.width;
-    screenHeight = r.height;
-    screenBits = 32;
-    fullscreen = false;
-    VL_SetVGAPlaneMode();
-    BuildTables();
-    SetupWalls();
-    NewViewSize(size);
-}
+void OpenScreen(Resolution r, int size) { OpenViewScreen(r.width, r.height, size); }
 
 // The baseline of every pair: the whole 8-bit buffer written once and presented.
 void Baseline() {

@@ -14,6 +14,7 @@
 #include "agent.h"
 #include "synthetic_scenes.h"
 #include "vh.h"
+#include "view_screen.h"
 #include "vl.h"
 
 namespace {
@@ -23,17 +24,6 @@ struct Drawn {
     std::vector<int32_t> heights;
     std::vector<int32_t> actors;  // per actor: its flags and whether it woke
 };
-
-void OpenScreen(unsigned w, unsigned h, int size) {
-    screenWidth = w;
-    screenHeight = h;
-    screenBits = 32;
-    fullscreen = false;
-    VL_SetVGAPlaneMode();
-    BuildTables();
-    SetupWalls();
-    NewViewSize(size);
-}
 
 // The first place where two drawings differ, or -1.
 template <typename T>
@@ -106,7 +96,7 @@ TEST_F(DrawThreadsTest, EveryNumberOfThreadsDrawsWhatOneDraws) {
             const bool doors = scene == synthetic::SCENES;
             if (doors && s.w > 1400) continue;
             for (int angle = 0; angle < 360; angle += doors ? 6 : 120) {
-                OpenScreen(s.w, s.h, s.size);
+                OpenViewScreen(s.w, s.h, s.size);
                 if (scene == synthetic::SCENES)
                     OpenDoors();
                 else

@@ -19,6 +19,7 @@
 #include "level_scenes.h"
 #include "synthetic_scenes.h"
 #include "testutil.h"
+#include "view_screen.h"
 #include "vh.h"
 #include "vl.h"
 
@@ -37,16 +38,7 @@ struct Stored {
     uint64_t hash;
 };
 
-void OpenScreen(Resolution r, int size) {
-    screenWidth = r.w;
-    screenHeight = r.h;
-    screenBits = 32;
-    fullscreen = false;
-    VL_SetVGAPlaneMode();
-    BuildTables();
-    SetupWalls();
-    NewViewSize(size);
-}
+void OpenScreen(Resolution r, int size) { OpenViewScreen(r.w, r.h, size); }
 
 // One frame as the play loop draws it, from a cleared screen buffer.
 uint64_t Frame() {
