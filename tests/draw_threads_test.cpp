@@ -73,12 +73,7 @@ class DrawThreadsTest : public ::testing::Test {
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
     void TearDown() override {
         DrawSetThreads(0);
-        DrawUsePageFile();
-        DrawPickupHook = GetBonus;
-        DrawShutdown();
-        VL_Shutdown();
-        WorldReset();
-        SDL_Quit();
+        CloseViewScreen();
     }
 };
 

@@ -109,12 +109,7 @@ class FrameHash : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
     void TearDown() override {
-        DrawUsePageFile();
-        DrawPickupHook = GetBonus;
-        DrawShutdown();
-        VL_Shutdown();
-        WorldReset();
-        SDL_Quit();
+        CloseViewScreen();
     }
 };
 
