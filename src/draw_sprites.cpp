@@ -735,10 +735,8 @@ void ThreeDRefresh() {
         frame.strips = StripsOf(frame.window, threads > 1 && viewwidth < 2 * threads * STRIPCOLUMNS ? STRIPCOLUMNS / 2 : STRIPCOLUMNS);
         frame.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
         DrawParallel(frame.strips.count, DrawStrip, nullptr, true);
-        vbuf = viewcolumns;
+        vbuf = viewcolumns;  // the caller drew strips with slot 0, whose sprite columns it keeps
         vbufleft = 0;
-        spritecolumn = slots[0].spritecolumn;
-        spriterows = slots[0].spriterows;
         VL_UnlockSurface(screenBuffer);
 
         if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1) ShowActStatus();

@@ -52,7 +52,7 @@ inline void Pause() {
 #endif
 }
 
-// Takes and runs jobs of batch `batch` until none is left; false when the batch is over.
+// Takes and runs jobs of batch `batch` until none is left or the batch is over.
 void RunJobs(uint32_t batch, int slot) {
     for (;;) {
         uint64_t c = claim.load(std::memory_order_acquire);

@@ -116,7 +116,6 @@ TEST_F(DrawThreadsTest, EveryNumberOfThreadsDrawsWhatOneDraws) {
 // runs once, with that batch's function and context, and none runs after its batch returned.
 struct Tally {
     std::atomic<int> runs[64];
-    int batch;
 };
 void Count(void *context, int job, int) {
     Tally &t = *static_cast<Tally *>(context);
