@@ -1,6 +1,7 @@
 // Sprites, the player's weapon and the composition of a frame; the view columns and their copy
 // into the screen buffer.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -159,19 +160,60 @@ struct plainrows_t {
 };
 static constexpr plainrows_t NOPLAINROWS = {};
 
+// The screen's own pixels of the view window, written beside the screen buffer's when the
+// screen takes 32-bit pixels through a table; without a window, none. They are written past
+// the cache where they lie on 16-byte boundaries: each thread writes its own strips, and lines
+// left in one core's cache would only make the next writer of the screen wait for them.
+struct directview_t {
+    byte *window;  // the view window's corner in the screen
+    int pitch;
+    const Uint32 *map;
+};
+static constexpr directview_t NODIRECT = {};
+
+static inline Uint32 *DirectRow(const directview_t &direct, int y) {
+    return reinterpret_cast<Uint32 *>(direct.window + size_t(y) * size_t(direct.pitch));
+}
+
+#if defined(__SSE2__)
+// Sixteen screen-buffer pixels turned into the screen's pixels at `out`; the row of a plain
+// block has one `colour` (else -1).
+static inline void Direct16(__m128i pixels, int colour, Uint32 *out, const directview_t &direct) {
+    alignas(16) byte b[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(b), pixels);
+    const Uint32 *const map = direct.map;
+    __m128i *const to = reinterpret_cast<__m128i *>(out);
+    const bool stream = !(reinterpret_cast<uintptr_t>(out) & 15);
+    const __m128i same = _mm_set1_epi32(colour >= 0 ? int(map[colour]) : 0);
+    for (int q = 0; q < 4; q++) {
+        const __m128i v = colour >= 0 ? same
+                                      : _mm_set_epi32(int(map[b[4 * q + 3]]), int(map[b[4 * q + 2]]),
+                                                      int(map[b[4 * q + 1]]), int(map[b[4 * q]]));
+        if (stream)
+            _mm_stream_si128(to + q, v);
+        else
+            _mm_storeu_si128(to + q, v);
+    }
+}
+#endif
+
 // Columns x..x + 16 c - 1 of every row, in 16 by 16 blocks; `stream` writes the rows past the
 // cache (they must be 16-byte aligned).
 template <int c>
-static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, const plainrows_t &plain) {
+static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, const plainrows_t &plain,
+                                 const directview_t &direct) {
     __m128i block[c][16];
+    int colour[c];  // the one colour of a plain block, or -1
     for (int y = 0; y < viewheight; y += 16) {
         const int rows = viewheight - y < 16 ? viewheight - y : 16;
         for (int i = 0; i < c; i++) {
             const int g = (x + 16 * i - plain.from) >> 4;
             if (plain.known && (y + rows <= plain.ceilingrows[g] || y >= plain.floorrows[g])) {
-                const __m128i v = _mm_set1_epi8(char(y >= plain.floorrows[g] ? plain.floor : plain.ceiling));
+                colour[i] = y >= plain.floorrows[g] ? plain.floor : plain.ceiling;
+                const __m128i v = _mm_set1_epi8(char(colour[i]));
                 for (int k = 0; k < 16; k++) block[i][k] = v;
             } else {
+                colour[i] = -1;
                 Transpose16(ViewColumn(x + 16 * i) + y, vbufPitch, block[i]);
             }
         }
@@ -181,6 +223,8 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, cons
                 for (int i = 0; i < c; i++) _mm_stream_si128(row + i, block[i][k]);
             else
                 for (int i = 0; i < c; i++) _mm_storeu_si128(row + i, block[i][k]);
+            if (direct.window)
+                for (int i = 0; i < c; i++) Direct16(block[i][k], colour[i], DirectRow(direct, y + k) + x + 16 * i, direct);
         }
     }
 }
@@ -189,23 +233,26 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, cons
 // Copies view columns from..to - 1 into the view window at `dest` (its corner), rows of `pitch`
 // bytes. Whole cache lines of rows on cache lines are written past the cache, a whole strip at
 // once; the columns of a line shared with the next strip or the view's edge go through it.
-static void PresentStrip(byte *dest, int pitch, int from, int to, const plainrows_t &plain = NOPLAINROWS) {
+static void PresentStrip(byte *dest, int pitch, int from, int to, const plainrows_t &plain = NOPLAINROWS,
+                         const directview_t &direct = NODIRECT) {
+    int x = from;
 #if defined(__SSE2__)
     const bool lines = (reinterpret_cast<uintptr_t>(dest + from) & 63) == 0 && (pitch & 63) == 0;
-    int x = from;
     if (lines && to - from == STRIPCOLUMNS) {
-        PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true, plain);
+        PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true, plain, direct);
         return;
     }
-    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, lines, plain);
-    for (; x + 16 <= to; x += 16) PresentBlocks<1>(dest, pitch, x, false, plain);
-    for (; x < to; x++)
-        for (int y = 0; y < viewheight; y++) dest[y * pitch + x] = ViewColumn(x)[y];
+    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, lines, plain, direct);
+    for (; x + 16 <= to; x += 16) PresentBlocks<1>(dest, pitch, x, false, plain, direct);
 #else
     (void)plain;
-    for (int y = 0; y < viewheight; y++)
-        for (int x = from; x < to; x++) dest[y * pitch + x] = ViewColumn(x)[y];
 #endif
+    for (int y = 0; y < viewheight; y++)
+        for (int c = x; c < to; c++) {
+            const byte pixel = ViewColumn(c)[y];
+            dest[y * pitch + c] = pixel;
+            if (direct.window) DirectRow(direct, y)[c] = direct.map[pixel];
+        }
 }
 
 // The strips of the view, left to right: the columns up to the first cache line of the
@@ -686,6 +733,7 @@ void DrawPlayerWeapon() { DrawPlacedIn(PlacePlayerWeapon(0), 0, viewwidth); }
 // weapon, and copied into the screen buffer, by whichever thread takes it.
 struct stripjob_t {
     byte *window;
+    directview_t direct;
     strips_t strips;
     int shapes;
     byte ceiling;
@@ -714,13 +762,14 @@ static void DrawStrip(void *, int job, int slot) {
         plain.ceilingrows[g] = top[g] < half ? top[g] : half;
         plain.floorrows[g] = bottom[g] > half ? bottom[g] : half;
     }
-    PresentStrip(frame.window, int(bufferPitch), from, to, plain);
+    PresentStrip(frame.window, int(bufferPitch), from, to, plain, frame.direct);
 #if defined(__SSE2__)
     _mm_sfence();
 #endif
 }
 
 void ThreeDRefresh() {
+    bool viewahead = false;  // the view is in the screen already
     std::memset(spotvis, 0, sizeof spotvis);
     spotvis[player->tx][player->ty] = 1;
 
@@ -734,12 +783,24 @@ void ThreeDRefresh() {
         const int threads = DrawThreads();
         frame.strips = StripsOf(frame.window, threads > 1 && viewwidth < 2 * threads * STRIPCOLUMNS ? STRIPCOLUMNS / 2 : STRIPCOLUMNS);
         frame.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
+        // The view goes into the screen as it is copied into the screen buffer, unless the
+        // frame fades in from the buffer.
+        frame.direct = NODIRECT;
+        byte *screenpixels = nullptr;
+        if (const Uint32 *map = fizzlein ? nullptr : VH_DirectMap())
+            if ((screenpixels = static_cast<byte *>(VL_LockSurface(screen))))
+                frame.direct = {screenpixels + size_t(viewscreeny) * screen->pitch + 4 * size_t(viewscreenx),
+                                int(screen->pitch), map};
         DrawParallel(frame.strips.count, DrawStrip, nullptr, true);
+        if (screenpixels) VL_UnlockSurface(screen);
         vbuf = viewcolumns;  // the caller drew strips with slot 0, whose sprite columns it keeps
         vbufleft = 0;
         VL_UnlockSurface(screenBuffer);
 
-        if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1) ShowActStatus();
+        if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1)
+            ShowActStatus();  // over the view: the update converts it all
+        else if (frame.direct.window)
+            viewahead = true;
     }
 
     if (fizzlein) {
@@ -756,6 +817,11 @@ void ThreeDRefresh() {
             PrintY = 1;
             US_PrintSigned(fps);
             US_Print(" fps");
+        }
+        if (viewahead) {
+            // Below the counter's box when it is shown.
+            const int top = fpscounter ? std::max(int(viewscreeny), 10 * int(scaleFactor)) : int(viewscreeny);
+            VH_PresentedAhead(int(viewscreenx), top, int(viewwidth), int(viewscreeny) + int(viewheight) - top);
         }
         VH_UpdateScreen();
     }

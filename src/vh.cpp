@@ -69,6 +69,14 @@ static struct {
     Uint8 bits;
     Uint32 rmask, gmask, bmask;
 } presentScreen;
+static unsigned presentGeneration;  // counts the rebuilds of presentMap
+
+// A rectangle of the screen buffer that whoever drew it has also written into the screen,
+// through presentMap as it stood then: the next update leaves it out.
+static struct {
+    int x, y, w, h;
+    unsigned generation;
+} ahead;
 
 static bool VH_PresentTable() {
     const SDL_Palette *palette = screenBuffer->format->palette;
@@ -82,8 +90,18 @@ static bool VH_PresentTable() {
     for (int i = 0; i < 256; i++)
         presentMap[i] = SDL_MapRGB(screen->format, presentPalette[i].r, presentPalette[i].g, presentPalette[i].b);
     presentScreen = {screen, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask};
+    presentGeneration++;
     return true;
 }
+
+const Uint32 *VH_DirectMap() {
+    if (!screen || !screenBuffer || screen->format->BytesPerPixel != 4 || SDL_BYTEORDER != SDL_LIL_ENDIAN ||
+        screen->w < screenBuffer->w || screen->h < screenBuffer->h || !VH_PresentTable())
+        return nullptr;
+    return presentMap;
+}
+
+void VH_PresentedAhead(int x, int y, int w, int h) { ahead = {x, y, w, h, presentGeneration}; }
 
 #if defined(__SSE2__)
 // The 32-bit rows of a screen of four million pixels and more are written past the cache when
@@ -143,7 +161,23 @@ static void VH_ConvertRows24(const byte *src, int srcpitch, byte *dst, int dstpi
     }
 }
 
+// Converts the screen buffer outside the rectangle `a` (inside the w by h screen).
+static void VH_ConvertAround(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h, int ax, int ay,
+                             int aw, int ah) {
+    const auto rows = [&](int x, int y, int width, int height) {
+        if (width > 0 && height > 0)
+            VH_ConvertRows<Uint32>(src + size_t(y) * srcpitch + x, srcpitch, dst + size_t(y) * dstpitch + 4 * size_t(x),
+                                   dstpitch, width, height);
+    };
+    rows(0, 0, w, ay);
+    rows(0, ay, ax, ah);
+    rows(ax + aw, ay, w - ax - aw, ah);
+    rows(0, ay + ah, w, h - ay - ah);
+}
+
 void VH_UpdateScreen() {
+    const auto done = ahead;
+    ahead = {};
     if (!screen || !screenBuffer) return;
     const int bpp = screen->format->BytesPerPixel;
     const int w = screen->w < screenBuffer->w ? screen->w : screenBuffer->w;
@@ -167,7 +201,13 @@ void VH_UpdateScreen() {
         break;
     case 2: VH_ConvertRows<Uint16>(src, srcpitch, dst, dstpitch, w, h); break;
     case 3: VH_ConvertRows24(src, srcpitch, dst, dstpitch, w, h); break;
-    default: VH_ConvertRows<Uint32>(src, srcpitch, dst, dstpitch, w, h); break;
+    default:
+        if (done.generation == presentGeneration && done.w > 0 && done.h > 0 && done.x >= 0 && done.y >= 0 &&
+            done.x + done.w <= w && done.y + done.h <= h)
+            VH_ConvertAround(src, srcpitch, dst, dstpitch, w, h, done.x, done.y, done.w, done.h);
+        else
+            VH_ConvertRows<Uint32>(src, srcpitch, dst, dstpitch, w, h);
+        break;
     }
     VL_UnlockSurface(screen);
     SDL_UpdateRect(screen, 0, 0, 0, 0);

@@ -30,6 +30,13 @@ extern int32_t rndmask;            // fizzle: feedback mask of the pixel order
 void VH_Startup();
 void VH_Shutdown();                // frees the latch surfaces
 void VH_UpdateScreen();
+// For drawing straight into a 32-bit screen: the screen's pixel of each colour of the screen
+// buffer, or null when the screen takes anything else (the update then converts it all).
+const Uint32 *VH_DirectMap();
+// The rectangle x, y, w by h of the screen buffer is in the screen already, turned through the
+// table VH_DirectMap returned: the next VH_UpdateScreen converts the rest only. A change of
+// palette or screen in between makes it convert everything again.
+void VH_PresentedAhead(int x, int y, int w, int h);
 void LoadLatchMem();
 
 void VWB_DrawPic(int x, int y, int chunk);

@@ -152,6 +152,68 @@ TEST_F(FrameHash, StripsDrawWhatTheStepsDraw) {
             }
 }
 
+// Every pixel of the screen is the screen buffer's pixel through the buffer's palette, wherever
+// the view window lies, with the frame counter over the view, after a change of palette and
+// after a rectangle was left out of an update that the palette changed before.
+::testing::AssertionResult ScreenShowsBuffer() {
+    const SDL_Color *palette = screenBuffer->format->palette->colors;
+    for (unsigned y = 0; y < screenHeight; y++)
+        for (unsigned x = 0; x < screenWidth; x++) {
+            const byte pixel = static_cast<const byte *>(screenBuffer->pixels)[y * screenBuffer->pitch + x];
+            const SDL_Color c = palette[pixel];
+            const Uint32 want = SDL_MapRGB(screen->format, c.r, c.g, c.b);
+            const Uint32 got = reinterpret_cast<const Uint32 *>(static_cast<const byte *>(screen->pixels) +
+                                                                y * screen->pitch)[x];
+            if (got != want)
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << got
+                                                     << ", colour " << std::dec << int(pixel) << " is " << std::hex
+                                                     << want;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+void ScrambleScreen() {
+    for (unsigned y = 0; y < screenHeight; y++)
+        std::memset(static_cast<byte *>(screen->pixels) + y * screen->pitch, 0xA5, 4 * screenWidth);
+}
+
+TEST_F(FrameHash, ScreenShowsTheBufferThroughItsPalette) {
+    synthetic::UsePages();
+    const Resolution odd[] = {{1366, 768}, {1000, 700}, {321, 200}};
+    for (const int threads : {1, 5})
+        for (const Resolution r : odd)
+            for (const int size : {11, 20, 21}) {
+                DrawSetThreads(threads);
+                OpenScreen(r, size);
+                synthetic::Build(synthetic::SPRITES);
+                const std::string where = std::to_string(r.w) + "x" + std::to_string(r.h) + " size " +
+                                          std::to_string(size) + " threads " + std::to_string(threads);
+                ScrambleScreen();
+                ThreeDRefresh();
+                EXPECT_TRUE(ScreenShowsBuffer()) << where;
+
+                fpscounter = true;
+                ScrambleScreen();
+                ThreeDRefresh();
+                fpscounter = false;
+                EXPECT_TRUE(ScreenShowsBuffer()) << where << " with the frame counter";
+
+                SDL_Color shifted[256];
+                for (int i = 0; i < 256; i++) shifted[i] = SDL_Color{byte(255 - i), byte(i), byte(i / 2), 0};
+                VL_SetPalette(shifted);
+                ScrambleScreen();
+                ThreeDRefresh();
+                EXPECT_TRUE(ScreenShowsBuffer()) << where << " after a change of palette";
+
+                VH_PresentedAhead(int(viewscreenx), int(viewscreeny), int(viewwidth), int(viewheight));
+                SDL_SetColors(screenBuffer, gamepal, 0, 256);
+                VH_UpdateScreen();
+                EXPECT_TRUE(ScreenShowsBuffer()) << where << " when the palette changed after the view was drawn";
+                VL_SetPalette(gamepal);
+            }
+    DrawSetThreads(0);
+}
+
 // The pages the renderer reads while the level's frames are drawn: with the level's map planes
 // they make the fingerprint of what the frames show.
 const byte *(*pageFilePage)(int page);
