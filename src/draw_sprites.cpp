@@ -770,6 +770,7 @@ static void DrawStrip(void *, int job, int slot) {
 
 void ThreeDRefresh() {
     bool viewahead = false;  // the view is in the screen already
+    int counterrows = 0;     // the rows the frame counter covers
     std::memset(spotvis, 0, sizeof spotvis);
     spotvis[player->tx][player->ty] = 1;
 
@@ -817,10 +818,13 @@ void ThreeDRefresh() {
             PrintY = 1;
             US_PrintSigned(fps);
             US_Print(" fps");
+            unsigned short width, height;
+            VW_MeasurePropString(" fps", &width, &height);
+            counterrows = std::max(10, 1 + int(height)) * int(scaleFactor);
         }
         if (viewahead) {
-            // Below the counter's box when it is shown.
-            const int top = fpscounter ? std::max(int(viewscreeny), 10 * int(scaleFactor)) : int(viewscreeny);
+            // Below the counter's box and text when they are shown.
+            const int top = std::max(int(viewscreeny), counterrows);
             VH_PresentedAhead(int(viewscreenx), top, int(viewwidth), int(viewscreeny) + int(viewheight) - top);
         }
         VH_UpdateScreen();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "level_scenes.h"
+#include "numbers.h"
 #include "synthetic_scenes.h"
 #include "testutil.h"
 #include "view_screen.h"
@@ -177,8 +178,25 @@ void ScrambleScreen() {
         std::memset(static_cast<byte *>(screen->pixels) + y * screen->pitch, 0xA5, 4 * screenWidth);
 }
 
+// A font whose glyphs are solid blocks taller than the frame counter's box.
+std::vector<byte> TallFont() {
+    constexpr int WIDTH = 6, HEIGHT = 14;
+    std::vector<byte> chunk(sizeof(fontstruct) + WIDTH * HEIGHT, 1);
+    fontstruct font{};
+    font.height = HEIGHT;
+    for (int c = 0; c < 256; c++) {
+        font.location[c] = int16_t(sizeof(fontstruct));
+        font.width[c] = WIDTH;
+    }
+    std::memcpy(chunk.data(), &font, sizeof font);
+    return chunk;
+}
+
 TEST_F(FrameHash, ScreenShowsTheBufferThroughItsPalette) {
     synthetic::UsePages();
+    std::vector<byte> font = TallFont();
+    grsegs[STARTFONT] = font.data();
+    grsegsize[STARTFONT] = int32_t(font.size());
     const Resolution odd[] = {{1366, 768}, {1000, 700}, {321, 200}};
     for (const int threads : {1, 5})
         for (const Resolution r : odd)
@@ -212,6 +230,8 @@ TEST_F(FrameHash, ScreenShowsTheBufferThroughItsPalette) {
                 VL_SetPalette(gamepal);
             }
     DrawSetThreads(0);
+    grsegs[STARTFONT] = nullptr;
+    grsegsize[STARTFONT] = 0;
 }
 
 // The pages the renderer reads while the level's frames are drawn: with the level's map planes
