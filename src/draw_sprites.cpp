@@ -160,60 +160,19 @@ struct plainrows_t {
 };
 static constexpr plainrows_t NOPLAINROWS = {};
 
-// The screen's own pixels of the view window, written beside the screen buffer's when the
-// screen takes 32-bit pixels through a table; without a window, none. They are written past
-// the cache where they lie on 16-byte boundaries: each thread writes its own strips, and lines
-// left in one core's cache would only make the next writer of the screen wait for them.
-struct directview_t {
-    byte *window;  // the view window's corner in the screen
-    int pitch;
-    const Uint32 *map;
-};
-static constexpr directview_t NODIRECT = {};
-
-static inline Uint32 *DirectRow(const directview_t &direct, int y) {
-    return reinterpret_cast<Uint32 *>(direct.window + size_t(y) * size_t(direct.pitch));
-}
-
-#if defined(__SSE2__)
-// Sixteen screen-buffer pixels turned into the screen's pixels at `out`; the row of a plain
-// block has one `colour` (else -1).
-static inline void Direct16(__m128i pixels, int colour, Uint32 *out, const directview_t &direct) {
-    alignas(16) byte b[16];
-    _mm_store_si128(reinterpret_cast<__m128i *>(b), pixels);
-    const Uint32 *const map = direct.map;
-    __m128i *const to = reinterpret_cast<__m128i *>(out);
-    const bool stream = !(reinterpret_cast<uintptr_t>(out) & 15);
-    const __m128i same = _mm_set1_epi32(colour >= 0 ? int(map[colour]) : 0);
-    for (int q = 0; q < 4; q++) {
-        const __m128i v = colour >= 0 ? same
-                                      : _mm_set_epi32(int(map[b[4 * q + 3]]), int(map[b[4 * q + 2]]),
-                                                      int(map[b[4 * q + 1]]), int(map[b[4 * q]]));
-        if (stream)
-            _mm_stream_si128(to + q, v);
-        else
-            _mm_storeu_si128(to + q, v);
-    }
-}
-#endif
-
 // Columns x..x + 16 c - 1 of every row, in 16 by 16 blocks; `stream` writes the rows past the
 // cache (they must be 16-byte aligned).
 template <int c>
-static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, const plainrows_t &plain,
-                                 const directview_t &direct) {
+static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, const plainrows_t &plain) {
     __m128i block[c][16];
-    int colour[c];  // the one colour of a plain block, or -1
     for (int y = 0; y < viewheight; y += 16) {
         const int rows = viewheight - y < 16 ? viewheight - y : 16;
         for (int i = 0; i < c; i++) {
             const int g = (x + 16 * i - plain.from) >> 4;
             if (plain.known && (y + rows <= plain.ceilingrows[g] || y >= plain.floorrows[g])) {
-                colour[i] = y >= plain.floorrows[g] ? plain.floor : plain.ceiling;
-                const __m128i v = _mm_set1_epi8(char(colour[i]));
+                const __m128i v = _mm_set1_epi8(char(y >= plain.floorrows[g] ? plain.floor : plain.ceiling));
                 for (int k = 0; k < 16; k++) block[i][k] = v;
             } else {
-                colour[i] = -1;
                 Transpose16(ViewColumn(x + 16 * i) + y, vbufPitch, block[i]);
             }
         }
@@ -223,8 +182,6 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, cons
                 for (int i = 0; i < c; i++) _mm_stream_si128(row + i, block[i][k]);
             else
                 for (int i = 0; i < c; i++) _mm_storeu_si128(row + i, block[i][k]);
-            if (direct.window)
-                for (int i = 0; i < c; i++) Direct16(block[i][k], colour[i], DirectRow(direct, y + k) + x + 16 * i, direct);
         }
     }
 }
@@ -233,26 +190,23 @@ static inline void PresentBlocks(byte *dest, int pitch, int x, bool stream, cons
 // Copies view columns from..to - 1 into the view window at `dest` (its corner), rows of `pitch`
 // bytes. Whole cache lines of rows on cache lines are written past the cache, a whole strip at
 // once; the columns of a line shared with the next strip or the view's edge go through it.
-static void PresentStrip(byte *dest, int pitch, int from, int to, const plainrows_t &plain = NOPLAINROWS,
-                         const directview_t &direct = NODIRECT) {
-    int x = from;
+static void PresentStrip(byte *dest, int pitch, int from, int to, const plainrows_t &plain = NOPLAINROWS) {
 #if defined(__SSE2__)
     const bool lines = (reinterpret_cast<uintptr_t>(dest + from) & 63) == 0 && (pitch & 63) == 0;
+    int x = from;
     if (lines && to - from == STRIPCOLUMNS) {
-        PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true, plain, direct);
+        PresentBlocks<STRIPCOLUMNS / 16>(dest, pitch, x, true, plain);
         return;
     }
-    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, lines, plain, direct);
-    for (; x + 16 <= to; x += 16) PresentBlocks<1>(dest, pitch, x, false, plain, direct);
+    for (; x + 64 <= to; x += 64) PresentBlocks<4>(dest, pitch, x, lines, plain);
+    for (; x + 16 <= to; x += 16) PresentBlocks<1>(dest, pitch, x, false, plain);
+    for (; x < to; x++)
+        for (int y = 0; y < viewheight; y++) dest[y * pitch + x] = ViewColumn(x)[y];
 #else
     (void)plain;
-#endif
     for (int y = 0; y < viewheight; y++)
-        for (int c = x; c < to; c++) {
-            const byte pixel = ViewColumn(c)[y];
-            dest[y * pitch + c] = pixel;
-            if (direct.window) DirectRow(direct, y)[c] = direct.map[pixel];
-        }
+        for (int x = from; x < to; x++) dest[y * pitch + x] = ViewColumn(x)[y];
+#endif
 }
 
 // The strips of the view, left to right: the columns up to the first cache line of the
@@ -733,8 +687,8 @@ void DrawPlayerWeapon() { DrawPlacedIn(PlacePlayerWeapon(0), 0, viewwidth); }
 // weapon, and copied into the screen buffer, by whichever thread takes it.
 struct stripjob_t {
     byte *window;
-    directview_t direct;
     strips_t strips;
+    int bands, bandrows;  // the view's rows turned into the screen's pixels, in bands
     int shapes;
     byte ceiling;
 };
@@ -762,10 +716,17 @@ static void DrawStrip(void *, int job, int slot) {
         plain.ceilingrows[g] = top[g] < half ? top[g] : half;
         plain.floorrows[g] = bottom[g] > half ? bottom[g] : half;
     }
-    PresentStrip(frame.window, int(bufferPitch), from, to, plain, frame.direct);
+    PresentStrip(frame.window, int(bufferPitch), from, to, plain);
 #if defined(__SSE2__)
     _mm_sfence();
 #endif
+}
+
+// Rows of the view in the screen's pixels. Several threads write the screen at once, so their
+// rows go past the cache, where the lines would only hold up the next writer.
+static void ConvertBand(void *, int job, int) {
+    const int from = job * frame.bandrows, to = std::min(int(viewheight), from + frame.bandrows);
+    if (from < to) VH_ConvertRect(int(viewscreenx), int(viewscreeny) + from, int(viewwidth), to - from, DrawThreads() > 1);
 }
 
 void ThreeDRefresh() {
@@ -784,24 +745,24 @@ void ThreeDRefresh() {
         const int threads = DrawThreads();
         frame.strips = StripsOf(frame.window, threads > 1 && viewwidth < 2 * threads * STRIPCOLUMNS ? STRIPCOLUMNS / 2 : STRIPCOLUMNS);
         frame.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
-        // The view goes into the screen as it is copied into the screen buffer, unless the
-        // frame fades in from the buffer.
-        frame.direct = NODIRECT;
-        byte *screenpixels = nullptr;
-        if (const Uint32 *map = fizzlein ? nullptr : VH_DirectMap())
-            if ((screenpixels = static_cast<byte *>(VL_LockSurface(screen))))
-                frame.direct = {screenpixels + size_t(viewscreeny) * screen->pitch + 4 * size_t(viewscreenx),
-                                int(screen->pitch), map};
-        DrawParallel(frame.strips.count, DrawStrip, nullptr, true);
-        if (screenpixels) VL_UnlockSurface(screen);
+        // The drawing threads turn the view into the screen's pixels, a band of rows each, and
+        // the update converts the rest; not when the frame fades in from the buffer.
+        const bool direct = !fizzlein && VH_DirectMap() && VL_LockSurface(screen);
+        DrawParallel(frame.strips.count, DrawStrip, nullptr, !direct);
+        if (direct) {
+            frame.bands = threads > 1 ? std::min(int(viewheight), 4 * threads) : 1;
+            frame.bandrows = (int(viewheight) + frame.bands - 1) / frame.bands;
+            DrawParallel(frame.bands, ConvertBand, nullptr, true);
+            VL_UnlockSurface(screen);
+        }
         vbuf = viewcolumns;  // the caller drew strips with slot 0, whose sprite columns it keeps
         vbufleft = 0;
         VL_UnlockSurface(screenBuffer);
 
         if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1)
             ShowActStatus();  // over the view: the update converts it all
-        else if (frame.direct.window)
-            viewahead = true;
+        else
+            viewahead = direct;
     }
 
     if (fizzlein) {

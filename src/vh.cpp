@@ -3,6 +3,7 @@
 
 #include "vh.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -104,33 +105,37 @@ const Uint32 *VH_DirectMap() {
 void VH_PresentedAhead(int x, int y, int w, int h) { ahead = {x, y, w, h, presentGeneration}; }
 
 #if defined(__SSE2__)
-// The 32-bit rows of a screen of four million pixels and more are written past the cache when
-// they lie on 16-byte boundaries: such a screen is far larger than the cache and nothing here
-// reads it back. Smaller screens stay in the cache, where ordinary stores are quicker.
-static bool VH_ConvertRows32Streaming(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
-    if ((reinterpret_cast<uintptr_t>(dst) & 15) || (dstpitch & 15) || size_t(screen->w) * size_t(screen->h) < 4000000)
-        return false;
+// 32-bit rows written past the cache, from the first pixel on a 16-byte boundary of each row.
+static void VH_StreamRows32(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
     for (int y = 0; y < h; y++, src += srcpitch, dst += dstpitch) {
         const byte *s = src;
-        __m128i *d = reinterpret_cast<__m128i *>(dst);
+        Uint32 *const row = reinterpret_cast<Uint32 *>(dst);
         int x = 0;
-        for (; x + 8 <= w; x += 8, d += 2) {
+        for (; x < w && (reinterpret_cast<uintptr_t>(row + x) & 15); x++) row[x] = presentMap[s[x]];
+        for (__m128i *d = reinterpret_cast<__m128i *>(row + x); x + 8 <= w; x += 8, d += 2) {
             _mm_stream_si128(d, _mm_set_epi32(int(presentMap[s[x + 3]]), int(presentMap[s[x + 2]]),
                                               int(presentMap[s[x + 1]]), int(presentMap[s[x]])));
             _mm_stream_si128(d + 1, _mm_set_epi32(int(presentMap[s[x + 7]]), int(presentMap[s[x + 6]]),
                                                   int(presentMap[s[x + 5]]), int(presentMap[s[x + 4]])));
         }
-        for (; x < w; x++) reinterpret_cast<Uint32 *>(dst)[x] = presentMap[s[x]];
+        for (; x < w; x++) row[x] = presentMap[s[x]];
     }
     _mm_sfence();
-    return true;
 }
 #endif
+
+// The rows of a screen of four million pixels and more are written past the cache: such a
+// screen is far larger than the cache and nothing here reads it back. Smaller screens stay in
+// the cache, where ordinary stores are quicker.
+static bool VH_LargeScreen() { return size_t(screen->w) * size_t(screen->h) >= 4000000; }
 
 template <typename Pixel>
 static void VH_ConvertRows(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
 #if defined(__SSE2__)
-    if (sizeof(Pixel) == 4 && VH_ConvertRows32Streaming(src, srcpitch, dst, dstpitch, w, h)) return;
+    if (sizeof(Pixel) == 4 && VH_LargeScreen()) {
+        VH_StreamRows32(src, srcpitch, dst, dstpitch, w, h);
+        return;
+    }
 #endif
     for (int y = 0; y < h; y++, src += srcpitch, dst += dstpitch) {
         const byte *s = src;
@@ -159,6 +164,20 @@ static void VH_ConvertRows24(const byte *src, int srcpitch, byte *dst, int dstpi
         const Uint32 last = presentMap[src[x]];
         std::memcpy(d, &last, 3);
     }
+}
+
+void VH_ConvertRect(int x, int y, int w, int h, bool stream) {
+    const int right = std::min(screen->w, screenBuffer->w), bottom = std::min(screen->h, screenBuffer->h);
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > right || y + h > bottom) return;
+    const byte *src = static_cast<const byte *>(screenBuffer->pixels) + size_t(y) * screenBuffer->pitch + x;
+    byte *dst = static_cast<byte *>(screen->pixels) + size_t(y) * screen->pitch + 4 * size_t(x);
+#if defined(__SSE2__)
+    if (stream) {
+        VH_StreamRows32(src, screenBuffer->pitch, dst, screen->pitch, w, h);
+        return;
+    }
+#endif
+    VH_ConvertRows<Uint32>(src, screenBuffer->pitch, dst, screen->pitch, w, h);
 }
 
 // Converts the screen buffer outside the rectangle `a` (inside the w by h screen).
