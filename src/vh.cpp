@@ -180,7 +180,7 @@ void VH_ConvertRect(int x, int y, int w, int h, bool stream) {
     VH_ConvertRows<Uint32>(src, screenBuffer->pitch, dst, screen->pitch, w, h);
 }
 
-// Converts the screen buffer outside the rectangle `a` (inside the w by h screen).
+// Converts the screen buffer outside the rectangle ax, ay, aw by ah of the w by h screen.
 static void VH_ConvertAround(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h, int ax, int ay,
                              int aw, int ah) {
     const auto rows = [&](int x, int y, int width, int height) {
