@@ -747,7 +747,7 @@ void ThreeDRefresh() {
         frame.ceiling = vgaCeiling[mapon + 10 * gamestate.episode];
         // The drawing threads turn the view into the screen's pixels, a band of rows each, and
         // the update converts the rest; not when the frame fades in from the buffer.
-        const bool direct = !fizzlein && VH_DirectMap() && VL_LockSurface(screen);
+        const bool direct = !fizzlein && VH_ConvertsAhead() && VL_LockSurface(screen);
         DrawParallel(frame.strips.count, DrawStrip, nullptr, !direct);
         if (direct) {
             frame.bands = threads > 1 ? std::min(int(viewheight), 4 * threads) : 1;

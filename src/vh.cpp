@@ -95,11 +95,9 @@ static bool VH_PresentTable() {
     return true;
 }
 
-const Uint32 *VH_DirectMap() {
-    if (!screen || !screenBuffer || screen->format->BytesPerPixel != 4 || SDL_BYTEORDER != SDL_LIL_ENDIAN ||
-        screen->w < screenBuffer->w || screen->h < screenBuffer->h || !VH_PresentTable())
-        return nullptr;
-    return presentMap;
+bool VH_ConvertsAhead() {
+    return screen && screenBuffer && screen->format->BytesPerPixel == 4 && SDL_BYTEORDER == SDL_LIL_ENDIAN &&
+           screen->w >= screenBuffer->w && screen->h >= screenBuffer->h && VH_PresentTable();
 }
 
 void VH_PresentedAhead(int x, int y, int w, int h) { ahead = {x, y, w, h, presentGeneration}; }

@@ -30,17 +30,17 @@ extern int32_t rndmask;            // fizzle: feedback mask of the pixel order
 void VH_Startup();
 void VH_Shutdown();                // frees the latch surfaces
 void VH_UpdateScreen();
-// For turning parts of the screen buffer into a 32-bit screen ahead of the update: the screen's
-// pixel of each colour of the screen buffer, or null when the screen takes anything else (the
-// update then converts it all).
-const Uint32 *VH_DirectMap();
+// Whether parts of the screen buffer can be turned into the screen ahead of the update: a
+// 32-bit screen at least as large as the buffer. It readies the table of the buffer's palette.
+// With any other screen the update converts it all.
+bool VH_ConvertsAhead();
 // Turns the rectangle x, y, w by h of the screen buffer into the screen (locked by the caller)
 // through that table; `stream` writes past the cache. Threads may convert rectangles that do
 // not overlap at once. A rectangle outside the screen converts nothing.
 void VH_ConvertRect(int x, int y, int w, int h, bool stream);
-// The rectangle x, y, w by h of the screen buffer is in the screen already, turned through the
-// table VH_DirectMap returned: the next VH_UpdateScreen converts the rest only. A change of
-// palette or screen in between makes it convert everything again.
+// The rectangle x, y, w by h of the screen buffer is in the screen already, turned through that
+// table: the next VH_UpdateScreen converts the rest only. A change of palette or screen in
+// between makes it convert everything again.
 void VH_PresentedAhead(int x, int y, int w, int h);
 void LoadLatchMem();
 
