@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "menu.h"
 #include "numbers.h"
 #include "play.h"
+#include "safefile.h"
 #include "vh.h"
 
 const char *saveRefusal;
@@ -689,45 +691,32 @@ bool LoadTheGame(FILE *file, int x, int y) {
 // Slot files
 // ---------------------------------------------------------------------------------------------
 
-// Writes the whole slot file to `handle`; false on any failed write or flush.
-static bool WriteSlot(int handle, const char *description, int x, int y) {
-    FILE *file = fdopen(handle, "wb");
-    if (!file) {
-        close(handle);
-        return false;
-    }
+// The whole slot file in memory, to be written in one piece; false when a write fails.
+static bool EncodeSlot(FILE *file, const char *description, int x, int y) {
     char name[savefile::description] = {};
     std::strncpy(name, description, sizeof name - 1);
     bool ok = std::fwrite(name, 1, sizeof name, file) == sizeof name;
     ok = SaveTheGame(file, x, y) && ok;
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return std::fflush(file) == 0 && ok;
 }
 
 bool SaveGameFile(const char *filename, const char *description, int x, int y) {
-    // A file-size limit makes the write fail instead of ending the program.
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    std::string temporary = std::string(filename) + ".XXXXXX";
-    const int handle = mkstemp(temporary.data());
-    bool ok = handle >= 0;
-    if (ok) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(handle, 0666 & ~mask);
-        ok = WriteSlot(handle, description, x, y);
-        if (ok) ok = std::rename(temporary.c_str(), filename) == 0;
-        if (!ok) unlink(temporary.c_str());
-    }
-    std::signal(SIGXFSZ, previous);
+    char *image = nullptr;
+    size_t size = 0;
+    FILE *file = open_memstream(&image, &size);
+    bool ok = file && EncodeSlot(file, description, x, y);
+    if (file) ok = std::fclose(file) == 0 && ok;
+    ok = ok && SF_WriteFile(filename, image, size, 0666);
+    if (!ok) std::printf("%s: %s\n", filename, SF_Reason(errno));
+    std::free(image);
     if (!ok) SaveGameMessage(UNSAVEDTEXT);
     return ok;
 }
 
 bool LoadGameFile(const char *filename, int x, int y) {
-    FILE *file = std::fopen(filename, "rb");
+    FILE *file = SF_FOpenRead(filename);
     if (!file) {
+        std::printf("%s: %s\n", filename, SF_Reason(errno));
         saveRefusal = "cannot open";
         SaveGameMessage(UNOPENEDTEXT);
         return false;

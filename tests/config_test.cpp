@@ -455,14 +455,17 @@ TEST_F(ConfigFile, AFailedWriteKeepsThePreviousFileByteForByte) {
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(ReadBytes("config.tst"), previous) << "write past the size limit";
 
-    // The same limit with its signal: the writer dies in the middle of the write.
+    // The same limit with its signal left at its default: the writer is not ended by it.
     status = InChild([] {
+        signal(SIGXFSZ, SIG_DFL);
         const rlimit small = {100, 100};
         setrlimit(RLIMIT_FSIZE, &small);
         WriteConfig();
     });
-    EXPECT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(ReadBytes("config.tst"), previous) << "killed while writing";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadBytes("config.tst"), previous) << "signal of the size limit";
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "config.tst") << "left behind";
 
     // A directory the writer may not write to; root writes anywhere, so the child gives up its
     // rights first.
