@@ -18,25 +18,24 @@
 #include "map_writer.h"
 #include "palette.h"
 #include "png_out.h"
+#include "safefile.h"
 
 namespace mkdata {
 
 bool ReadFileBytes(const std::string &path, Bytes &bytes) {
     bytes.clear();
-    FILE *f = std::fopen(path.c_str(), "rb");
+    FILE *f = SF_FOpenRead(path.c_str());
     if (!f) return false;
     uint8_t buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    const bool ok = !std::ferror(f);
     std::fclose(f);
-    return true;
+    return ok;
 }
 
 bool WriteFileBytes(const std::string &path, const Bytes &bytes) {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return SF_WriteFile(path.c_str(), bytes.data(), bytes.size());
 }
 
 bool DumpFiles(const SetInfo &set, const std::string &dir, const std::string &sub, std::string &log);

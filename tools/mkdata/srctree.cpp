@@ -4,6 +4,7 @@
 #include "srctree.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "dataset.h"
 #include "facts.h"
 #include "palette.h"
+#include "safefile.h"
 
 namespace mkdata {
 
@@ -38,12 +40,6 @@ std::string Hex(unsigned v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%02x", v & 0xFF);
     return buf;
-}
-
-Bytes ReadSource(const std::string &path) {
-    Bytes b;
-    if (!fs::is_regular_file(path) || !ReadFileBytes(path, b)) Fail(path, "missing");
-    return b;
 }
 
 void WriteSource(const std::string &path, const Bytes &bytes) {
@@ -385,7 +381,7 @@ struct Manifest {
 
 Manifest ReadManifest(const std::string &dir) {
     const std::string path = dir + "/manifest.txt";
-    const Bytes b = ReadSource(path);
+    const Bytes b = ReadSource(path, kManifestSource);
     TextLines t(path, std::string(b.begin(), b.end()));
     Manifest m;
     for (size_t i = 0; i < t.lines.size(); i++) {
@@ -425,7 +421,7 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
 
     // Page file.
     const std::string vname = dir + "/vswap." + set.name;
-    const Bytes vswap = ReadSource(vname);
+    const Bytes vswap = ReadSource(vname, kDataFile);
     PageFileView view;
     std::string error;
     if (!ReadPageFile(vswap, view, error)) Fail(vname, error);
@@ -485,7 +481,7 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
 
     // Maps.
     const std::string mhName = dir + "/maphead." + set.name, gmName = dir + "/gamemaps." + set.name;
-    const Bytes mh = ReadSource(mhName), gm = ReadSource(gmName);
+    const Bytes mh = ReadSource(mhName, kDataFile), gm = ReadSource(gmName, kDataFile);
     std::vector<MapPlanes> maps;
     std::vector<bool> present;
     if (!ReadMapFiles(mh, gm, maps, present, error)) Fail(gmName, error);
@@ -510,7 +506,8 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
 
     if (set.ownGraphics) {
         const std::string g = dir + "/vgagraph." + set.name;
-        const Bytes dict = ReadSource(dir + "/vgadict." + set.name), head = ReadSource(dir + "/vgahead." + set.name), graph = ReadSource(g);
+        const Bytes dict = ReadSource(dir + "/vgadict." + set.name, kDataFile), head = ReadSource(dir + "/vgahead." + set.name, kDataFile),
+                    graph = ReadSource(g, kDataFile);
         const int tile = set.buildA ? int(numbers_a::STARTTILE8) : int(numbers_b::STARTTILE8);
         const int numPics = set.buildA ? int(numbers_a::NUMPICS) : int(numbers_b::NUMPICS);
         std::vector<Bytes> chunks;
@@ -563,7 +560,7 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
         }
 
         const std::string an = dir + "/audiot." + set.name;
-        const Bytes ahed = ReadSource(dir + "/audiohed." + set.name), aud = ReadSource(an);
+        const Bytes ahed = ReadSource(dir + "/audiohed." + set.name, kDataFile), aud = ReadSource(an, kDataFile);
         std::vector<Bytes> audio;
         if (!ReadAudio(ahed, aud, audio, error)) Fail(an, error);
         const audiowriter::AudioFiles af = audiowriter::WriteAudioFiles(audio);
@@ -716,8 +713,10 @@ std::vector<SetFile> PackSet(const std::string &src, Manifest &m) {
             tiles.resize(size_t(listed));
             chunks[i].data = EncodeTiles(tiles);
             if (int(i) != tile) Fail(src + "/manifest.txt", "the tiles are graphics " + std::to_string(tile));
-        } else if (e.kind == "article" || e.kind == "raw") {
-            chunks[i].data = ReadSource(e.file);
+        } else if (e.kind == "article") {
+            chunks[i].data = ReadSource(e.file, kTextSource);
+        } else if (e.kind == "raw") {
+            chunks[i].data = ReadSource(e.file, kChunkSource);
         } else {
             Fail(src + "/manifest.txt", "graphics " + std::to_string(i) + ": unknown form \"" + e.kind + "\"");
         }
@@ -736,14 +735,14 @@ std::vector<SetFile> PackSet(const std::string &src, Manifest &m) {
     for (size_t i = 0; i < audio.size(); i++) {
         const Entry &e = form("audio", int(i), "");
         auto text = [&] {
-            const Bytes b = ReadSource(e.file);
+            const Bytes b = ReadSource(e.file, kTextSource);
             return TextLines(e.file, std::string(b.begin(), b.end()));
         };
         if (e.kind == "empty") continue;
         if (e.kind == "pc") audio[i] = PcFromText(text());
         else if (e.kind == "adlib") audio[i] = AdlibFromText(text());
         else if (e.kind == "song") audio[i] = MusicFromText(text());
-        else if (e.kind == "raw") audio[i] = ReadSource(e.file);
+        else if (e.kind == "raw") audio[i] = ReadSource(e.file, kChunkSource);
         else Fail(src + "/manifest.txt", "audio " + std::to_string(i) + ": unknown form \"" + e.kind + "\"");
     }
     const audiowriter::AudioFiles af = audiowriter::WriteAudioFiles(audio);
@@ -794,11 +793,30 @@ bool PackDir(const std::string &src, const std::string &dir, std::string &log) {
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
-    for (const SetFile &f : all)
-        if (!WriteFileBytes(dir + "/" + f.name, f.bytes)) {
-            Note(log, "cannot write " + dir + "/" + f.name);
+    // Every file is written in full before any is replaced, so a failure keeps the earlier set.
+    std::vector<std::string> temporaries;
+    auto discard = [&] {
+        for (const std::string &t : temporaries) SF_Discard(t);
+    };
+    for (const SetFile &f : all) {
+        const std::string path = dir + "/" + f.name;
+        std::string temporary;
+        if (!SF_WriteTemporary(path.c_str(), f.bytes.data(), f.bytes.size(), temporary)) {
+            Note(log, "cannot write " + path + ": " + SF_Reason(errno));
+            discard();
             return false;
         }
+        temporaries.push_back(temporary);
+    }
+    for (size_t i = 0; i < all.size(); i++) {
+        const std::string path = dir + "/" + all[i].name;
+        if (!SF_Commit(temporaries[i], path.c_str())) {
+            Note(log, "cannot write " + path + ": " + SF_Reason(errno));
+            temporaries.erase(temporaries.begin(), temporaries.begin() + long(i) + 1);
+            discard();
+            return false;
+        }
+    }
     return true;
 }
 
