@@ -335,11 +335,10 @@ void CA_Shutdown() {
 
 bool CA_LoadFile(const char *filename, void **ptr) {
     *ptr = nullptr;
-    int handle = open(filename, O_RDONLY);
-    if (handle < 0) return false;
     // Only a regular file has a length to read (a directory reports a meaningless one).
-    struct stat st;
-    const off_t size = fstat(handle, &st) == 0 && S_ISREG(st.st_mode) ? lseek(handle, 0, SEEK_END) : -1;
+    const int handle = SF_OpenRead(filename);
+    if (handle < 0) return false;
+    const off_t size = lseek(handle, 0, SEEK_END);
     if (size <= 0 || lseek(handle, 0, SEEK_SET) != 0) {
         close(handle);
         return false;

@@ -488,6 +488,9 @@ TEST_F(ConfigFile, AFileThatIsNotARegularFileGivesTheDefaults) {
     ASSERT_EQ(mkfifo("config.tst", 0644), 0);  // would block a plain open for reading
     ReadConfig();
     ExpectSame(Settings::Current(), Defaults(), "a pipe");
+    // Writing at exit neither waits for a reader of the pipe nor puts a file in its place.
+    WriteConfig();
+    EXPECT_TRUE(std::filesystem::is_fifo("config.tst"));
 }
 
 // A file read makes the scores entry selectable and puts the main menu's cursor on its first

@@ -549,9 +549,16 @@ TEST_F(SaveGame, AHundredAndFortyNineActorsBesidesThePlayerLoad) {
 TEST_F(SaveGame, AMissingFileIsReportedAndTheGameGoesOn) {
     Start(Fixture());
     const uint64_t before = HashWorld();
-    EXPECT_FALSE(Load("savegam9.tst"));
-    EXPECT_EQ(messages, std::vector<std::string>{"That saved game cannot\nbe opened."});
-    EXPECT_EQ(HashWorld(), before);
+    // A FIFO would hold the load in its open; a folder has no body to read.
+    ASSERT_EQ(mkfifo("savegam8.tst", 0644), 0);
+    ASSERT_EQ(mkdir("savegam7.tst", 0755), 0);
+    for (const char *name : {"savegam9.tst", "savegam8.tst", "savegam7.tst"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        EXPECT_FALSE(Load(name));
+        EXPECT_EQ(messages, std::vector<std::string>{"That saved game cannot\nbe opened."});
+        EXPECT_EQ(HashWorld(), before);
+    }
 }
 
 // Collision cells name actors by their place in the live list, which is their pool record once
