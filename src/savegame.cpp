@@ -414,6 +414,11 @@ struct BodyParts {
 // mark, a door number below the door pool's size.
 static bool TileCodeValid(unsigned code) { return code < DOORBIT + DOORPOOLSIZE; }
 
+// The largest values the save keeps: six digits of score, an extra life every 40000 points, a
+// ratio of counts that fit in 16 bits, 99 minutes and 59 seconds of level time.
+static constexpr int32_t MAXSCORE = 999999, EXTRAPOINTS = 40000, MAXRATIO = 32767 * 100;
+static constexpr int32_t MAXLEVELSECONDS = 99 * 60 + 59;
+
 static bool TileOfPosition(fixed position) { return position >= 0 && (position >> TILESHIFT) < MAPSIZE; }
 
 static const char *CheckGameState(const gametype &g) {
@@ -428,7 +433,32 @@ static const char *CheckGameState(const gametype &g) {
     if (g.atkframe < 0 || g.atkframe >= 14) return "attack frame out of range";
     if (g.gunframe < 0 || g.gunframe > 4) return "weapon frame out of range";
     if (g.facepic < 0 || g.facepic > 2) return "face out of range";
-    if (g.health > 100) return "health out of range";
+    // What the status bar draws: its digits and faces have no picture for anything else.
+    if (g.health < 0 || g.health > 100) return "health out of range";
+    if (g.ammo < 0 || g.ammo > 99) return "ammo out of range";
+    if (g.lives < 0 || g.lives > 9) return "lives out of range";
+    if (g.score < 0 || g.score > MAXSCORE || g.prevscore < 0 || g.prevscore > MAXSCORE)
+        return "score out of range";
+    if (g.nextlife < 0 || g.nextlife > MAXSCORE + EXTRAPOINTS) return "next extra life out of range";
+    if (g.keys < 0 || g.keys > 15) return "keys out of range";
+    if (g.weapon > g.bestweapon || g.selweapon > g.bestweapon) return "weapon not owned";
+    // The tally turns the play time into digits; the death replay puts the player where the boss fell.
+    if (g.playtime < 0) return "play time out of range";
+    if (!TileOfPosition(g.bosskillx) || !TileOfPosition(g.bosskilly)) return "boss position outside the level";
+    if (g.victory > 1) return "victory flag out of range";
+    return nullptr;
+}
+
+// The victory screen sums the ratios and turns the times into digits.
+static const char *CheckLevelRatios(const byte *p) {
+    for (int i = 0; i < NUMLEVELRATIOS; i++) {
+        for (int k = 0; k < 3; k++) {
+            const int32_t ratio = GetS32(p);
+            if (ratio < 0 || ratio > MAXRATIO) return "level ratio out of range";
+        }
+        const int32_t seconds = GetS32(p);
+        if (seconds < 0 || seconds > MAXLEVELSECONDS) return "level time out of range";
+    }
     return nullptr;
 }
 
@@ -441,6 +471,9 @@ static const char *CheckActor(const byte *image, bool isplayer) {
     if (!TileOfPosition(ob.x) || !TileOfPosition(ob.y)) return "actor position outside the level";
     if (uint32_t(ob.dir) > dir_none) return "actor direction out of range";
     if (uint32_t(ob.objclass) > cl_spark) return "actor class out of range";
+    // Angles index the sine tables; areas the table of areas the player can hear.
+    if (ob.angle < 0 || ob.angle >= ANGLES) return "actor angle out of range";
+    if (!AreaValid(ob.area)) return "actor area out of range";
     if (ob.movedist < -DOORPOOLSIZE) return "actor waits for a door that does not exist";
     // No actor walks more than a tile at a time, nor faster than a tile a tic.
     if (ob.movedist > TILEUNIT) return "actor walk out of range";
@@ -460,6 +493,7 @@ static const char *ParseBody(const byte *body, size_t length, BodyParts &parts) 
     if (!(parts.areabyplayer = c.Take(savefile::areabyplayer))) return "no player areas";
 
     if (const char *problem = CheckGameState(ReadGameState(parts.gamestate))) return problem;
+    if (const char *problem = CheckLevelRatios(parts.levelratios)) return problem;
     for (int i = 0; i < savefile::tilemap; i++)
         if (!TileCodeValid(parts.tilemap[i])) return "tile code out of range";
 
@@ -527,7 +561,8 @@ static const char *ParseBody(const byte *body, size_t length, BodyParts &parts) 
     const uint16_t x = Get16(p), y = Get16(p);
     const byte dir = *p++;
     const uint16_t pos = Get16(p);
-    if (!TileCodeValid(tile)) return "push-wall tile code out of range";
+    // The sliding wall is drawn with the wall pages of its code: a wall, never a door.
+    if (tile >= DOORBIT) return "push-wall tile code out of range";
     if (x >= MAPSIZE || y >= MAPSIZE) return "push wall outside the level";
     if (dir > 3) return "push-wall direction out of range";
     if (state >= 2 * PWALLTICS || pos >= 64) return "push-wall progress out of range";
