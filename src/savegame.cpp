@@ -471,9 +471,8 @@ static const char *CheckActor(const byte *image, bool isplayer) {
     if (!TileOfPosition(ob.x) || !TileOfPosition(ob.y)) return "actor position outside the level";
     if (uint32_t(ob.dir) > dir_none) return "actor direction out of range";
     if (uint32_t(ob.objclass) > cl_spark) return "actor class out of range";
-    // Angles index the sine tables; areas the table of areas the player can hear.
+    // Angles index the sine tables. (An area is any byte: one standing on a door has none.)
     if (ob.angle < 0 || ob.angle >= ANGLES) return "actor angle out of range";
-    if (!AreaValid(ob.area)) return "actor area out of range";
     if (ob.movedist < -DOORPOOLSIZE) return "actor waits for a door that does not exist";
     // No actor walks more than a tile at a time, nor faster than a tile a tic.
     if (ob.movedist > TILEUNIT) return "actor walk out of range";

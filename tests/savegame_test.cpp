@@ -520,8 +520,6 @@ TEST_F(SaveGame, DamagedFilesAreRefusedWithTheRunningGameUntouched) {
         {"player angle -1", put16(PLAYER + 51, 0xFFFF)},
         {"actor angle -1", put16(guard + 51, 0xFFFF)},
         {"actor angle 360", put16(guard + 51, 360)},
-        {"player area 37", put8(PLAYER + 38, 37)},
-        {"actor area 255", put8(guard + 38, 255)},
         {"push-wall tile a door", put8(t.pwalltile, 0x80)},
         // What the status bar and the tally can show.
         {"health -1", put16(GAMESTATE + 18, 0xFFFF)},
@@ -584,7 +582,6 @@ TEST_F(SaveGame, TheEdgesOfTheCheckedRangesLoad) {
         {"player angle 359", PLAYER + 51, 2, 359, [] { return player->angle; }},
         {"player angle 0", PLAYER + 51, 2, 0, [] { return player->angle; }},
         {"actor angle 359", guard + 51, 2, 359, [] { return player->next->angle; }},
-        {"actor area 36", guard + 38, 1, 36, [] { return player->next->area; }},
         {"health 0", GAMESTATE + 18, 2, 0, [] { return gamestate.health; }},
         {"health 100", GAMESTATE + 18, 2, 100, [] { return gamestate.health; }},
         {"keys 15", GAMESTATE + 22, 2, 15, [] { return gamestate.keys; }},
