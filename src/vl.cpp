@@ -172,6 +172,7 @@ void *VL_AllocLarge(size_t size) {
 static byte *bufferPixels;
 
 static void VL_FreeScreenBuffer() {
+    VH_ScreenLost();  // whatever buffer comes next, the screen shows none of it
     if (screenBuffer) SDL_FreeSurface(screenBuffer);
     screenBuffer = nullptr;
     std::free(bufferPixels);
@@ -276,6 +277,7 @@ static void VL_ShowPalette(int first, int count) {
         }
         SDL_UpperBlit(curSurface, nullptr, screen, nullptr);
         SDL_UpdateRect(screen, 0, 0, 0, 0);
+        VH_ScreenLost();  // the screen shows another surface now
     }
 }
 
@@ -354,12 +356,18 @@ void VL_FadeIn(int start, int end, const SDL_Color *palette, int steps) {
 static inline int SurfW() { return curSurface ? curSurface->w : 0; }
 static inline int SurfH() { return curSurface ? curSurface->h : 0; }
 
+// The update turns into the screen only what was drawn into the buffer.
+static inline void VL_Drawn(int x, int y, int w, int h) {
+    if (curSurface && curSurface == screenBuffer) VH_MarkDrawn(x, y, w, h);
+}
+
 void VL_Plot(int x, int y, int color) {
     VL_REQUIRE(x >= 0 && y >= 0 && x < SurfW() && y < SurfH(), "VL_Plot: Pixel out of bounds!");
     byte *dest = VL_LockSurface(curSurface);
     if (!dest) return;
     dest[y * curSurface->pitch + x] = byte(color);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(x, y, 1, 1);
 }
 
 byte VL_GetPixel(int x, int y) {
@@ -379,6 +387,7 @@ void VL_Hlin(unsigned x, unsigned y, unsigned width, int color) {
     if (!dest) return;
     std::memset(dest + size_t(y) * curSurface->pitch + x, color, width);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(int(x), int(y), int(width), 1);
 }
 
 void VL_Vlin(int x, int y, int height, int color) {
@@ -387,6 +396,7 @@ void VL_Vlin(int x, int y, int height, int color) {
     byte *dest = VL_LockSurface(curSurface);
     if (!dest) return;
     const int pitch = curSurface->pitch;
+    VL_Drawn(x, y, 1, height);
     for (byte *p = dest + size_t(y) * pitch + x; height--; p += pitch) *p = byte(color);
     VL_UnlockSurface(curSurface);
 }
@@ -401,12 +411,15 @@ void VL_BarScaledCoord(int scx, int scy, int scwidth, int scheight, int color) {
     byte *dest = VL_LockSurface(curSurface);
     if (!dest) return;
     const int pitch = curSurface->pitch;
+    VL_Drawn(scx, scy, scwidth, scheight);
     for (byte *p = dest + size_t(scy) * pitch + scx; scheight--; p += pitch) std::memset(p, color, size_t(scwidth));
     VL_UnlockSurface(curSurface);
 }
 
 void VL_ClearScreen(int color) {
-    if (curSurface) SDL_FillRect(curSurface, nullptr, Uint32(byte(color)));
+    if (!curSurface) return;
+    SDL_FillRect(curSurface, nullptr, Uint32(byte(color)));
+    VL_Drawn(0, 0, curSurface->w, curSurface->h);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,6 +463,7 @@ void VL_MemToScreenScaledCoord(const unsigned char *source, int width, int heigh
     VL_PlanarToSurface(source, width, height, 0, 0, width, height,
                        dest + size_t(desty) * pitch + destx, pitch, s);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(destx, desty, width * s, height * s);
 }
 
 void VL_MemToScreenScaledCoord(const unsigned char *source, int origwidth, int origheight,
@@ -464,6 +478,7 @@ void VL_MemToScreenScaledCoord(const unsigned char *source, int origwidth, int o
     VL_PlanarToSurface(source, origwidth, origheight, srcx, srcy, width, height,
                        dest + size_t(desty) * pitch + destx, pitch, s);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(destx, desty, width * s, height * s);
 }
 
 void VL_LatchToScreenScaledCoord(SDL_Surface *source, int xsrc, int ysrc, int width, int height,
@@ -472,6 +487,7 @@ void VL_LatchToScreenScaledCoord(SDL_Surface *source, int xsrc, int ysrc, int wi
     VL_REQUIRE(source && VL_RectInside(xsrc, ysrc, width, height, source->w, source->h) &&
                    VL_RectInside(scxdest, scydest, int64_t(width) * s, int64_t(height) * s, SurfW(), SurfH()),
                "VL_LatchToScreenScaledCoord: Destination rectangle out of bounds!");
+    VL_Drawn(scxdest, scydest, width * s, height * s);
     if (s == 1 && screenBits == 8) {
         // Same palette on both sides in an 8-bit mode: the blit copies indices.
         SDL_Rect from{Sint16(xsrc), Sint16(ysrc), Uint16(width), Uint16(height)};
@@ -512,6 +528,7 @@ void VL_MemToLatch(const unsigned char *source, int width, int height, SDL_Surfa
     const int pitch = destSurface->pitch;
     VL_PlanarToSurface(source, width, height, 0, 0, width, height, dest + size_t(y) * pitch + x, pitch, 1);
     VL_UnlockSurface(destSurface);
+    if (destSurface == screenBuffer) VH_MarkDrawn(x, y, width, height);
 }
 
 void VL_MungePic(unsigned char *source, unsigned width, unsigned height) {
