@@ -3,6 +3,7 @@
 
 #include "vl.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -310,22 +311,37 @@ void VL_FillPalette(int red, int green, int blue) {
     VL_SetPalette(palette);
 }
 
+// A fade turns the whole screen into new colours at every step it shows. It shows every step
+// while that stays within this many pixels (30 steps of 3840 by 2400), and on a larger screen
+// only as many steps, evenly spread and always the last, so that a fade stays a fraction of a
+// second at every screen size.
+constexpr uint64_t FADEPIXELS = uint64_t(30) * 3840 * 2400;
+
 // One fade: steps palettes from palette1 towards `target` over entries start..end; the last
-// step shown is steps - 1, the caller sets the end state.
+// step shown is steps - 1, the caller sets the end state. The steps are 8 ms apart, counted
+// from the start, so the time a step takes to show is not added to the wait.
 static void VL_FadeSteps(int start, int end, const SDL_Color *target, int steps) {
     if (start < 0) start = 0;
     if (end > 255) end = 255;
+    const uint64_t pixels = screen && screenBits != 8 ? uint64_t(screen->w) * uint64_t(screen->h) : 0;
+    const int shown = steps > 0 && pixels * uint64_t(steps) > FADEPIXELS
+                          ? int(std::max<uint64_t>(1, FADEPIXELS / pixels))
+                          : steps;
     CLK_Delay(8);
     VL_GetPalette(palette1);
     std::memcpy(palette2, palette1, sizeof palette2);
+    uint32_t due = CLK_GetTicks();
     for (int i = 0; i < steps; i++) {
+        due += 8;
+        const uint32_t now = CLK_GetTicks();
+        if (int32_t(due - now) > 0) CLK_Delay(due - now);
+        if (int64_t(i + 1) * shown / steps == int64_t(i) * shown / steps) continue;
         for (int j = start; j <= end; j++) {
             const SDL_Color &from = palette1[j], &to = target[j];
             palette2[j].r = byte(from.r + i * (to.r - from.r) / steps);
             palette2[j].g = byte(from.g + i * (to.g - from.g) / steps);
             palette2[j].b = byte(from.b + i * (to.b - from.b) / steps);
         }
-        CLK_Delay(8);
         VL_SetPalette(palette2);
     }
 }
