@@ -249,6 +249,7 @@ static void ForEachStrip(const byte *dest, Strip &&strip) {
 static byte *ViewWindow(byte *dest, int pitch) { return dest + viewscreeny * pitch + viewscreenx; }
 
 void DrawPresentView(byte *dest, int pitch) {
+    if (screenBuffer && dest == screenBuffer->pixels) VH_MarkDrawn(viewscreenx, viewscreeny, viewwidth, viewheight);
     dest = ViewWindow(dest, pitch);
     ForEachStrip(dest, [&](int from, int to) { PresentStrip(dest, pitch, from, to); });
 #if defined(__SSE2__)
@@ -758,6 +759,7 @@ void ThreeDRefresh() {
         vbuf = viewcolumns;  // the caller drew strips with slot 0, whose sprite columns it keeps
         vbufleft = 0;
         VL_UnlockSurface(screenBuffer);
+        VH_MarkDrawn(int(viewscreenx), int(viewscreeny), int(viewwidth), int(viewheight));
 
         if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1)
             ShowActStatus();  // over the view: the update converts it all
