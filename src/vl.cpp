@@ -188,7 +188,7 @@ void VL_SetVGAPlaneMode() {
     const Uint32 flags = (fullscreen ? SDL_FULLSCREEN : 0) | (screenBits == 8 ? SDL_HWPALETTE : 0);
     screen = SDL_SetVideoMode(int(screenWidth), int(screenHeight), screenBits, flags);
     if (!screen) {
-        printf("Unable to set %ix%ix%i video mode: %s\n", int(screenWidth), int(screenHeight),
+        fprintf(stderr, "Unable to set %ix%ix%i video mode: %s\n", int(screenWidth), int(screenHeight),
                screenBits, SDL_GetError());
         exit(1);
     }
@@ -206,7 +206,7 @@ void VL_SetVGAPlaneMode() {
                                                 0, 0, 0);
     }
     if (!screenBuffer) {
-        printf("Unable to create screen buffer surface: %s\n", SDL_GetError());
+        fprintf(stderr, "Unable to create screen buffer surface: %s\n", SDL_GetError());
         exit(1);
     }
     SDL_SetColors(screenBuffer, gamepal, 0, 256);
