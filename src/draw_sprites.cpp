@@ -14,6 +14,7 @@
 #include "ca.h"
 #include "clock.h"
 #include "draw.h"
+#include "shot.h"
 #include "game.h"
 #include "in.h"
 #include "play.h"
@@ -785,6 +786,7 @@ void ThreeDRefresh() {
             VW_MeasurePropString(" fps", &width, &height);
             counterrows = std::max(10, 1 + int(height)) * int(scaleFactor);
         }
+        counterrows = std::max(counterrows, ShotDrawNotice());
         if (viewahead) {
             // Below the counter's box and text when they are shown.
             const int top = std::max(int(viewscreeny), counterrows);

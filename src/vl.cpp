@@ -180,24 +180,38 @@ static void VL_FreeScreenBuffer() {
     bufferPixels = nullptr;
 }
 
-void VL_SetVGAPlaneMode() {
-    SDL_WM_SetCaption(variant::caption, nullptr);
-    if (screenBits == -1) {
-        const SDL_VideoInfo *info = SDL_GetVideoInfo();
-        screenBits = info && info->vfmt ? info->vfmt->BitsPerPixel : 16;
-    }
-    // Palette changes of an 8-bit mode go straight to the device's colours.
-    const Uint32 flags = (fullscreen ? SDL_FULLSCREEN : 0) | (screenBits == 8 ? SDL_HWPALETTE : 0);
-    screen = SDL_SetVideoMode(int(screenWidth), int(screenHeight), screenBits, flags);
-    if (!screen) {
-        printf("Unable to set %ix%ix%i video mode: %s\n", int(screenWidth), int(screenHeight),
-               screenBits, SDL_GetError());
-        exit(1);
-    }
-    SDL_ShowCursor(SDL_DISABLE);
-    SDL_SetColors(screen, gamepal, 0, 256);
-    std::memcpy(curpal, gamepal, sizeof curpal);
+void VL_FitScreen(unsigned width, unsigned height, unsigned *fitwidth, unsigned *fitheight) {
+    const unsigned s = VL_ScaleFactorFor(width, height);
+    *fitwidth = 320 * s;
+    *fitheight = 200 * s;
+}
 
+// Whether the display offers a full-screen mode of exactly this size.
+static bool VL_ModeOffered(unsigned width, unsigned height) {
+    SDL_Rect **modes = SDL_ListModes(nullptr, SDL_FULLSCREEN);
+    if (modes == reinterpret_cast<SDL_Rect **>(-1)) return true;
+    for (int i = 0; modes && modes[i]; i++)
+        if (modes[i]->w == width && modes[i]->h == height) return true;
+    return false;
+}
+
+// Opens the video surface at the screen size in the current mode (a window can be resized);
+// null if SDL cannot. The palette shown stays the one in curpal.
+static SDL_Surface *VL_OpenScreen() {
+    // Palette changes of an 8-bit mode go straight to the device's colours.
+    const Uint32 flags = (fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE) | (screenBits == 8 ? SDL_HWPALETTE : 0);
+    SDL_Surface *opened = SDL_SetVideoMode(int(screenWidth), int(screenHeight), screenBits, flags);
+    if (!opened) return nullptr;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_SetColors(opened, curpal, 0, 256);
+    screen = opened;
+    screenPitch = screen->pitch;
+    return opened;
+}
+
+// The 8-bit buffer and the per-column tables for the screen size.
+static void VL_SetupBuffers() {
+    const bool drawingOnBuffer = !curSurface || curSurface == screenBuffer;
     VL_FreeScreenBuffer();
     // Rows start on cache lines, so whole-line copies into the buffer can bypass the cache.
     const size_t pitch = (size_t(screenWidth) + 63) & ~size_t(63);
@@ -208,21 +222,70 @@ void VL_SetVGAPlaneMode() {
                                                 0, 0, 0);
     }
     if (!screenBuffer) {
-        printf("Unable to create screen buffer surface: %s\n", SDL_GetError());
+        fprintf(stderr, "Unable to create screen buffer surface: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_SetColors(screenBuffer, gamepal, 0, 256);
+    SDL_SetColors(screenBuffer, curpal, 0, 256);
 
-    screenPitch = screen->pitch;
     bufferPitch = screenBuffer->pitch;
-    curSurface = screenBuffer;
-    curPitch = bufferPitch;
+    if (drawingOnBuffer) {
+        curSurface = screenBuffer;
+        curPitch = bufferPitch;
+    }
     scaleFactor = VL_ScaleFactorFor(screenWidth, screenHeight);
 
     free(pixelangle);
     free(wallheight);
     pixelangle = static_cast<int16_t *>(VL_Alloc(screenWidth * sizeof(int16_t), __LINE__));
     wallheight = static_cast<int32_t *>(VL_Alloc(screenWidth * sizeof(int32_t), __LINE__));
+}
+
+void VL_SetVGAPlaneMode() {
+    SDL_WM_SetCaption(variant::caption, nullptr);
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (screenBits == -1) screenBits = info && info->vfmt ? info->vfmt->BitsPerPixel : 16;
+    // A full screen the display cannot show at the size asked for fills the display with the
+    // largest picture of whole logical pixels it holds, centred.
+    if (fullscreen && info && info->current_w > 0 && info->current_h > 0 && !VL_ModeOffered(screenWidth, screenHeight))
+        VL_FitScreen(unsigned(info->current_w), unsigned(info->current_h), &screenWidth, &screenHeight);
+    std::memcpy(curpal, gamepal, sizeof curpal);
+    curSurface = nullptr;
+    if (!VL_OpenScreen()) {
+        fprintf(stderr, "Unable to set %ix%ix%i video mode: %s\n", int(screenWidth), int(screenHeight), screenBits,
+                SDL_GetError());
+        exit(1);
+    }
+    VL_SetupBuffers();
+}
+
+bool VL_ToggleFullscreen() {
+    fullscreen = !fullscreen;
+    if (!VL_OpenScreen()) {
+        fullscreen = !fullscreen;  // the mode it came from
+        if (!VL_OpenScreen()) Quit("Unable to set %ix%ix%i video mode: %s", int(screenWidth), int(screenHeight),
+                                   screenBits, SDL_GetError());
+        return false;
+    }
+    VH_UpdateScreen();
+    return true;
+}
+
+bool VL_ResizeScreen(unsigned width, unsigned height) {
+    width = std::clamp(width, 320u, 7680u);
+    height = std::clamp(height, 200u, 4800u);
+    if (width == screenWidth && height == screenHeight) return false;
+    const unsigned oldwidth = screenWidth, oldheight = screenHeight;
+    screenWidth = width;
+    screenHeight = height;
+    if (!VL_OpenScreen()) {
+        screenWidth = oldwidth;
+        screenHeight = oldheight;
+        if (!VL_OpenScreen()) Quit("Unable to set %ix%ix%i video mode: %s", int(screenWidth), int(screenHeight),
+                                   screenBits, SDL_GetError());
+        return false;
+    }
+    VL_SetupBuffers();
+    return true;
 }
 
 void VL_Shutdown() {
