@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "srctree.h"
+#include "srctree_tiled.h"
 
 namespace mkdata {
 
@@ -280,10 +281,7 @@ std::string TiledMapJson(const std::string &name, const std::vector<uint16_t> pl
 
 void ReadTiledMap(const std::string &path, std::string &name, std::vector<uint16_t> planes[3]) {
     using nlohmann::json;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(path, "missing");
-    json map = json::parse(in, nullptr, false);
-    if (map.is_discarded() || !map.is_object()) Fail(path, "not a JSON map");
+    const json map = LoadTiledMap(path);
     auto need = [&](const json &j, const char *key) -> const json & {
         if (!j.is_object() || !j.contains(key)) Fail(path, std::string("no \"") + key + "\"");
         return j[key];
