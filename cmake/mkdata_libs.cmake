@@ -9,3 +9,12 @@ foreach(target talvorn-mkdata talvorn_tests_a talvorn_tests_b)
     target_link_libraries(${target} PRIVATE PkgConfig::MKDATA_AUDIO PkgConfig::MKDATA_TILED nlohmann_json::nlohmann_json)
   endif()
 endforeach()
+
+# The instrument bank of MIDI songs, built into the builder from its text.
+include(${CMAKE_CURRENT_LIST_DIR}/instrument_bank.cmake)
+talvorn_instrument_bank(${CMAKE_SOURCE_DIR}/tools/mkdata/instruments.txt ${CMAKE_BINARY_DIR}/generated)
+foreach(target talvorn-mkdata talvorn_tests_a talvorn_tests_b)
+  if(TARGET ${target})
+    target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
+  endif()
+endforeach()

@@ -15,6 +15,7 @@
 #include "checkfiles.h"
 #include "dataset.h"
 #include "facts.h"
+#include "midi.h"
 #include "palette.h"
 
 namespace mkdata {
@@ -417,6 +418,41 @@ const Entry &Need(const Manifest &m, const std::string &dir, const std::string &
     return it->second;
 }
 
+// ---- Songs as MIDI ------------------------------------------------------------------------------
+
+// The instrument bank of a source tree's MIDI songs: its audio/instruments.txt, else the builder's.
+InstrumentBank SongBank(const std::string &dir) {
+    const std::string path = dir + "/audio/instruments.txt";
+    std::string text = DefaultInstrumentBankText();
+    if (fs::exists(path)) {
+        const Bytes b = ReadSource(path);
+        text.assign(b.begin(), b.end());
+    }
+    InstrumentBank bank;
+    std::string error;
+    if (!ParseInstrumentBank(text, bank, error)) Fail(path, error);
+    return bank;
+}
+
+// A song chunk's command stream, without the length word when it has one.
+Bytes SongCommands(const Bytes &c) {
+    const bool prefixed = c.size() >= 2 && Get16(c, 0) == c.size() - 2;
+    return Bytes(c.begin() + (prefixed ? 2 : 0), c.end());
+}
+
+// A song packed from a MIDI file, with the length word; what had to be left out goes to stderr.
+Bytes SongFromMidi(const std::string &path, const InstrumentBank &bank) {
+    Bytes commands;
+    std::string warnings, error;
+    if (!MidiToSong(ReadSource(path), bank, commands, warnings, error)) Fail(path, error);
+    std::istringstream lines(warnings);
+    for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), line.c_str());
+    Bytes out;
+    Put16(out, unsigned(commands.size()));
+    Append(out, commands);
+    return out;
+}
+
 // ---- Unpack -----------------------------------------------------------------------------------
 
 void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &out, std::string &log) {
@@ -572,6 +608,10 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
         const audiowriter::AudioFiles af = audiowriter::WriteAudioFiles(audio);
         if (af.header != ahed || af.chunks != aud) Fail(an, "is not laid out as the builder lays out audio files, so it cannot be unpacked exactly");
         const AudioLayout layout = set.buildA ? audiowriter::layoutA : audiowriter::layoutB;
+        InstrumentBank songBank;
+        std::string bankError;
+        ParseInstrumentBank(DefaultInstrumentBankText(), songBank, bankError);
+        WriteText(out + "/audio/instruments.txt", DefaultInstrumentBankText());
         manifest += "count audio " + std::to_string(audio.size()) + "\n";
         for (size_t i = 0; i < audio.size(); i++) {
             const Bytes &c = audio[i];
@@ -599,6 +639,8 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
             } else if (!form.empty() && back == c) {
                 WriteText(out + "/" + f, text);
                 manifest += line + form + " " + f + "\n";
+                // Each song also as a MIDI file of its notes, to open in a sequencer; the text stays its source.
+                if (form == "song") WriteSource(out + "/audio/song" + Num(idx - layout.musicbase(), 2) + ".mid", SongToMidi(SongCommands(c), songBank));
             } else {
                 f = "audio/chunk" + Num(idx, 3) + ".bin";
                 WriteSource(out + "/" + f, c);
@@ -736,6 +778,7 @@ std::vector<SetFile> PackSet(const std::string &src, Manifest &m) {
     files.push_back({"vgagraph." + set.name, gf.graph});
 
     std::vector<Bytes> audio(size_t(count("audio")));
+    const InstrumentBank songBank = SongBank(src);
     for (size_t i = 0; i < audio.size(); i++) {
         const Entry &e = form("audio", int(i), "");
         auto text = [&] {
@@ -746,6 +789,7 @@ std::vector<SetFile> PackSet(const std::string &src, Manifest &m) {
         if (e.kind == "pc") audio[i] = PcFromText(text());
         else if (e.kind == "adlib") audio[i] = AdlibFromText(text());
         else if (e.kind == "song") audio[i] = MusicFromText(text());
+        else if (e.kind == "midi") audio[i] = SongFromMidi(e.file, songBank);
         else if (e.kind == "raw") audio[i] = ReadSource(e.file);
         else Fail(src + "/manifest.txt", "audio " + std::to_string(i) + ": unknown form \"" + e.kind + "\"");
     }
