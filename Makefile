@@ -43,10 +43,11 @@ PREFIX ?= /usr/local
 install: data
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the same files, installed under /usr: build/talvorn_<version>_<arch>.deb.
-package: data
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/*.deb
+# The Debian packages talvorn, talvorn-data and talvorn-dbgsym of the same files under /usr, built
+# with Debian's hardening flags in build/deb and checked with lintian and the metadata validators.
+PKGBUILD := $(BUILD)/deb
+package: deps
+	scripts/build-package $(PKGBUILD) $(JOBS)
 
 bench: data
 	scripts/run-bench $(BUILD)
