@@ -16,8 +16,6 @@ set(WEB_LINK -O2
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[FS,ENV]
-  # Every frame shown hands control back to the browser (src/web/web_platform.cpp).
-  -Wl,--wrap=SDL_UpdateRect -Wl,--wrap=SDL_Flip
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
 
 foreach(variant a b)

@@ -1,6 +1,6 @@
 // The browser build's platform layer: what the browser's SDL 1.2 leaves out or does otherwise
-// (waiting for an event, relative mouse motion under pointer lock, handing each shown frame to
-// the page), and the counters and world hashes the page's test reads. Game logic is untouched.
+// (waiting for an event, relative mouse motion under pointer lock, screenshots), and the
+// counters and world hashes the page's test reads. Game logic is untouched.
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -16,34 +16,10 @@
 #include "play.h"
 
 // ---------------------------------------------------------------------------------------------
-// Handing control to the browser
+// Events
 // ---------------------------------------------------------------------------------------------
 
-// A task boundary without a timer's delay: the page paints and takes input, then we go on.
-EM_ASYNC_JS(void, web_yield, (), {
-    await new Promise(function(resolve) {
-        var channel = new MessageChannel();
-        channel.port1.onmessage = function() { resolve(); };
-        channel.port2.postMessage(0);
-    });
-});
-
 extern "C" {
-
-void __real_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h);
-int __real_SDL_Flip(SDL_Surface *screen);
-
-// A frame reaches the canvas only once the browser runs again, so every shown frame yields.
-void __wrap_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h) {
-    __real_SDL_UpdateRect(screen, x, y, w, h);
-    web_yield();
-}
-
-int __wrap_SDL_Flip(SDL_Surface *screen) {
-    const int result = __real_SDL_Flip(screen);
-    web_yield();
-    return result;
-}
 
 int SDL_WaitEvent(SDL_Event *event) {
     SDL_Event own;
