@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -141,9 +142,11 @@ void WebFrame() {
     std::printf("demo %d hash %016llx\n", demo, static_cast<unsigned long long>(demobot::WorldHash()));
 }
 
-// Hooked in before the game starts.
+// Hooked in before the game starts. The browser's C library starts with a file mask that takes
+// every permission away (a saved game would be written unreadable); a process starts with 022.
 struct WebStart {
     WebStart() {
+        umask(022);
         printHashes = std::getenv("TALVORN_DEMO_HASHES") != nullptr;
         playloopFrameHook = WebFrame;
     }
@@ -152,3 +155,6 @@ struct WebStart {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE double talvorn_play_frames() { return double(playFrames); }
+
+// The map being played (0 is the first level of the first episode).
+extern "C" EMSCRIPTEN_KEEPALIVE int talvorn_level() { return mapon; }
