@@ -36,8 +36,10 @@ foreach(variant a b)
   target_compile_options(talvorn-${game} PRIVATE ${WEB_COMPILE})
   target_link_options(talvorn-${game} PRIVATE ${WEB_LINK}
     --preload-file ${TALVORN_WEB_DATA}/${game}@/usr/share/talvorn/${game})
+  # A data set generated again is packed again.
+  file(GLOB data_files CONFIGURE_DEPENDS ${TALVORN_WEB_DATA}/${game}/*)
   set_target_properties(talvorn-${game} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${out}
-    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js;${data_files}")
   set(TALVORN_PAGE_PROGRAM talvorn-${game})
   set(TALVORN_PAGE_GAME ${game})
   set(TALVORN_PAGE_CAPTION ${caption})
