@@ -9,3 +9,6 @@
 constexpr int CONFIGSIZE = 724;
 constexpr uint16_t CONFIGTAG = 0xFEFA;
 
+// Forgets the sound modes the configuration brought (start-up state): the next write takes the
+// modes as they are.
+void CFG_ForgetSoundModes();

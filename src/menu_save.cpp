@@ -97,6 +97,9 @@ void TrackWhichGame(int slot) {
 }
 
 void DrawLoadSaveScreen(int saving) {
+    static int shownSaving;
+    shownSaving = saving;
+    redrawScreen = [] { DrawLoadSaveScreen(shownSaving); };
     ClearMScreen();
     fontnumber = 1;
     VWB_DrawPic(112, 184, PIC_MENU_BOTTOMBAR);

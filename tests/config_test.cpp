@@ -152,6 +152,7 @@ class ConfigFile : public ::testing::Test {
         SoundMode = SFX_OFF;
         MusicMode = MUS_OFF;
         DigiMode = DIGI_OFF;
+        CFG_ForgetSoundModes();
     }
     // What a machine with every device loads without a file.
     static Settings Defaults() {
@@ -387,6 +388,52 @@ TEST_F(ConfigFile, WithoutAFileTheModesFollowTheDevices) {
     ReadConfig();
     EXPECT_FALSE(mouseenabled);
     EXPECT_FALSE(joystickenabled);
+}
+
+// A run without the device plays what it can, but the file keeps what the player chose; a
+// mode changed in the Sound menu is written as changed.
+TEST_F(ConfigFile, TheChosenSoundModesAreWrittenBackUnlessChangedInTheMenu) {
+    struct Case {
+        const char *what;
+        bool adlib, blaster;
+        void (*menu)();  // what the player does in the Sound menu, or nothing
+        int runSound, runMusic, runDigi;
+        int wroteSound, wroteMusic, wroteDigi;
+    };
+    const Case cases[] = {
+        {"no device, untouched", false, false, nullptr, SFX_PC, MUS_OFF, DIGI_OFF, SFX_ADLIB, MUS_ADLIB, DIGI_MIXER},
+        {"no device, effects off in the menu", false, false, [] { SD_SetSoundMode(SFX_OFF); }, SFX_OFF, MUS_OFF,
+         DIGI_OFF, SFX_OFF, MUS_ADLIB, DIGI_MIXER},
+        {"no device, digitized on in the menu", false, false, [] { SD_SetDigiDevice(DIGI_PC); }, SFX_PC, MUS_OFF,
+         DIGI_PC, SFX_ADLIB, MUS_ADLIB, DIGI_PC},
+        {"AdLib only, untouched", true, false, nullptr, SFX_ADLIB, MUS_ADLIB, DIGI_OFF, SFX_ADLIB, MUS_ADLIB,
+         DIGI_MIXER},
+        {"every device, untouched", true, true, nullptr, SFX_ADLIB, MUS_ADLIB, DIGI_MIXER, SFX_ADLIB, MUS_ADLIB,
+         DIGI_MIXER},
+        {"every device, music off in the menu", true, true, [] { SD_SetMusicMode(MUS_OFF); }, SFX_ADLIB, MUS_OFF,
+         DIGI_MIXER, SFX_ADLIB, MUS_OFF, DIGI_MIXER},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AdLibPresent = c.adlib;
+        SoundBlasterPresent = c.blaster;
+        Bytes file = Stored();
+        Put32(file, kSound, SFX_ADLIB);
+        Put32(file, kMusic, MUS_ADLIB);
+        Put32(file, kDigi, DIGI_MIXER);
+        Load(file);
+        if (c.menu) c.menu();
+        EXPECT_EQ(SoundMode, c.runSound);
+        EXPECT_EQ(MusicMode, c.runMusic);
+        EXPECT_EQ(DigiMode, c.runDigi);
+        WriteConfig();
+        const Bytes written = ReadBytes("config.tst");
+        ASSERT_EQ(written.size(), size_t(kEnd));
+        auto word = [&](int at) { return int(written[size_t(at)] | written[size_t(at) + 1] << 8); };
+        EXPECT_EQ(word(kSound), c.wroteSound);
+        EXPECT_EQ(word(kMusic), c.wroteMusic);
+        EXPECT_EQ(word(kDigi), c.wroteDigi);
+    }
 }
 
 // A file cut anywhere keeps every field it holds whole; the fields past its end take defaults.

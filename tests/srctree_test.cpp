@@ -20,6 +20,7 @@
 #include "palette.h"
 #include "srctree.h"
 #include "talvorn.h"
+#include "tiled_encode.h"
 
 using namespace mkdata;
 namespace fs = std::filesystem;
@@ -300,6 +301,64 @@ TEST_F(SourceTree, AFailedPackKeepsTheEarlierSetWhole) {
     std::map<std::string, Bytes> after;
     for (const auto &entry : fs::directory_iterator(out)) ASSERT_TRUE(ReadFileBytes(entry.path(), after[entry.path().filename()]));
     EXPECT_TRUE(after == before) << "a file of the set changed, or a temporary stayed behind";
+}
+
+// A map saved by Tiled in any of its layer forms, JSON or TMX, packs to the bytes of the plain one.
+TEST_F(SourceTree, MapSavedInEveryTiledFormPacksToTheSameBytes) {
+    using namespace tiled_encode;
+    const std::string plainTree = Copy();
+    std::string log;
+    ASSERT_TRUE(PackDir(plainTree, plainTree + "/packed", log)) << log;
+    const nlohmann::json plain = ReadJson(Set(plainTree) + "/maps/map00.tmj");
+    std::vector<std::vector<uint32_t>> layers;
+    for (const auto &layer : plain["layers"]) layers.push_back(layer["data"].get<std::vector<uint32_t>>());
+    const std::string name = plain["properties"][0]["value"];
+
+    struct Form {
+        std::string compression;  // "csv" for CSV
+        bool tmx;
+    };
+    const std::vector<Form> forms = {{"", false},    {"zlib", false}, {"gzip", false}, {"zstd", false}, {"csv", true},
+                                     {"", true},     {"zlib", true},  {"gzip", true},  {"zstd", true}};
+    for (const Form &f : forms) {
+        SCOPED_TRACE((f.tmx ? "TMX " : "JSON ") + (f.compression.empty() ? std::string("base64") : f.compression));
+        const std::string tree = Copy(), maps = Set(tree) + "/maps/";
+        auto text = [&](size_t p) { return f.compression == "csv" ? Csv(layers[p]) : Base64(Compress(Raw(layers[p]), f.compression)); };
+        if (!f.tmx) {
+            nlohmann::json map = plain;
+            for (size_t p = 0; p < layers.size(); p++) {
+                map["layers"][p]["encoding"] = "base64";
+                if (!f.compression.empty()) map["layers"][p]["compression"] = f.compression;
+                map["layers"][p]["data"] = text(p);
+            }
+            WriteJson(maps + "map00.tmj", map);
+        } else {
+            // Saved beside the JSON map it replaces, as Tiled's "Save As" does.
+            fs::remove(maps + "map00.tmj");
+            std::ofstream out(maps + "map00.tmx");
+            out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+                   "width=\"64\" height=\"64\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n"
+                << " <properties>\n  <property name=\"name\" value=\"" << name << "\"/>\n </properties>\n"
+                << " <tileset firstgid=\"1\" name=\"walls\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"1024\" columns=\"32\">\n"
+                << "  <image source=\"walls.png\" width=\"512\" height=\"512\"/>\n </tileset>\n"
+                << " <tileset firstgid=\"" << kObjectGidBase + 1 << "\" name=\"objects\" tilewidth=\"16\" tileheight=\"16\" "
+                   "tilecount=\"1024\" columns=\"32\">\n  <image source=\"objects.png\" width=\"512\" height=\"512\"/>\n </tileset>\n";
+            for (size_t p = 0; p < layers.size(); p++) {
+                out << " <layer id=\"" << p + 1 << "\" name=\"" << plain["layers"][p]["name"].get<std::string>()
+                    << "\" width=\"64\" height=\"64\">\n  <data encoding=\"" << (f.compression == "csv" ? "csv" : "base64") << "\"";
+                if (f.compression != "csv" && !f.compression.empty()) out << " compression=\"" << f.compression << "\"";
+                out << ">\n" << text(p) << "\n  </data>\n </layer>\n";
+            }
+            out << "</map>\n";
+        }
+        ASSERT_TRUE(PackDir(tree, tree + "/packed", log)) << log;
+        for (const auto &file : fs::directory_iterator(plainTree + "/packed")) {
+            Bytes want, got;
+            ASSERT_TRUE(ReadFileBytes(file.path().string(), want));
+            ASSERT_TRUE(ReadFileBytes(tree + "/packed/" + file.path().filename().string(), got)) << file.path();
+            EXPECT_TRUE(want == got) << file.path().filename();
+        }
+    }
 }
 
 }  // namespace

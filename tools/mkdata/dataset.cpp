@@ -119,6 +119,20 @@ bool GenerateSet(const SetInfo &set, const std::string &dir, std::string &log) {
     return true;
 }
 
+namespace {
+
+// The player program's time on a level, in minutes and seconds of play (a frame is 4 tics).
+std::string WalkText(const std::map<int, int> &walks, int map) {
+    const auto it = walks.find(map);
+    if (it == walks.end()) return "not finished by the player program";
+    const int seconds = (it->second * 4 + 35) / 70;
+    char text[64];
+    std::snprintf(text, sizeof text, "the player program's way takes %d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+}  // namespace
+
 void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vector<std::string> &found) {
     CheckDir(dir, problems, found, nullptr);
 }
@@ -152,13 +166,16 @@ void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vecto
             continue;
         }
         size_t before = problems.size();
+        std::map<int, int> walks;
+        if (report) walks = WalkingFrames(set, dir);
         CheckMapSet(set.buildA, maps, present, set.mapSlots, problems);
         for (int s = 0; s < set.mapSlots && s < int(present.size()); s++) {
             if (!present[s]) continue;
             CheckMap(set.buildA, s, RoleOf(set.buildA, s), maps[s], problems);
             if (report)
                 report->push_back(name + " map " + std::to_string(s) + ": " +
-                                  LevelSummary(set.buildA, s, RoleOf(set.buildA, s), maps[s]));
+                                  LevelSummary(set.buildA, s, RoleOf(set.buildA, s), maps[s]) + "; " +
+                                  WalkText(walks, s));
         }
         for (size_t i = before; i < problems.size(); i++) problems[i].file = "gamemaps." + name;
         auto missing = [&](const std::string &file) {

@@ -16,6 +16,7 @@
 #include "checkfiles.h"
 #include "dataset.h"
 #include "facts.h"
+#include "midi.h"
 #include "palette.h"
 #include "safefile.h"
 
@@ -367,7 +368,10 @@ const char *const kReadme =
     "- maps/mapNN.tmj: Tiled maps (JSON); layer \"walls\" holds wall-plane codes as gids of the\n"
     "  walls tileset, layer \"objects\" object codes plus 1024 (the objects tileset), layer \"extra\"\n"
     "  the third plane; the map name is the property \"name\". walls.png and objects.png are the\n"
-    "  tileset images. Packed maps must keep the level rules that `talvorn-mkdata check` applies.\n"
+    "  tileset images. Tiled may save a map with its layers in any of its formats (CSV, Base64,\n"
+    "  Base64 compressed with zlib, gzip or zstd), and as TMX: a maps/mapNN.tmx is read when the\n"
+    "  manifest names it or in place of a missing maps/mapNN.tmj.\n"
+    "  Packed maps must keep the level rules that `talvorn-mkdata check` applies.\n"
     "  Among them, on a boss map of build B (4, 9, 15, 17, 20): the boss is met without a push\n"
     "  wall, in a hall of its own area with room round it, two blocking objects for cover, and\n"
     "  food or first aid and ammunition; the gold key a warlord drops is the only way to the exit\n"
@@ -408,6 +412,41 @@ const Entry &Need(const Manifest &m, const std::string &dir, const std::string &
     auto it = m.entries.find({kind, n});
     if (it == m.entries.end()) Fail(dir + "/manifest.txt", kind + " " + std::to_string(n) + " is missing");
     return it->second;
+}
+
+// ---- Songs as MIDI ------------------------------------------------------------------------------
+
+// The instrument bank of a source tree's MIDI songs: its audio/instruments.txt, else the builder's.
+InstrumentBank SongBank(const std::string &dir) {
+    const std::string path = dir + "/audio/instruments.txt";
+    std::string text = DefaultInstrumentBankText();
+    if (fs::exists(path)) {
+        const Bytes b = ReadSource(path, kTextSource);
+        text.assign(b.begin(), b.end());
+    }
+    InstrumentBank bank;
+    std::string error;
+    if (!ParseInstrumentBank(text, bank, error)) Fail(path, error);
+    return bank;
+}
+
+// A song chunk's command stream, without the length word when it has one.
+Bytes SongCommands(const Bytes &c) {
+    const bool prefixed = c.size() >= 2 && Get16(c, 0) == c.size() - 2;
+    return Bytes(c.begin() + (prefixed ? 2 : 0), c.end());
+}
+
+// A song packed from a MIDI file, with the length word; what had to be left out goes to stderr.
+Bytes SongFromMidi(const std::string &path, const InstrumentBank &bank) {
+    Bytes commands;
+    std::string warnings, error;
+    if (!MidiToSong(ReadSource(path, kMidiSource), bank, commands, warnings, error)) Fail(path, error);
+    std::istringstream lines(warnings);
+    for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), line.c_str());
+    Bytes out;
+    Put16(out, unsigned(commands.size()));
+    Append(out, commands);
+    return out;
 }
 
 // ---- Unpack -----------------------------------------------------------------------------------
@@ -566,6 +605,10 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
         const audiowriter::AudioFiles af = audiowriter::WriteAudioFiles(audio);
         if (af.header != ahed || af.chunks != aud) Fail(an, "is not laid out as the builder lays out audio files, so it cannot be unpacked exactly");
         const AudioLayout layout = set.buildA ? audiowriter::layoutA : audiowriter::layoutB;
+        InstrumentBank songBank;
+        std::string bankError;
+        ParseInstrumentBank(DefaultInstrumentBankText(), songBank, bankError);
+        WriteText(out + "/audio/instruments.txt", DefaultInstrumentBankText());
         manifest += "count audio " + std::to_string(audio.size()) + "\n";
         for (size_t i = 0; i < audio.size(); i++) {
             const Bytes &c = audio[i];
@@ -593,6 +636,8 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
             } else if (!form.empty() && back == c) {
                 WriteText(out + "/" + f, text);
                 manifest += line + form + " " + f + "\n";
+                // Each song also as a MIDI file of its notes, to open in a sequencer; the text stays its source.
+                if (form == "song") WriteSource(out + "/audio/song" + Num(idx - layout.musicbase(), 2) + ".mid", SongToMidi(SongCommands(c), songBank));
             } else {
                 f = "audio/chunk" + Num(idx, 3) + ".bin";
                 WriteSource(out + "/" + f, c);
@@ -732,6 +777,7 @@ std::vector<SetFile> PackSet(const std::string &src, Manifest &m) {
     files.push_back({"vgagraph." + set.name, gf.graph});
 
     std::vector<Bytes> audio(size_t(count("audio")));
+    const InstrumentBank songBank = SongBank(src);
     for (size_t i = 0; i < audio.size(); i++) {
         const Entry &e = form("audio", int(i), "");
         auto text = [&] {
@@ -742,6 +788,7 @@ std::vector<SetFile> PackSet(const std::string &src, Manifest &m) {
         if (e.kind == "pc") audio[i] = PcFromText(text());
         else if (e.kind == "adlib") audio[i] = AdlibFromText(text());
         else if (e.kind == "song") audio[i] = MusicFromText(text());
+        else if (e.kind == "midi") audio[i] = SongFromMidi(e.file, songBank);
         else if (e.kind == "raw") audio[i] = ReadSource(e.file, kChunkSource);
         else Fail(src + "/manifest.txt", "audio " + std::to_string(i) + ": unknown form \"" + e.kind + "\"");
     }

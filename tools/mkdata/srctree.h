@@ -31,6 +31,7 @@ struct SourceLimit {
 inline constexpr SourceLimit kManifestSource{1u << 20, "a manifest is at most 1 MiB"};
 inline constexpr SourceLimit kTextSource{4u << 20, "a text source is at most 4 MiB"};
 inline constexpr SourceLimit kMapSource{4u << 20, "a map source is at most 4 MiB"};
+inline constexpr SourceLimit kMidiSource{1u << 20, "a MIDI song is at most 1 MiB"};
 inline constexpr SourceLimit kImageSource{4u << 20, "an image source is at most 4 MiB"};
 inline constexpr SourceLimit kSoundSource{64u << 20, "a sound source is at most 64 MiB"};
 inline constexpr SourceLimit kChunkSource{16u << 20, "a raw chunk is at most 16 MiB"};

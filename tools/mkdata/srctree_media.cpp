@@ -15,6 +15,7 @@
 #include "safefile.h"
 #include "png_out.h"
 #include "srctree.h"
+#include "srctree_tiled.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -357,9 +358,7 @@ std::string TiledMapJson(const std::string &name, const std::vector<uint16_t> pl
 
 void ReadTiledMap(const std::string &path, std::string &name, std::vector<uint16_t> planes[3]) {
     using nlohmann::json;
-    const Bytes text = ReadSource(path, kMapSource);
-    json map = json::parse(text.begin(), text.end(), nullptr, false);
-    if (map.is_discarded() || !map.is_object()) Fail(path, "not a JSON map");
+    const json map = LoadTiledMap(path);
     auto need = [&](const json &j, const char *key) -> const json & {
         if (!j.is_object() || !j.contains(key)) Fail(path, std::string("no \"") + key + "\"");
         return j[key];
