@@ -186,8 +186,11 @@ void VL_SetVGAPlaneMode() {
         const SDL_VideoInfo *info = SDL_GetVideoInfo();
         screenBits = info && info->vfmt ? info->vfmt->BitsPerPixel : 16;
     }
-    // Palette changes of an 8-bit mode go straight to the device's colours.
-    const Uint32 flags = (fullscreen ? SDL_FULLSCREEN : 0) | (screenBits == 8 ? SDL_HWPALETTE : 0);
+    // Palette changes of an 8-bit mode go straight to the device's colours. A 16- or 24-bit
+    // depth the display lacks takes the display's format, whose pixels the update gives the
+    // asked depth's colours.
+    const Uint32 flags = (fullscreen ? SDL_FULLSCREEN : 0) | (screenBits == 8 ? SDL_HWPALETTE : 0) |
+                         (screenBits == 16 || screenBits == 24 ? SDL_ANYFORMAT : 0);
     screen = SDL_SetVideoMode(int(screenWidth), int(screenHeight), screenBits, flags);
     if (!screen) {
         printf("Unable to set %ix%ix%i video mode: %s\n", int(screenWidth), int(screenHeight),
