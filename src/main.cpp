@@ -333,12 +333,16 @@ void SetupWalls() {
 // Sign-on
 // ---------------------------------------------------------------------------------------------
 
+static byte signonPicture[320 * 200];  // the sign-on picture in four planes
+
+static void DrawSignon() { VL_MemToScreenScaledCoord(signonPicture, 320, 200, 0, 0); }
+
 void SignonScreen() {
     VL_SetVGAPlaneMode();
-    static byte picture[320 * 200];
-    std::memcpy(picture, signon, sizeof picture);
-    VL_MungePic(picture, 320, 200);
-    VL_MemToScreenScaledCoord(picture, 320, 200, 0, 0);
+    std::memcpy(signonPicture, signon, sizeof signonPicture);
+    VL_MungePic(signonPicture, 320, 200);
+    redrawScreen = DrawSignon;
+    DrawSignon();
 }
 
 void FinishSignon() {
