@@ -19,6 +19,7 @@
 #include "in.h"
 #include "menu.h"
 #include "play.h"
+#include "safefile.h"
 #include "scores.h"
 #include "sd.h"
 
@@ -108,19 +109,18 @@ void ReadRecord(ByteCursor &cur, Modes &modes) {
 
 // Up to CONFIGSIZE bytes of a regular file; -1 when it cannot be read.
 ssize_t ReadConfigBytes(uint8_t (&buffer)[CONFIGSIZE]) {
-    const int handle = open(ConfigFilePath(), O_RDONLY | O_NONBLOCK);
-    if (handle < 0) return -1;
-    struct stat st;
-    ssize_t total = -1;
-    if (fstat(handle, &st) == 0 && S_ISREG(st.st_mode)) {
-        total = 0;
-        while (total < CONFIGSIZE) {
-            const ssize_t got = read(handle, buffer + total, size_t(CONFIGSIZE - total));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) total = -1;
-            if (got <= 0) break;
-            total += got;
-        }
+    const int handle = SF_OpenRead(ConfigFilePath());
+    if (handle < 0) {
+        if (errno != ENOENT) std::fprintf(stderr, "%s: %s\n", ConfigFilePath(), SF_Reason(errno));
+        return -1;
+    }
+    ssize_t total = 0;
+    while (total < CONFIGSIZE) {
+        const ssize_t got = read(handle, buffer + total, size_t(CONFIGSIZE - total));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) total = -1;
+        if (got <= 0) break;
+        total += got;
     }
     close(handle);
     return total;
@@ -202,26 +202,8 @@ void ReadConfig() {
 
 void CFG_ForgetSoundModes() { chosenModes = appliedModes = Modes{}; }
 
-bool CFG_WriteFile(const char *name, const uint8_t *data, size_t size) {
-    std::string temporary = std::string(name) + ".XXXXXX";
-    const int handle = mkstemp(temporary.data());
-    if (handle < 0) return false;
-    bool ok = fchmod(handle, 0644) == 0;
-    for (size_t done = 0; ok && done < size;) {
-        const ssize_t put = write(handle, data + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) ok = false;
-        else done += size_t(put);
-    }
-    ok = ok && fsync(handle) == 0;
-    ok = close(handle) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), name) == 0;
-    if (!ok) unlink(temporary.c_str());
-    return ok;
-}
-
 void WriteConfig() {
     uint8_t image[CONFIGSIZE];
     Encode(image);
-    CFG_WriteFile(ConfigFilePath(), image, sizeof image);
+    SF_WriteFile(ConfigFilePath(), image, sizeof image);
 }

@@ -78,7 +78,7 @@ void ResetParameters() {
     fullscreen = true;
     screenWidth = 320;
     screenHeight = 240;
-    screenBits = 16;
+    screenBits = -1;  // the display's own depth
     param_joystickindex = 0;
     param_joystickhat = -1;
     param_samplerate = defaultSampleRate;

@@ -13,6 +13,7 @@
 
 #include "ca.h"
 #include "clock.h"
+#include "safefile.h"
 #include "config.h"
 #include "draw.h"
 #include "gamedir.h"
@@ -95,7 +96,7 @@ std::string ShotWrite() {
     const std::vector<uint8_t> png =
         PNG_EncodeIndexed(pixels, int(screenWidth), int(screenHeight), screenBuffer->pitch, curpal);
     VL_UnlockSurface(screenBuffer);
-    if (png.empty() || !CFG_WriteFile(path.c_str(), png.data(), png.size())) return "";
+    if (png.empty() || !SF_WriteFile(path.c_str(), png.data(), png.size())) return "";
     return path;
 }
 

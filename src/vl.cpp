@@ -173,6 +173,7 @@ void *VL_AllocLarge(size_t size) {
 static byte *bufferPixels;
 
 static void VL_FreeScreenBuffer() {
+    VH_ScreenLost();  // whatever buffer comes next, the screen shows none of it
     if (screenBuffer) SDL_FreeSurface(screenBuffer);
     screenBuffer = nullptr;
     std::free(bufferPixels);
@@ -340,6 +341,7 @@ static void VL_ShowPalette(int first, int count) {
         }
         SDL_UpperBlit(curSurface, nullptr, screen, nullptr);
         SDL_UpdateRect(screen, 0, 0, 0, 0);
+        VH_ScreenLost();  // the screen shows another surface now
     }
 }
 
@@ -372,22 +374,37 @@ void VL_FillPalette(int red, int green, int blue) {
     VL_SetPalette(palette);
 }
 
+// A fade turns the whole screen into new colours at every step it shows. It shows every step
+// while that stays within this many pixels (30 steps of 3840 by 2400), and on a larger screen
+// only as many steps, evenly spread and always the last, so that a fade stays a fraction of a
+// second at every screen size.
+constexpr uint64_t FADEPIXELS = uint64_t(30) * 3840 * 2400;
+
 // One fade: steps palettes from palette1 towards `target` over entries start..end; the last
-// step shown is steps - 1, the caller sets the end state.
+// step shown is steps - 1, the caller sets the end state. The steps are 8 ms apart, counted
+// from the start, so the time a step takes to show is not added to the wait.
 static void VL_FadeSteps(int start, int end, const SDL_Color *target, int steps) {
     if (start < 0) start = 0;
     if (end > 255) end = 255;
+    const uint64_t pixels = screen && screenBits != 8 ? uint64_t(screen->w) * uint64_t(screen->h) : 0;
+    const int shown = steps > 0 && pixels * uint64_t(steps) > FADEPIXELS
+                          ? int(std::max<uint64_t>(1, FADEPIXELS / pixels))
+                          : steps;
     CLK_Delay(8);
     VL_GetPalette(palette1);
     std::memcpy(palette2, palette1, sizeof palette2);
+    uint32_t due = CLK_GetTicks();
     for (int i = 0; i < steps; i++) {
+        due += 8;
+        const uint32_t now = CLK_GetTicks();
+        if (int32_t(due - now) > 0) CLK_Delay(due - now);
+        if (int64_t(i + 1) * shown / steps == int64_t(i) * shown / steps) continue;
         for (int j = start; j <= end; j++) {
             const SDL_Color &from = palette1[j], &to = target[j];
             palette2[j].r = byte(from.r + i * (to.r - from.r) / steps);
             palette2[j].g = byte(from.g + i * (to.g - from.g) / steps);
             palette2[j].b = byte(from.b + i * (to.b - from.b) / steps);
         }
-        CLK_Delay(8);
         VL_SetPalette(palette2);
     }
 }
@@ -418,12 +435,18 @@ void VL_FadeIn(int start, int end, const SDL_Color *palette, int steps) {
 static inline int SurfW() { return curSurface ? curSurface->w : 0; }
 static inline int SurfH() { return curSurface ? curSurface->h : 0; }
 
+// The update turns into the screen only what was drawn into the buffer.
+static inline void VL_Drawn(int x, int y, int w, int h) {
+    if (curSurface && curSurface == screenBuffer) VH_MarkDrawn(x, y, w, h);
+}
+
 void VL_Plot(int x, int y, int color) {
     VL_REQUIRE(x >= 0 && y >= 0 && x < SurfW() && y < SurfH(), "VL_Plot: Pixel out of bounds!");
     byte *dest = VL_LockSurface(curSurface);
     if (!dest) return;
     dest[y * curSurface->pitch + x] = byte(color);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(x, y, 1, 1);
 }
 
 byte VL_GetPixel(int x, int y) {
@@ -443,6 +466,7 @@ void VL_Hlin(unsigned x, unsigned y, unsigned width, int color) {
     if (!dest) return;
     std::memset(dest + size_t(y) * curSurface->pitch + x, color, width);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(int(x), int(y), int(width), 1);
 }
 
 void VL_Vlin(int x, int y, int height, int color) {
@@ -451,6 +475,7 @@ void VL_Vlin(int x, int y, int height, int color) {
     byte *dest = VL_LockSurface(curSurface);
     if (!dest) return;
     const int pitch = curSurface->pitch;
+    VL_Drawn(x, y, 1, height);
     for (byte *p = dest + size_t(y) * pitch + x; height--; p += pitch) *p = byte(color);
     VL_UnlockSurface(curSurface);
 }
@@ -465,12 +490,15 @@ void VL_BarScaledCoord(int scx, int scy, int scwidth, int scheight, int color) {
     byte *dest = VL_LockSurface(curSurface);
     if (!dest) return;
     const int pitch = curSurface->pitch;
+    VL_Drawn(scx, scy, scwidth, scheight);
     for (byte *p = dest + size_t(scy) * pitch + scx; scheight--; p += pitch) std::memset(p, color, size_t(scwidth));
     VL_UnlockSurface(curSurface);
 }
 
 void VL_ClearScreen(int color) {
-    if (curSurface) SDL_FillRect(curSurface, nullptr, Uint32(byte(color)));
+    if (!curSurface) return;
+    SDL_FillRect(curSurface, nullptr, Uint32(byte(color)));
+    VL_Drawn(0, 0, curSurface->w, curSurface->h);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -514,6 +542,7 @@ void VL_MemToScreenScaledCoord(const unsigned char *source, int width, int heigh
     VL_PlanarToSurface(source, width, height, 0, 0, width, height,
                        dest + size_t(desty) * pitch + destx, pitch, s);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(destx, desty, width * s, height * s);
 }
 
 void VL_MemToScreenScaledCoord(const unsigned char *source, int origwidth, int origheight,
@@ -528,6 +557,7 @@ void VL_MemToScreenScaledCoord(const unsigned char *source, int origwidth, int o
     VL_PlanarToSurface(source, origwidth, origheight, srcx, srcy, width, height,
                        dest + size_t(desty) * pitch + destx, pitch, s);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(destx, desty, width * s, height * s);
 }
 
 void VL_LatchToScreenScaledCoord(SDL_Surface *source, int xsrc, int ysrc, int width, int height,
@@ -536,6 +566,7 @@ void VL_LatchToScreenScaledCoord(SDL_Surface *source, int xsrc, int ysrc, int wi
     VL_REQUIRE(source && VL_RectInside(xsrc, ysrc, width, height, source->w, source->h) &&
                    VL_RectInside(scxdest, scydest, int64_t(width) * s, int64_t(height) * s, SurfW(), SurfH()),
                "VL_LatchToScreenScaledCoord: Destination rectangle out of bounds!");
+    VL_Drawn(scxdest, scydest, width * s, height * s);
     if (s == 1 && screenBits == 8) {
         // Same palette on both sides in an 8-bit mode: the blit copies indices.
         SDL_Rect from{Sint16(xsrc), Sint16(ysrc), Uint16(width), Uint16(height)};
@@ -576,6 +607,7 @@ void VL_MemToLatch(const unsigned char *source, int width, int height, SDL_Surfa
     const int pitch = destSurface->pitch;
     VL_PlanarToSurface(source, width, height, 0, 0, width, height, dest + size_t(y) * pitch + x, pitch, 1);
     VL_UnlockSurface(destSurface);
+    if (destSurface == screenBuffer) VH_MarkDrawn(x, y, width, height);
 }
 
 void VL_MungePic(unsigned char *source, unsigned width, unsigned height) {

@@ -502,14 +502,17 @@ TEST_F(ConfigFile, AFailedWriteKeepsThePreviousFileByteForByte) {
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(ReadBytes("config.tst"), previous) << "write past the size limit";
 
-    // The same limit with its signal: the writer dies in the middle of the write.
+    // The same limit with its signal left at its default: the writer is not ended by it.
     status = InChild([] {
+        signal(SIGXFSZ, SIG_DFL);
         const rlimit small = {100, 100};
         setrlimit(RLIMIT_FSIZE, &small);
         WriteConfig();
     });
-    EXPECT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(ReadBytes("config.tst"), previous) << "killed while writing";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadBytes("config.tst"), previous) << "signal of the size limit";
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "config.tst") << "left behind";
 
     // A directory the writer may not write to; root writes anywhere, so the child gives up its
     // rights first.
@@ -532,6 +535,9 @@ TEST_F(ConfigFile, AFileThatIsNotARegularFileGivesTheDefaults) {
     ASSERT_EQ(mkfifo("config.tst", 0644), 0);  // would block a plain open for reading
     ReadConfig();
     ExpectSame(Settings::Current(), Defaults(), "a pipe");
+    // Writing at exit neither waits for a reader of the pipe nor puts a file in its place.
+    WriteConfig();
+    EXPECT_TRUE(std::filesystem::is_fifo("config.tst"));
 }
 
 // A file read makes the scores entry selectable and puts the main menu's cursor on its first

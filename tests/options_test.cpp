@@ -36,7 +36,7 @@ TEST_F(Options, NoArgumentsKeepsDefaults) {
     EXPECT_TRUE(fullscreen);
     EXPECT_EQ(screenWidth, 320u);
     EXPECT_EQ(screenHeight, 240u);
-    EXPECT_EQ(screenBits, 16);
+    EXPECT_EQ(screenBits, -1);  // the display's depth, taken when the mode is set
     EXPECT_EQ(param_samplerate, 44100);
     EXPECT_EQ(param_audiobuffer, 2048);
     EXPECT_EQ(param_joystickindex, 0);
