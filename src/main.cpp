@@ -515,10 +515,12 @@ void PrintVersion() {
 }
 
 void CheckDisplay() {
+#if !defined(__EMSCRIPTEN__)  // in the browser the page's canvas is the display
     const char *display = getenv("DISPLAY"), *driver = getenv("SDL_VIDEODRIVER");
     if ((display && display[0]) || (driver && driver[0])) return;
     fprintf(stderr, "No display: set DISPLAY or SDL_VIDEODRIVER\n");
     exit(1);
+#endif
 }
 
 int GameMain(int argc, char *argv[]) {
