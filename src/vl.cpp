@@ -209,6 +209,7 @@ static SDL_Surface *VL_OpenScreen() {
     SDL_SetColors(opened, curpal, 0, 256);
     screen = opened;
     screenPitch = screen->pitch;
+    VH_ScreenLost();  // a new screen shows nothing of the buffer yet
     return opened;
 }
 
