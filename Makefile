@@ -7,7 +7,7 @@ GAME_ARGS ?= --windowed --res 960 600
 FUZZBUILD := build-fuzz
 FUZZ_SECONDS ?= 180
 
-.PHONY: all deps build play test data bench fuzz-build fuzz clean install package
+.PHONY: all deps build play test data bench fuzz-build fuzz clean install package web web-deps web-test
 
 all: build
 
@@ -43,10 +43,11 @@ PREFIX ?= /usr/local
 install: data
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the same files, installed under /usr: build/talvorn_<version>_<arch>.deb.
-package: data
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/*.deb
+# The Debian packages talvorn, talvorn-data and talvorn-dbgsym of the same files under /usr, built
+# with Debian's hardening flags in build/deb and checked with lintian and the metadata validators.
+PKGBUILD := $(BUILD)/deb
+package: deps
+	scripts/build-package $(PKGBUILD) $(JOBS)
 
 bench: data
 	scripts/run-bench $(BUILD)
@@ -64,5 +65,21 @@ fuzz: fuzz-build build
 	fuzz/make-seeds.sh $(FUZZBUILD) $(BUILD)/talvorn-mkdata
 	FUZZ_FORK=$(FUZZ_FORK) fuzz/run.sh $(FUZZBUILD) $(FUZZ_SECONDS)
 
+# The browser build: both games with their data sets, one page each in $(BUILD)/web/<game>/,
+# built by Debian's emscripten (whose tools look for their modules in Debian's node folder).
+WEBBUILD := build-web
+EMENV := NODE_PATH=/usr/share/nodejs
+web-deps:
+	@scripts/install-deps web
+
+web: data web-deps
+	$(EMENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DTALVORN_WEB_DATA=$(CURDIR)/$(BUILD)/data -DTALVORN_WEB_OUT=$(CURDIR)/$(BUILD)/web
+	$(EMENV) cmake --build $(WEBBUILD) -j $(JOBS)
+
+# Both pages in headless Chromium, served from $(BUILD)/web on 127.0.0.1 (see scripts/web-test).
+web-test: web
+	/usr/bin/python3 scripts/web-test --build $(BUILD) $(WEBTEST_ARGS)
+
 clean:
-	rm -rf $(BUILD) $(TESTBUILD) build-fuzz
+	rm -rf $(BUILD) $(TESTBUILD) build-fuzz $(WEBBUILD)

@@ -14,6 +14,7 @@
 #include "ca.h"
 #include "clock.h"
 #include "draw.h"
+#include "shot.h"
 #include "game.h"
 #include "in.h"
 #include "play.h"
@@ -131,6 +132,17 @@ void DrawShutdown() {
     vbufleft = 0;
 }
 
+// Rows of a strip that hold one colour in all 16 columns of a block: for the block column g
+// (columns from + 16 g on), those above ceilingrows[g] are all `ceiling`, those from
+// floorrows[g] on all `floor`; their blocks need not be turned. Without `known`, none.
+struct plainrows_t {
+    bool known;
+    int from;
+    int ceilingrows[STRIPCOLUMNS / 16], floorrows[STRIPCOLUMNS / 16];
+    byte ceiling, floor;
+};
+static constexpr plainrows_t NOPLAINROWS = {};
+
 #if defined(__SSE2__)
 // Turns 16 columns of 16 bytes (rows y..y + 15 of 16 view columns) into 16 rows of 16 bytes.
 static inline void Transpose16(const byte *src, int srcpitch, __m128i out[16]) {
@@ -149,16 +161,6 @@ static inline void Transpose16(const byte *src, int srcpitch, __m128i out[16]) {
     for (int i = 0; i < 16; i++) out[i] = r[i];
 }
 
-// Rows of a strip that hold one colour in all 16 columns of a block: for the block column g
-// (columns from + 16 g on), those above ceilingrows[g] are all `ceiling`, those from
-// floorrows[g] on all `floor`; their blocks need not be turned. Without `known`, none.
-struct plainrows_t {
-    bool known;
-    int from;
-    int ceilingrows[STRIPCOLUMNS / 16], floorrows[STRIPCOLUMNS / 16];
-    byte ceiling, floor;
-};
-static constexpr plainrows_t NOPLAINROWS = {};
 
 // Columns x..x + 16 c - 1 of every row, in 16 by 16 blocks; `stream` writes the rows past the
 // cache (they must be 16-byte aligned).
@@ -249,6 +251,7 @@ static void ForEachStrip(const byte *dest, Strip &&strip) {
 static byte *ViewWindow(byte *dest, int pitch) { return dest + viewscreeny * pitch + viewscreenx; }
 
 void DrawPresentView(byte *dest, int pitch) {
+    if (screenBuffer && dest == screenBuffer->pixels) VH_MarkDrawn(viewscreenx, viewscreeny, viewwidth, viewheight);
     dest = ViewWindow(dest, pitch);
     ForEachStrip(dest, [&](int from, int to) { PresentStrip(dest, pitch, from, to); });
 #if defined(__SSE2__)
@@ -758,6 +761,7 @@ void ThreeDRefresh() {
         vbuf = viewcolumns;  // the caller drew strips with slot 0, whose sprite columns it keeps
         vbufleft = 0;
         VL_UnlockSurface(screenBuffer);
+        VH_MarkDrawn(int(viewscreenx), int(viewscreeny), int(viewwidth), int(viewheight));
 
         if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1)
             ShowActStatus();  // over the view: the update converts it all
@@ -783,6 +787,7 @@ void ThreeDRefresh() {
             VW_MeasurePropString(" fps", &width, &height);
             counterrows = std::max(10, 1 + int(height)) * int(scaleFactor);
         }
+        counterrows = std::max(counterrows, ShotDrawNotice());
         if (viewahead) {
             // Below the counter's box and text when they are shown.
             const int top = std::max(int(viewscreeny), counterrows);

@@ -13,6 +13,7 @@
 #include "numbers.h"
 #include "play.h"
 #include "sd.h"
+#include "shot.h"
 #include "us.h"
 #include "vh.h"
 #include "vl.h"
@@ -104,6 +105,17 @@ void DrawPlayScreen() {
     VWB_DrawPicScaledCoord(Margin(), int(screenHeight) - 40 * SF(), variant::statusBarPic);
     DrawPlayBorder();
     DrawAllStatus();
+}
+
+void (*redrawScreen)();
+
+void RelayScreen(unsigned width, unsigned height) {
+    if (!VL_ResizeScreen(width, height)) return;
+    ShotNoticeDrop();
+    VH_Startup();
+    NewViewSize(viewsize);
+    if (redrawScreen) redrawScreen();
+    VH_UpdateScreen();
 }
 
 void ShowActStatus() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game.h"
 #include "ca.h"
 #include "in.h"
 #include "inter.h"
@@ -140,7 +141,10 @@ int HighScoreRow(int32_t score, uint16_t reached) {
 
 }  // namespace
 
-void DrawHighScores() { DrawTable(); }
+void DrawHighScores() {
+    redrawScreen = DrawHighScores;
+    DrawTable();
+}
 
 void CheckHighScore(int32_t score, uint16_t reached) {
     ScoreEntry entry{};

@@ -173,9 +173,11 @@ TEST_F(FrameHash, StripsDrawWhatTheStepsDraw) {
     return ::testing::AssertionSuccess();
 }
 
+// A screen whose pixels were lost: the next update must bring back every one of them.
 void ScrambleScreen() {
     for (unsigned y = 0; y < screenHeight; y++)
         std::memset(static_cast<byte *>(screen->pixels) + y * screen->pitch, 0xA5, 4 * screenWidth);
+    VH_ScreenLost();
 }
 
 // A font whose glyphs are solid blocks taller than the frame counter's box.

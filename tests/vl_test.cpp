@@ -169,6 +169,48 @@ TEST_F(Primitives, FadeStepsFollowTheirFormula) {
     VL_PaletteShownHook = nullptr;
 }
 
+// A fade's work is bounded at every screen size: every step is shown while the steps of a fade
+// turn at most 30 screens of 3840 by 2400 into new colours; a larger screen shows fewer steps,
+// spread over the fade and ending with its last, still 8 ms apart, and the end state.
+int fadeShown;
+SDL_Color fadeLast[256];
+
+TEST(FadeWork, LargeScreensShowFewerStepsOfTheSameFade) {
+    const struct {
+        unsigned w, h;
+        int shown;  // steps of a 30-step fade on the screen
+    } cases[] = {{640, 400, 30}, {3840, 2400, 30}, {7680, 4800, 7}};
+    VL_PaletteShownHook = [](const SDL_Color *p) {
+        fadeShown++;
+        std::memcpy(fadeLast, p, sizeof fadeLast);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        VideoMode mode(c.w, c.h, 32);
+        constexpr uint64_t budget = uint64_t(30) * 3840 * 2400;
+        const uint64_t screenPixels = uint64_t(c.w) * c.h;
+        for (const bool out : {true, false}) {
+            fadeShown = 0;
+            const vhwork_t before = vhwork;
+            const uint32_t started = mode.clock;
+            if (out)
+                VL_FadeOut(0, 255, 0, 0, 0, 30);
+            else
+                VL_FadeIn(0, 255, gamepal, 30);
+            EXPECT_EQ(fadeShown, c.shown + 1) << "the steps and the end state";
+            EXPECT_LE(vhwork.converted - before.converted, budget + screenPixels);
+            EXPECT_EQ(mode.clock - started, 8u + 30 * 8) << "the fade keeps its time";
+            for (const SDL_Color &e : fadeLast) {
+                const SDL_Color want = out ? SDL_Color{0, 0, 0, 0} : gamepal[&e - fadeLast];
+                ASSERT_TRUE(e.r == want.r && e.g == want.g && e.b == want.b);
+            }
+            EXPECT_EQ(VideoMode::ScreenAt(int(c.w) - 1, int(c.h) - 1),
+                      VideoMode::Shown(0, out ? fadeLast : gamepal));
+        }
+    }
+    VL_PaletteShownHook = nullptr;
+}
+
 TEST_F(Primitives, PaletteEntriesSetAndRead) {
     VL_SetColor(9, 1, 2, 3);
     int r, g, b;
