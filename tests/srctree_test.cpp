@@ -301,6 +301,7 @@ TEST_F(SourceTree, AFailedPackKeepsTheEarlierSetWhole) {
     std::map<std::string, Bytes> after;
     for (const auto &entry : fs::directory_iterator(out)) ASSERT_TRUE(ReadFileBytes(entry.path(), after[entry.path().filename()]));
     EXPECT_TRUE(after == before) << "a file of the set changed, or a temporary stayed behind";
+}
 
 // A map saved by Tiled in any of its layer forms, JSON or TMX, packs to the bytes of the plain one.
 TEST_F(SourceTree, MapSavedInEveryTiledFormPacksToTheSameBytes) {
