@@ -202,14 +202,7 @@ TEST_F(Timing, AHeldDirectionMovesOneItemPer20TicsAndALetGoEndsTheWait) {
         moves.erase(moves.begin());  // the item on entry
         const int first = moves[0].first;
         for (auto &mv : moves) mv.first -= first;
-        if (c.presses.size() == 1) {
-            EXPECT_EQ(moves, c.moves);
-        } else {
-            ASSERT_EQ(moves.size(), c.moves.size());
-            EXPECT_LT(moves[1].first, 20);
-            EXPECT_GE(moves[1].first, c.moves[1].first - 1);
-            EXPECT_EQ(moves[1].second, c.moves[1].second);
-        }
+        EXPECT_EQ(moves, c.moves);
     }
 }
 
