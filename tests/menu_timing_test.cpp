@@ -128,6 +128,31 @@ TEST_F(Timing, ButtonTwoDeletesAtTic35ThenEvery18WhileHeld) {
     EXPECT_EQ(Changes(w, start), (std::vector<int>{35, 53, 71, 89}));
 }
 
+// Whether the cursor stands at column 22: after the text "A " (two columns and a blank one).
+int CursorAfterASpace() {
+    for (int y = LINEY; y < LINEY + 8; y++)
+        if (videotest::VideoMode::BufferAt(LINEX + 2, y) == INK) return 1;
+    return 0;
+}
+
+TEST_F(Timing, TheEditorShowsItsTextAtOnceAndBlinksItsCursorEvery36Tics) {
+    const int start = Tic(s.clock);
+    KeyAt(SDLK_RETURN, 120, 122);
+    Watching(CursorAfterASpace);
+    static int textAtFirstPoll;
+    textAtFirstPoll = -1;
+    s.onPoll = [](uint32_t clock) {
+        if (textAtFirstPoll < 0) textAtFirstPoll = videotest::VideoMode::BufferAt(LINEX, LINEY) == INK;
+        WatchPoll(clock);
+    };
+    char buf[MAXLINEINPUT + 1];
+    EXPECT_TRUE(US_LineInput(LINEX, LINEY, buf, "A ", true, 0, 0));
+    EXPECT_EQ(textAtFirstPoll, 1) << "the text is drawn as the editor opens";
+    ASSERT_FALSE(w.seen.empty());
+    EXPECT_EQ(w.seen.front().second, 1) << "and the cursor with it";
+    EXPECT_EQ(Changes(w, start), (std::vector<int>{36, 72, 108}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menu engine
 // ---------------------------------------------------------------------------------------------
