@@ -117,15 +117,29 @@ TEST_F(Timing, AHeldDirectionActsAtOnceThenAfter18TicsThenEvery9) {
 }
 
 TEST_F(Timing, ButtonTwoDeletesAtTic35ThenEvery18WhileHeld) {
-    const int start = Tic(s.clock);
-    s.mouseButtons = SDL_BUTTON(SDL_BUTTON_MIDDLE);  // button 2 of the menus' cursor
-    KeyAt(SDLK_RETURN, 100, 102);
-    Watching(RightmostInk);
-    char buf[MAXLINEINPUT + 1];
-    EXPECT_TRUE(US_LineInput(LINEX, LINEY, buf, "ABCDEFGH", true, 0, 0));
-    s.mouseButtons = 0;
-    EXPECT_STREQ(buf, "ABCD");
-    EXPECT_EQ(Changes(w, start), (std::vector<int>{35, 53, 71, 89}));
+    const struct {
+        const char *def;
+        std::vector<int> changes;  // of the text's right edge, tics after the editor opened
+        const char *result;
+    } cases[] = {
+        {"ABCDEFGH", {35, 53, 71, 89}, "ABCD"},
+        // Then nothing is left before the cursor; only the cursor blinks, 36 tics later.
+        {"AB", {35, 53, 89}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        s = menutest::Script{};
+        VL_ClearScreen(0);
+        const int start = Tic(s.clock);
+        s.mouseButtons = SDL_BUTTON(SDL_BUTTON_MIDDLE);  // button 2 of the menus' cursor
+        KeyAt(SDLK_RETURN, 100, 102);
+        Watching(RightmostInk);
+        char buf[MAXLINEINPUT + 1];
+        EXPECT_TRUE(US_LineInput(LINEX, LINEY, buf, c.def, true, 0, 0));
+        s.mouseButtons = 0;
+        EXPECT_STREQ(buf, c.result);
+        EXPECT_EQ(Changes(w, start), c.changes);
+    }
 }
 
 // Whether the cursor stands at column 22: after the text "A " (two columns and a blank one).
