@@ -36,12 +36,15 @@ std::vector<int> Changes(const Watch &w, int from) {
     return at;
 }
 
+// A pixel as the player sees it: on the screen, after the last update.
+Uint32 Seen(int x, int y) { return videotest::VideoMode::ScreenAt(x, y); }
+
 // The rightmost column of colour 15 in the text row of the line editor (at y 20), or -1.
 constexpr int INK = 15, LINEX = 20, LINEY = 20;
 int RightmostInk() {
     for (int x = 319; x >= 0; x--)
         for (int y = LINEY; y < LINEY + 8; y++)
-            if (videotest::VideoMode::BufferAt(x, y) == INK) return x;
+            if (Seen(x, y) == INK) return x;
     return -1;
 }
 
@@ -145,7 +148,7 @@ TEST_F(Timing, ButtonTwoDeletesAtTic35ThenEvery18WhileHeld) {
 // Whether the cursor stands at column 22: after the text "A " (two columns and a blank one).
 int CursorAfterASpace() {
     for (int y = LINEY; y < LINEY + 8; y++)
-        if (videotest::VideoMode::BufferAt(LINEX + 2, y) == INK) return 1;
+        if (Seen(LINEX + 2, y) == INK) return 1;
     return 0;
 }
 
@@ -156,7 +159,7 @@ TEST_F(Timing, TheEditorShowsItsTextAtOnceAndBlinksItsCursorEvery36Tics) {
     static int textAtFirstPoll;
     textAtFirstPoll = -1;
     s.onPoll = [](uint32_t clock) {
-        if (textAtFirstPoll < 0) textAtFirstPoll = videotest::VideoMode::BufferAt(LINEX, LINEY) == INK;
+        if (textAtFirstPoll < 0) textAtFirstPoll = Seen(LINEX, LINEY) == INK;
         WatchPoll(clock);
     };
     char buf[MAXLINEINPUT + 1];
@@ -181,7 +184,7 @@ int CursorShown() {
     bool isOne = true, isTwo = true;
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 24; x++) {
-            const byte at = videotest::VideoMode::BufferAt(x0 + x, y0 + y);
+            const Uint32 at = Seen(x0 + x, y0 + y);
             isOne &= at == one[size_t(y * 24 + x)];
             isTwo &= at == two[size_t(y * 24 + x)];
         }
@@ -194,18 +197,18 @@ TEST_F(Timing, TheCursorShowsPictureTwoFor8TicsAndPictureOneFor70AfterAFirstShor
     shown = &info;
     CA_CacheGrChunk(PIC_MENU_CURSOR1);
     CA_CacheGrChunk(PIC_MENU_CURSOR2);
-    static std::vector<std::pair<int, int>> blinks;  // (tic, picture) at each call of the routine
-    blinks.clear();
     const int start = Tic(s.clock);
     KeyAt(SDLK_RETURN, 175, 177);
+    Watching(CursorShown);
+    EXPECT_EQ(HandleMenu(&info, items, nullptr), 0);
     // A picture is kept while no more than its period has passed: the switches come one tic
     // after 8, 8, 70, 8 and 70 tics.
-    EXPECT_EQ(HandleMenu(&info, items, [](int) { blinks.push_back({Tic(menutest::script->clock), CursorShown()}); }), 0);
-    ASSERT_GE(blinks.size(), 7u);
-    std::vector<std::pair<int, int>> firstSix(blinks.begin(), blinks.begin() + 6);
-    for (auto &b : firstSix) b.first -= start;
-    EXPECT_EQ(firstSix, (std::vector<std::pair<int, int>>{{0, 1}, {9, 2}, {18, 1}, {89, 2}, {98, 1}, {169, 2}}));
-    EXPECT_EQ(blinks.size(), 7u) << "then only the call as the menu is left";
+    ASSERT_FALSE(w.seen.empty());
+    EXPECT_EQ(w.seen.front().second, 1);
+    std::vector<std::pair<int, int>> switches;  // (tic, picture shown from then on)
+    for (size_t i = 1; i < w.seen.size(); i++)
+        if (w.seen[i].second != w.seen[i - 1].second) switches.push_back({w.seen[i - 1].first - start, w.seen[i].second});
+    EXPECT_EQ(switches, (std::vector<std::pair<int, int>>{{9, 2}, {18, 1}, {89, 2}, {98, 1}, {169, 2}}));
 }
 
 // Items with a spacer between each two, so that a move takes no half step.
@@ -270,6 +273,13 @@ TEST_F(Timing, ALetterJumpsToTheFirstMatchAfterTheCursorThenFromTheTop) {
         s.Keys({c.key, SDLK_RETURN});
         EXPECT_EQ(HandleMenu(&info, items, nullptr), c.result);
     }
+    // A letter typed before the menu opened jumps nowhere.
+    s = menutest::Script{};
+    CP_iteminfo info{76, 55, 2, 0, 24};
+    CP_itemtype items[2] = {{1, "Alpha", nullptr}, {1, "Sound", nullptr}};
+    LastASCII = 's';
+    s.Keys({SDLK_RETURN});
+    EXPECT_EQ(HandleMenu(&info, items, nullptr), 0);
 }
 
 // Whether the routine's first call of a menu found the current item's text in the highlight
