@@ -218,33 +218,75 @@ struct SpacedMenu {
                             {1, "C", nullptr}, {0, "", nullptr}, {1, "D", nullptr}, {0, "", nullptr}};
 };
 
+// The item whose place shows a cursor picture on the screen; -1 for none, -2 for more than one.
+int CursorItem() {
+    int found = -1;
+    const int16_t cursor = shown->cursor;
+    for (int i = 0; i < shown->count; i++) {
+        shown->cursor = int16_t(i);
+        if (CursorShown()) found = found == -1 ? i : -2;
+    }
+    shown->cursor = cursor;
+    return found;
+}
+
+// A menu of three items with none between them: each move takes a half step first.
+struct DenseMenu {
+    CP_iteminfo info{76, 55, 3, 2, 24};
+    CP_itemtype items[3] = {{1, "A", nullptr}, {1, "B", nullptr}, {1, "C", nullptr}};
+};
+
 TEST_F(Timing, AHeldDirectionMovesOneItemPer20TicsAndALetGoEndsTheWait) {
     const struct {
         const char *name;
-        std::vector<std::pair<int, int>> presses;  // down and up tics of the Down key
+        bool dense;
+        int key;
+        std::vector<std::pair<int, int>> presses;  // down and up tics of the key
         std::vector<std::pair<int, int>> moves;    // (tic after the first move, item)
     } cases[] = {
-        {"held for 70 tics", {{10, 80}}, {{0, 2}, {20, 4}, {40, 6}, {60, 0}}},
+        {"down held for 70 tics", false, SDLK_DOWN, {{10, 80}}, {{0, 2}, {20, 4}, {40, 6}, {60, 0}}},
+        {"up held for 70 tics", false, SDLK_UP, {{10, 80}}, {{0, 6}, {20, 4}, {40, 2}, {60, 0}}},
         // Let go and pressed again within the 20 tics: the second move comes with the press.
-        {"tapped twice", {{10, 12}, {18, 20}}, {{0, 2}, {8, 4}}},
+        {"down tapped twice", false, SDLK_DOWN, {{10, 12}, {18, 20}}, {{0, 2}, {8, 4}}},
+        {"a letter", false, SDLK_c, {{10, 12}}, {{0, 4}}},
+        // From the last item up: a half step of 8 tics before each move that has an enabled
+        // item above, none from the top item when it wraps.
+        {"up held with half steps", true, SDLK_UP, {{10, 75}}, {{0, 1}, {28, 0}, {48, 2}}},
     };
+    CA_CacheGrChunk(PIC_MENU_CURSOR1);
+    CA_CacheGrChunk(PIC_MENU_CURSOR2);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         s = menutest::Script{};
-        SpacedMenu m;
-        for (const auto &[down, up] : c.presses) KeyAt(SDLK_DOWN, down, up);
+        VL_ClearScreen(0);
+        SpacedMenu spaced;
+        DenseMenu dense;
+        CP_iteminfo *info = c.dense ? &dense.info : &spaced.info;
+        CP_itemtype *items = c.dense ? dense.items : spaced.items;
+        shown = info;
+        for (const auto &[down, up] : c.presses) KeyAt(c.key, down, up);
         KeyAt(SDLK_RETURN, 120, 122);
+        Watching(CursorItem);
         static std::vector<std::pair<int, int>> moves;  // (tic, item) whenever the item changed
         moves.clear();
-        HandleMenu(&m.info, m.items, [](int which) {
+        HandleMenu(info, items, [](int which) {
             if (moves.empty() || moves.back().second != which)
                 moves.push_back({Tic(menutest::script->clock), which});
         });
         ASSERT_GE(moves.size(), 2u);
-        moves.erase(moves.begin());  // the item on entry
+        const int entry = moves.front().second;
+        moves.erase(moves.begin());
         const int first = moves[0].first;
         for (auto &mv : moves) mv.first -= first;
         EXPECT_EQ(moves, c.moves);
+        if (c.dense) continue;  // there the pictures of neighbouring items overlap
+        // The screen shows one cursor picture, at each item in turn.
+        std::vector<int> places;
+        for (const auto &seen : w.seen)
+            if (places.empty() || places.back() != seen.second) places.push_back(seen.second);
+        std::vector<int> expected = {entry};
+        for (const auto &mv : c.moves) expected.push_back(mv.second);
+        EXPECT_EQ(places, expected);
     }
 }
 
