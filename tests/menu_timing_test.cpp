@@ -249,9 +249,10 @@ TEST_F(Timing, AHeldDirectionMovesOneItemPer20TicsAndALetGoEndsTheWait) {
         // Let go and pressed again within the 20 tics: the second move comes with the press.
         {"down tapped twice", false, SDLK_DOWN, {{10, 12}, {18, 20}}, {{0, 2}, {8, 4}}},
         {"a letter", false, SDLK_c, {{10, 12}}, {{0, 4}}},
-        // From the last item up: a half step of 8 tics before each move that has an enabled
-        // item above, none from the top item when it wraps.
+        // From the last item: a half step of 8 tics before each move toward an enabled
+        // neighbour, none when the cursor wraps around.
         {"up held with half steps", true, SDLK_UP, {{10, 75}}, {{0, 1}, {28, 0}, {48, 2}}},
+        {"down held with half steps", true, SDLK_DOWN, {{10, 75}}, {{0, 0}, {28, 1}, {56, 2}}},
     };
     CA_CacheGrChunk(PIC_MENU_CURSOR1);
     CA_CacheGrChunk(PIC_MENU_CURSOR2);
