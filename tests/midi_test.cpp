@@ -65,6 +65,22 @@ TEST(MidiSongs, EverySongGoesToMidiAndBackToTheSameNotes) {
     }
 }
 
+// A voice keyed off and on again in one tick plays an empty note and a new one; on the way to
+// MIDI the empty note's end must stay before the new note's start.
+TEST(MidiSongs, ANoteEndingAndStartingAgainInOneTickKeepsBothNotes) {
+    const InstrumentBank bank = Bank();
+    const std::vector<uint8_t> song = {0xA1, 0x57, 0, 0, 0xB1, 0x2D, 0, 0, 0xB1, 0x0D, 0, 0,
+                                       0xB1, 0x2D, 100, 0, 0xB1, 0x0D, 10, 0};
+    const std::vector<SongNote> notes = SongNotes(song, bank);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].length, 0u);
+    EXPECT_EQ(notes[1].length, 100u);
+    std::vector<uint8_t> back;
+    std::string warnings, error;
+    ASSERT_TRUE(MidiToSong(SongToMidi(song, bank), bank, back, warnings, error)) << error;
+    ExpectSameNotes(notes, SongNotes(back, bank));
+}
+
 // Runs python3 with mido on `script`, which writes the MIDI file given as its first argument.
 std::vector<uint8_t> MidoFile(const std::string &script, const std::string &name) {
     const std::string dir = std::filesystem::temp_directory_path() / ("talvorn-midi-" + std::to_string(getpid()));

@@ -242,7 +242,7 @@ void PutBe(MidiBytes &out, uint32_t v, int n) {
 
 struct TrackEvent {
     uint32_t tick;
-    int order;  // at one tick: note-offs, program changes, note-ons, then the ends of empty notes
+    int order;  // at one tick, the order the song plays them in
     uint8_t status, a, b;
 };
 
@@ -455,15 +455,17 @@ MidiBytes SongToMidi(const std::vector<uint8_t> &commands, const InstrumentBank 
     const std::vector<SongNote> notes = SongNotes(commands, bank, &end);
     std::map<int, std::vector<TrackEvent>> tracks;  // by voice, drums (-1) last
     std::map<int, int> program;
+    int order = 0;  // at one tick, a voice's events keep the song's order: a note's program, on, off
     for (const SongNote &n : notes) {
         const uint8_t ch = uint8_t(n.voice < 0 ? kDrumChannel : n.voice);
         std::vector<TrackEvent> &ev = tracks[n.voice < 0 ? 99 : n.voice];
         if (n.voice >= 0 && (!program.count(n.voice) || program[n.voice] != n.program)) {
             program[n.voice] = n.program;
-            ev.push_back({n.start, 1, uint8_t(0xC0 | ch), uint8_t(n.program), 0});
+            ev.push_back({n.start, order, uint8_t(0xC0 | ch), uint8_t(n.program), 0});
         }
-        ev.push_back({n.start, 2, uint8_t(0x90 | ch), uint8_t(n.key), uint8_t(n.velocity)});
-        ev.push_back({n.start + n.length, n.length ? 0 : 3, uint8_t(0x80 | ch), uint8_t(n.key), 0});
+        ev.push_back({n.start, order + 1, uint8_t(0x90 | ch), uint8_t(n.key), uint8_t(n.velocity)});
+        ev.push_back({n.start + n.length, order + 2, uint8_t(0x80 | ch), uint8_t(n.key), 0});
+        order += 3;
     }
     MidiBytes out;
     PutBe(out, 0x4D546864, 4);
