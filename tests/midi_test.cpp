@@ -65,20 +65,24 @@ TEST(MidiSongs, EverySongGoesToMidiAndBackToTheSameNotes) {
     }
 }
 
-// A voice keyed off and on again in one tick plays an empty note and a new one; on the way to
-// MIDI the empty note's end must stay before the new note's start.
+// A voice keyed off and on again in one tick plays an empty note and a new one, in that order
+// whatever their keys; on the way to MIDI the empty note's end must stay before the new note's
+// start, on its own voice. Once with the same key, once with a lower one.
 TEST(MidiSongs, ANoteEndingAndStartingAgainInOneTickKeepsBothNotes) {
     const InstrumentBank bank = Bank();
-    const std::vector<uint8_t> song = {0xA1, 0x57, 0, 0, 0xB1, 0x2D, 0, 0, 0xB1, 0x0D, 0, 0,
-                                       0xB1, 0x2D, 100, 0, 0xB1, 0x0D, 10, 0};
-    const std::vector<SongNote> notes = SongNotes(song, bank);
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0].length, 0u);
-    EXPECT_EQ(notes[1].length, 100u);
-    std::vector<uint8_t> back;
-    std::string warnings, error;
-    ASSERT_TRUE(MidiToSong(SongToMidi(song, bank), bank, back, warnings, error)) << error;
-    ExpectSameNotes(notes, SongNotes(back, bank));
+    for (uint8_t second : {0x57, 0x20}) {
+        const std::vector<uint8_t> song = {0xA1, 0x57, 0, 0, 0xB1, 0x2D, 0, 0, 0xB1, 0x0D, 0, 0, 0xA1, second, 0, 0,
+                                           0xB1, 0x2D, 100, 0, 0xB1, 0x0D, 10, 0};
+        const std::vector<SongNote> notes = SongNotes(song, bank);
+        ASSERT_EQ(notes.size(), 2u);
+        EXPECT_EQ(notes[0].length, 0u);
+        EXPECT_EQ(notes[1].length, 100u);
+        EXPECT_EQ(notes[1].key < notes[0].key, second < 0x57);
+        std::vector<uint8_t> back;
+        std::string warnings, error;
+        ASSERT_TRUE(MidiToSong(SongToMidi(song, bank), bank, back, warnings, error)) << error;
+        ExpectSameNotes(notes, SongNotes(back, bank));
+    }
 }
 
 // Runs python3 with mido on `script`, which writes the MIDI file given as its first argument.

@@ -394,18 +394,20 @@ bool ParseInstrumentBank(const std::string &text, InstrumentBank &bank, std::str
 
 std::vector<SongNote> SongNotes(const std::vector<uint8_t> &commands, const InstrumentBank &bank, uint32_t *endOut) {
     std::array<uint8_t, 256> regs{};
-    std::vector<SongNote> notes;
     struct Open {
         bool on = false;
+        size_t opened = 0;  // notes struck before it: the song's order within a tick
         SongNote note;
     };
+    std::vector<Open> closed;
     std::array<Open, 9> voices{};
     std::array<Open, kDrumCount> drums{};
+    size_t struck = 0;
     auto close = [&](Open &o, uint32_t t) {
         if (!o.on) return;
         o.on = false;
         o.note.length = t - o.note.start;
-        notes.push_back(o.note);
+        closed.push_back(o);
     };
     uint32_t t = 0;
     for (size_t i = 0; i + 4 <= commands.size(); i += 4) {
@@ -426,7 +428,7 @@ std::vector<SongNote> SongNotes(const std::vector<uint8_t> &commands, const Inst
                     for (int r = 0; r < 5; r++) inst[size_t(op * 5 + r)] = regs[size_t(kOperatorRegs[r] + kSlot[v] + 3 * op)];
                 inst[10] = regs[size_t(0xC0 + v)];
                 const int program = NearestProgram(inst, bank);
-                o.on = true;
+                o.on = true, o.opened = struck++;
                 o.note = {t, 0, v, key, program, VelocityOf(inst[6] & 63, bank.program[size_t(program)])};
             }
         } else if (reg == 0xBD) {
@@ -434,16 +436,20 @@ std::vector<SongNote> SongNotes(const std::vector<uint8_t> &commands, const Inst
                 const bool on = (value & 0x20) && (value & kDrumBit[d]);
                 Open &o = drums[size_t(d)];
                 if (o.on && !on) close(o, t);
-                if (on && !o.on) o.on = true, o.note = {t, 0, -1, bank.drumKey[size_t(d)], 0, kDrumVelocity};
+                if (on && !o.on) o.on = true, o.opened = struck++, o.note = {t, 0, -1, bank.drumKey[size_t(d)], 0, kDrumVelocity};
             }
         }
         t += wait;
     }
     for (Open &o : voices) close(o, t);
     for (Open &o : drums) close(o, t);
-    std::stable_sort(notes.begin(), notes.end(), [](const SongNote &a, const SongNote &b) {
-        return a.start != b.start ? a.start < b.start : a.voice != b.voice ? a.voice < b.voice : a.key < b.key;
+    std::sort(closed.begin(), closed.end(), [](const Open &a, const Open &b) {
+        return a.note.start != b.note.start ? a.note.start < b.note.start
+               : a.note.voice != b.note.voice ? a.note.voice < b.note.voice
+                                              : a.opened < b.opened;
     });
+    std::vector<SongNote> notes;
+    for (const Open &o : closed) notes.push_back(o.note);
     if (endOut) *endOut = t;
     return notes;
 }
