@@ -254,15 +254,22 @@ TEST_F(SourceTree, MapSavedInEveryTiledFormPacksToTheSameBytes) {
     const std::string name = plain["properties"][0]["value"];
 
     struct Form {
-        std::string compression;  // "csv" for CSV
+        std::string compression;  // "csv" for CSV, "xml" for a <tile> element a cell
         bool tmx;
     };
-    const std::vector<Form> forms = {{"", false},    {"zlib", false}, {"gzip", false}, {"zstd", false}, {"csv", true},
-                                     {"", true},     {"zlib", true},  {"gzip", true},  {"zstd", true}};
+    const std::vector<Form> forms = {{"", false}, {"zlib", false}, {"gzip", false}, {"zstd", false}, {"csv", true},
+                                     {"", true},  {"zlib", true},  {"gzip", true},  {"zstd", true},  {"xml", true}};
     for (const Form &f : forms) {
         SCOPED_TRACE((f.tmx ? "TMX " : "JSON ") + (f.compression.empty() ? std::string("base64") : f.compression));
         const std::string tree = Copy(), maps = Set(tree) + "/maps/";
-        auto text = [&](size_t p) { return f.compression == "csv" ? Csv(layers[p]) : Base64(Compress(Raw(layers[p]), f.compression)); };
+        auto text = [&](size_t p) {
+            if (f.compression == "xml") {
+                std::string tiles;
+                for (uint32_t g : layers[p]) tiles += g ? "   <tile gid=\"" + std::to_string(g) + "\"/>\n" : "   <tile/>\n";
+                return tiles;
+            }
+            return f.compression == "csv" ? Csv(layers[p]) : Base64(Compress(Raw(layers[p]), f.compression));
+        };
         if (!f.tmx) {
             nlohmann::json map = plain;
             for (size_t p = 0; p < layers.size(); p++) {
@@ -284,8 +291,10 @@ TEST_F(SourceTree, MapSavedInEveryTiledFormPacksToTheSameBytes) {
                    "tilecount=\"1024\" columns=\"32\">\n  <image source=\"objects.png\" width=\"512\" height=\"512\"/>\n </tileset>\n";
             for (size_t p = 0; p < layers.size(); p++) {
                 out << " <layer id=\"" << p + 1 << "\" name=\"" << plain["layers"][p]["name"].get<std::string>()
-                    << "\" width=\"64\" height=\"64\">\n  <data encoding=\"" << (f.compression == "csv" ? "csv" : "base64") << "\"";
-                if (f.compression != "csv" && !f.compression.empty()) out << " compression=\"" << f.compression << "\"";
+                    << "\" width=\"64\" height=\"64\">\n  <data";
+                if (f.compression != "xml") out << " encoding=\"" << (f.compression == "csv" ? "csv" : "base64") << "\"";
+                if (f.compression != "csv" && f.compression != "xml" && !f.compression.empty())
+                    out << " compression=\"" << f.compression << "\"";
                 out << ">\n" << text(p) << "\n  </data>\n </layer>\n";
             }
             out << "</map>\n";
