@@ -161,6 +161,7 @@ TEST(MidiSongs, AMidiFileOfACommonToolPacksToItsNotesAndPlays) {
         for (int r = 1; r <= 0xF5; r++) YM3812Write(0, r, 0);
         YM3812Write(0, 0x01, 0x20);
         std::vector<double> energy(4200, 0);
+        std::vector<double> held;  // the left channel while key 67 sounds alone (ticks 1400 to 2000)
         uint32_t due = 0, tick = 0;
         size_t at = 0;
         short block[63 * 2];  // stereo frames
@@ -172,6 +173,8 @@ TEST(MidiSongs, AMidiFileOfACommonToolPacksToItsNotesAndPlays) {
             }
             YM3812UpdateOne(0, block, 63);
             for (short s : block) energy[tick] += double(s) * s;
+            if (tick >= 1400 && tick < 2000)
+                for (int i = 0; i < 63; i++) held.push_back(block[2 * i]);
         }
         YM3812Shutdown();
         auto rms = [&](uint32_t from, uint32_t to) {
@@ -182,6 +185,15 @@ TEST(MidiSongs, AMidiFileOfACommonToolPacksToItsNotesAndPlays) {
         EXPECT_LT(rms(0, 410), 1.0) << "silent before the first note";
         EXPECT_GT(rms(430, 820), 100.0) << "the first notes sound";
         EXPECT_GT(rms(2530, 2900), 100.0) << "the chord sounds";
+        // Key 67 sounds at 392 Hz: the period of its strongest repetition, 44100 / 392 = 112.5 samples.
+        int bestLag = 0;
+        double best = -1e300;
+        for (int lag = 60; lag <= 300; lag++) {
+            double c = 0;
+            for (size_t i = 0; i + size_t(lag) < held.size(); i++) c += held[i] * held[i + size_t(lag)];
+            if (c > best) best = c, bestLag = lag;
+        }
+        EXPECT_NEAR(44100.0 / bestLag, 392.0, 392.0 * 0.03) << "lag " << bestLag;
     }
 }
 
