@@ -85,6 +85,25 @@ TEST(MidiSongs, ANoteEndingAndStartingAgainInOneTickKeepsBothNotes) {
     }
 }
 
+// A note after more than 2^28 ticks of silence, longer than one MIDI time can say: the MIDI file
+// says it in steps and the note comes back at its tick.
+TEST(MidiSongs, ANoteAfterALongSilenceComesBackAtItsTick) {
+    const InstrumentBank bank = Bank();
+    std::vector<uint8_t> song;
+    for (int i = 0; i < 4200; i++) song.insert(song.end(), {0xBD, 0x00, 0xFF, 0xFF});
+    song.insert(song.end(), {0xA2, 0x57, 0, 0, 0xB2, 0x2D, 50, 0, 0xB2, 0x0D, 1, 0});
+    uint32_t end = 0, backEnd = 0;
+    const std::vector<SongNote> notes = SongNotes(song, bank, &end);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].start, 4200u * 65535u);
+    ASSERT_GT(notes[0].start, 1u << 28);
+    std::vector<uint8_t> back;
+    std::string warnings, error;
+    ASSERT_TRUE(MidiToSong(SongToMidi(song, bank), bank, back, warnings, error)) << error;
+    ExpectSameNotes(notes, SongNotes(back, bank, &backEnd));
+    EXPECT_EQ(backEnd, end);
+}
+
 // Runs python3 with mido on `script`, which writes the MIDI file given as its first argument.
 std::vector<uint8_t> MidoFile(const std::string &script, const std::string &name) {
     const std::string dir = std::filesystem::temp_directory_path() / ("talvorn-midi-" + std::to_string(getpid()));

@@ -246,6 +246,17 @@ struct TrackEvent {
     uint8_t status, a, b;
 };
 
+// A time of at most 2^28 - 1 ticks, the most four bytes carry; longer ones go in steps, each
+// ending in an empty text event.
+void PutDelta(MidiBytes &body, uint32_t delta) {
+    constexpr uint32_t kMaxDelta = 0x0FFFFFFF;
+    for (; delta > kMaxDelta; delta -= kMaxDelta) {
+        PutVlq(body, kMaxDelta);
+        body.insert(body.end(), {0xFF, 0x01, 0x00});
+    }
+    PutVlq(body, delta);
+}
+
 void PutTrack(MidiBytes &out, std::vector<TrackEvent> ev, uint32_t end, const MidiBytes &head = {}) {
     std::stable_sort(ev.begin(), ev.end(), [](const TrackEvent &x, const TrackEvent &y) {
         return x.tick != y.tick ? x.tick < y.tick : x.order < y.order;
@@ -253,13 +264,13 @@ void PutTrack(MidiBytes &out, std::vector<TrackEvent> ev, uint32_t end, const Mi
     MidiBytes body = head;
     uint32_t at = 0;
     for (const TrackEvent &e : ev) {
-        PutVlq(body, e.tick - at);
+        PutDelta(body, e.tick - at);
         at = e.tick;
         body.push_back(e.status);
         body.push_back(e.a);
         if ((e.status & 0xF0) != 0xC0) body.push_back(e.b);
     }
-    PutVlq(body, end - at);
+    PutDelta(body, end - at);
     body.insert(body.end(), {0xFF, 0x2F, 0x00});
     PutBe(out, 0x4D54726B, 4);
     PutBe(out, uint32_t(body.size()), 4);
