@@ -124,6 +124,14 @@ TEST(GeneratedArt, FiguresAndWallsAreShaded) {
     for (int f : figures) EXPECT_GE(f, 8);  // not one frame left flat
 }
 
+// Items and decorations are lit and shaded, not flat cut-outs.
+TEST(GeneratedArt, StaticsAreShaded) {
+    const std::vector<SpriteImage> &sprites = Content().pages.sprites;
+    for (int s = SPR_STAT_0; s <= SPR_STAT_47; s++)
+        EXPECT_GE(Colours(sprites[size_t(s)].texel, [&](int i) { return sprites[size_t(s)].opaque[size_t(i)]; }), 8)
+            << "static " << s - SPR_STAT_0;
+}
+
 // The two games are set in different places: no wall page of one appears in the other.
 TEST(GeneratedArt, EachBuildHasItsOwnWalls) {
     const std::vector<WallTexture> a = MakeWalls(true), b = MakeWalls(false);

@@ -472,8 +472,11 @@ Canvas StaticArt(bool buildA, int row) {
     };
     switch (row) {
     case 0:  // puddle
-        c.Ellipse(32, 60, 16, 3, Col{60, 90, 160}.c());
+        c.Ellipse(32, 60, 16, 3, Col{40, 60, 110}.c());
+        c.Ellipse(32, 60, 13, 2.3, Col{60, 90, 160}.c());
+        c.Ellipse(35, 60.5, 7, 1.4, Col{80, 120, 190}.c());
         c.Ellipse(28, 59, 6, 1.2, Col{150, 180, 230}.c());
+        c.Ellipse(26, 59, 2, 0.6, Col{220, 235, 255}.c());
         break;
     case 1: barrel({50, 120, 60}); break;
     case 2:  // table with chairs
@@ -657,7 +660,8 @@ Canvas StaticArt(bool buildA, int row) {
         c.Ellipse(32, 46, 12, 12, Col{40, 120, 255}.c());
         c.Ellipse(29, 43, 5, 5, Col{150, 200, 255}.c());
         c.Ellipse(27, 40, 2, 2, Col{255, 255, 255}.c());
-        c.Text(29, 42, "+", 1, Col{255, 255, 255}.c());
+        c.Rect(30, 41, 2, 6, Col{255, 255, 255}.c());
+        c.Rect(28, 43, 6, 2, Col{255, 255, 255}.c());
         break;
     case 34: case 38:  // remains
         c.Ellipse(32, 60, 14, 3.5, Col{130, 0, 0}.c());
@@ -720,9 +724,16 @@ Canvas StaticArt(bool buildA, int row) {
         Human(c, Look{{190, 190, 185}, {180, 180, 175}, {200, 200, 195}, {190, 190, 185}, {170, 170, 165}, false, false, true, false, W_NONE, 0.8, 1.0}, 0, P_STAND, 0);
         break;
     case 49:  // ammunition box
-        c.Rect(16, 46, 32, 17, Col{90, 110, 60}.c());
-        c.Bevel(16, 46, 32, 17, Col{140, 160, 100}.c(), Col{50, 60, 30}.c());
-        c.Text(21, 51, "AMMO", 1, Col{230, 220, 120}.c());
+        // An open crate of planks with a row of brass rounds standing in it.
+        for (int k = 0; k < 9; k++) {
+            const int x = 19 + k * 3;
+            c.Rect(x, 40, 2, 8, Col{200, 160, 60}.c(k % 2 ? 0.85 : 1.0));
+            c.Rect(x, 38, 2, 2, Col{170, 120, 70}.c());
+        }
+        c.Rect(16, 46, 32, 17, Col{120, 85, 45}.c());
+        for (int y : {51, 56}) c.Rect(16, y, 32, 1, Col{70, 48, 25}.c());
+        c.Bevel(16, 46, 32, 17, Col{170, 125, 70}.c(), Col{60, 40, 20}.c());
+        c.Rect(29, 52, 6, 3, Col{90, 110, 60}.c());  // the stencilled mark of the stores
         break;
     case 50:  // crates
         c.Rect(12, 38, 26, 25, wood.c());
@@ -750,6 +761,29 @@ Canvas TextSprite(const std::string &text, int col) {
     int spacing = TextWidth(text, 2) <= 62 ? 1 : 0;  // a long word closes up to fit the cell
     int w = TextWidth(text, 2, spacing);
     c.Text(32 - w / 2, 8, text, 2, col, Rgb(0, 0, 0), spacing);
+    return c;
+}
+
+// Light on a static from the upper left: each pixel of its shape brighter toward the top left
+// and darker toward the bottom right, its lower and right rims in shadow, a little grain.
+Canvas ShadeStatic(const Canvas &src) {
+    int x0 = 64, y0 = 64, x1 = -1, y1 = -1;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            if (src.Get(x, y) >= 0) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    Canvas c = src;
+    if (x1 < 0) return c;
+    const double w = std::max(1, x1 - x0), h = std::max(1, y1 - y0);
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            const int v = src.Get(x, y);
+            if (v < 0) continue;
+            double f = 1.2 - 0.28 * (x - x0) / w - 0.32 * (y - y0) / h;
+            if (src.Get(x + 1, y) < 0 || src.Get(x, y + 1) < 0) f *= 0.78;
+            else if (src.Get(x - 1, y) < 0 || src.Get(x, y - 1) < 0) f *= 1.12;
+            f *= 0.96 + 0.08 * double((x * 73 + y * 151) % 17) / 16.0;
+            c.Set(x, y, Shade(uint8_t(v), f));
+        }
     return c;
 }
 
@@ -811,7 +845,7 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
     c.push_back(TextSprite("DEMO", Rgb(255, 255, 80)));
     c.push_back(TextSprite("REPLAY", Rgb(255, 80, 80)));
     int statics = buildA ? 48 : 52;
-    for (int row = 0; row < statics; row++) c.push_back(StaticArt(buildA, row));
+    for (int row = 0; row < statics; row++) c.push_back(ShadeStatic(StaticArt(buildA, row)));
     Look guard{{150, 110, 60}, {120, 90, 50}, {225, 175, 135}, {90, 100, 60}, {50, 35, 20}};
     Look officer{{215, 215, 210}, {200, 200, 195}, {225, 175, 135}, {60, 60, 70}, {30, 30, 30}, false, true};
     // Each reads apart by its outline: the guard plain, the officer lean in a flaring coat,
