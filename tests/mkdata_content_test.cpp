@@ -124,6 +124,46 @@ TEST(GeneratedArt, FiguresAndWallsAreShaded) {
     for (int f : figures) EXPECT_GE(f, 8);  // not one frame left flat
 }
 
+#if !BUILD_A
+// Each mission pack is set in a country of its own: at least 30 of its wall pages are found in
+// neither the base game nor the other pack.
+TEST(GeneratedArt, MissionPacksHaveWallsOfTheirOwn) {
+    SetInfo two, three;
+    ASSERT_TRUE(FindSet("av2", two) && FindSet("av3", three));
+    const std::vector<WallTexture> &base = Content().pages.walls;
+    const std::vector<WallTexture> a = MakeSetContent(two).pages.walls, b = MakeSetContent(three).pages.walls;
+    auto own = [](const std::vector<WallTexture> &pack, const std::vector<WallTexture> &x,
+                  const std::vector<WallTexture> &y) {
+        int n = 0;
+        for (const WallTexture &p : pack) {
+            bool found = false;
+            for (const std::vector<WallTexture> *other : {&x, &y})
+                for (const WallTexture &q : *other) found = found || q.texel == p.texel;
+            n += !found;
+        }
+        return n;
+    };
+    EXPECT_GE(own(a, base, b), 30);
+    EXPECT_GE(own(b, base, a), 30);
+}
+#endif
+
+#if !BUILD_A
+// Build B's garrison is its own: at least half of its sprites appear nowhere among build A's.
+TEST(GeneratedArt, MostSpritesOfBuildBAreItsOwn) {
+    const std::vector<SpriteImage> a = MakeSprites(true);
+    const std::vector<SpriteImage> &b = Content().pages.sprites;
+    int shared = 0;
+    for (const SpriteImage &mine : b)
+        for (const SpriteImage &theirs : a)
+            if (mine.texel == theirs.texel && mine.opaque == theirs.opaque) {
+                shared++;
+                break;
+            }
+    EXPECT_LE(shared * 2, int(b.size())) << shared << " of " << b.size() << " sprites are build A's too";
+}
+#endif
+
 // Items and decorations are lit and shaded, not flat cut-outs.
 TEST(GeneratedArt, StaticsAreShaded) {
     const std::vector<SpriteImage> &sprites = Content().pages.sprites;

@@ -113,7 +113,7 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
     double width = (0.5 + 0.5 * std::fabs(f)) * 8 * sc * L.bulk;
     if (L.pack) {
         // A pack behind the shoulders: it shows beside the body from the front, whole from behind.
-        const double pw = std::max(width * (f < -0.2 ? 1.05 : 1.45), 7 * sc), ph = 14 * sc;
+        const double pw = std::max(width * (f < -0.2 ? 1.25 : 1.45), 7 * sc), ph = 14 * sc;
         for (double y = shoulder - 2; y <= shoulder + ph; y += 0.5)
             Cap(c, cx - pw - s * 6, y, cx + pw - s * 6, y, 1, Col{70, 65, 45}, 0.8 - 0.2 * (y - shoulder) / ph);
     }
@@ -319,10 +319,15 @@ Canvas Dying(const Look &L, int stage) {
 // A dog: a long low body on four legs, the head low and forward, ears up and a tail; side-on
 // for the side and diagonal views, chest first for view 0 and tail first for view 4. The run is
 // a gallop of four phases: legs reach out, gather, push off and fly. pose 1 is the leap.
+// Build A's dog is a brown one with a red collar, build B's hound grey with a brass one.
+bool houndCoat = false;
+
 void Dog(Canvas &c, int view, int phase, int pose) {
     const double phi = view * kPi / 4;
     const double f = std::cos(phi), s = -std::sin(phi);
-    const Col fur{150, 95, 45}, dark{95, 58, 28}, belly{195, 150, 95}, nose{30, 22, 18}, collar{170, 30, 30};
+    const Col fur = houndCoat ? Col{105, 105, 110} : Col{150, 95, 45}, dark = houndCoat ? Col{55, 55, 62} : Col{95, 58, 28},
+              belly = houndCoat ? Col{165, 160, 150} : Col{195, 150, 95}, nose{30, 22, 18},
+              collar = houndCoat ? Col{200, 170, 60} : Col{170, 30, 30};
     const double bob = pose == 1 ? -9 : (phase == 1 || phase == 3) ? -1 : 0;
     if (std::fabs(s) > 0.3) {
         const double dir = s < 0 ? -1 : 1, len = 11 * std::fabs(s) + 5;
@@ -848,17 +853,27 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
     for (int row = 0; row < statics; row++) c.push_back(ShadeStatic(StaticArt(buildA, row)));
     Look guard{{150, 110, 60}, {120, 90, 50}, {225, 175, 135}, {90, 100, 60}, {50, 35, 20}};
     Look officer{{215, 215, 210}, {200, 200, 195}, {225, 175, 135}, {60, 60, 70}, {30, 30, 30}, false, true};
+    if (!buildA) {
+        // Build B's garrison wears its own colours: grey-green fatigues and field caps, officers
+        // in long oxblood coats, troopers in sand-coloured armour, mutants pale and blue-grey.
+        guard = Look{{110, 120, 95}, {80, 85, 70}, {215, 170, 130}, {70, 78, 60}, {40, 35, 30}, false, true};
+        guard.stance = 1.15;
+        officer = Look{{125, 40, 40}, {70, 30, 30}, {215, 170, 130}, {35, 30, 30}, {25, 20, 20}, false, true};
+    }
+    houndCoat = !buildA;
     // Each reads apart by its outline: the guard plain, the officer lean in a flaring coat,
     // the trooper broad under a pack, the mutant stooped and wide-legged with long arms.
     officer.weapon = W_PISTOL;
     officer.coat = true;
     officer.flare = 0.9;
     officer.bulk = 0.8;
-    Look trooper{{60, 70, 100}, {45, 50, 75}, {220, 170, 130}, {40, 45, 60}, {20, 20, 25}};
+    Look trooper = buildA ? Look{{60, 70, 100}, {45, 50, 75}, {220, 170, 130}, {40, 45, 60}, {20, 20, 25}}
+                          : Look{{160, 140, 100}, {120, 105, 75}, {210, 165, 125}, {130, 115, 80}, {45, 35, 25}};
     trooper.weapon = W_RIFLE;
     trooper.bulk = 1.35;
     trooper.pack = true;
-    Look mutant{{130, 150, 120}, {90, 100, 80}, {170, 190, 150}, {150, 170, 140}, {60, 60, 50}, false, false, true};
+    Look mutant = buildA ? Look{{130, 150, 120}, {90, 100, 80}, {170, 190, 150}, {150, 170, 140}, {60, 60, 50}, false, false, true}
+                         : Look{{95, 100, 120}, {70, 72, 90}, {160, 170, 185}, {140, 150, 165}, {40, 40, 50}, false, false, true};
     mutant.weapon = W_TWIN;
     mutant.hunch = 1.0;
     mutant.stance = 1.7;
