@@ -19,6 +19,7 @@
 #include "in.h"
 #include "level_scenes.h"
 #include "play.h"
+#include "us.h"
 #include "vh.h"
 #include "screen_check.h"
 #include "vl.h"
@@ -54,6 +55,12 @@ void StartLevel(unsigned w, unsigned h, int bits, int size) {
     screenBits = bits;
     VL_SetVGAPlaneMode();
     VH_Startup();
+    // What earlier play left behind: the random walk, the frame's tics, a flash, the count the
+    // frame counter shows.
+    US_InitRndT(0);
+    tics = 1;
+    ClearPaletteShifts();
+    fps = fps_frames = fps_time = 0;
     NewGame(2, 0);
     SetupGameLevel();
     NewViewSize(size);
