@@ -58,11 +58,12 @@ fuzz-build: deps
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 
-# Runs every target for FUZZ_SECONDS (as many at once as there are cores), seeded from the
-# generated data sets.
+# Runs every target in turn for FUZZ_SECONDS as FUZZ_FORK parallel jobs (one a core), seeded
+# from the generated data sets; the corpus in $(FUZZBUILD)/corpus grows from run to run.
+FUZZ_FORK ?= $(JOBS)
 fuzz: fuzz-build build
 	fuzz/make-seeds.sh $(FUZZBUILD) $(BUILD)/talvorn-mkdata
-	fuzz/run.sh $(FUZZBUILD) $(FUZZ_SECONDS)
+	FUZZ_FORK=$(FUZZ_FORK) fuzz/run.sh $(FUZZBUILD) $(FUZZ_SECONDS)
 
 # The browser build: both games with their data sets, one page each in $(BUILD)/web/<game>/,
 # built by Debian's emscripten (whose tools look for their modules in Debian's node folder).

@@ -73,6 +73,7 @@ void ReadScores(ByteCursor &cur) {
         entry.name[MaxHighName] = 0;
         Scores[i] = entry;
     }
+    FitHighScoreNames();  // a name from the file shows inside its column
 }
 
 // A mode word, or the default when it is missing or names no mode.

@@ -608,16 +608,17 @@ void DrawCtlScreen() {
     if (IN_JoyPresent()) CtlMenu[2].status = 1;
     if (MousePresent) CtlMenu[0].status = CtlMenu[1].status = 1;
     CtlMenu[1].status = mouseenabled ? 1 : 0;
-    // The cursor goes to the first item there is to choose, before the items are painted.
+    DrawMenu(&CtlItems, CtlMenu);
+    VWB_DrawPic(56, 89, mouseenabled ? PIC_MENU_SELECTED : PIC_MENU_UNSELECTED);
+    VWB_DrawPic(56, 115, joystickenabled ? PIC_MENU_SELECTED : PIC_MENU_UNSELECTED);
+    // Only the gun goes to the first item there is to choose: a screen entered with no item
+    // chosen shows none highlighted until the cursor moves.
     if (CtlItems.cursor < 0 || CtlItems.cursor >= CtlItems.count || !CtlMenu[CtlItems.cursor].status)
         for (int i = 0; i < CtlItems.count; i++)
             if (CtlMenu[i].status) {
                 CtlItems.cursor = int16_t(i);
                 break;
             }
-    DrawMenu(&CtlItems, CtlMenu);
-    VWB_DrawPic(56, 89, mouseenabled ? PIC_MENU_SELECTED : PIC_MENU_UNSELECTED);
-    VWB_DrawPic(56, 115, joystickenabled ? PIC_MENU_SELECTED : PIC_MENU_UNSELECTED);
     DrawMenuGun(&CtlItems);
     VH_UpdateScreen();
 }

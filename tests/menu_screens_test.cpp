@@ -2,6 +2,7 @@
 // modes they set followed poll by poll; the quit questions, the stripes and the menu fades.
 
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,15 +60,20 @@ class PanelScreens : public MenuTest {
         set.SetPicture(PIC_MENU_UNSELECTED, Solid(16, 12, UNSELECTEDCOLOUR));
         MenuTest::SetUp();
         menutest::StartPlayWorld();
-        // Every AdLib effect one note of the lowest priority.
+        // The sound manager on the dummy device, every AdLib effect one note of the lowest
+        // priority; the music hook is taken off the audio thread, so an effect lasts until the
+        // next poll ends it.
         sdtest::aw::AudioSet audioSet = sdtest::EmptySet();
         for (auto &effect : audioSet.adlib) effect = sdtest::TestEffect(0, {0x20});
         sdtest::OpenAudioSet(audioSet);
+        sdtest::InstallRecordingChip();
+        SD_Startup();
+        ASSERT_TRUE(SD_Started);
+        ASSERT_TRUE(AdLibPresent);
+        ASSERT_TRUE(SoundBlasterPresent);
+        Mix_HookMusic(nullptr, nullptr);
         std::memcpy(digiMap, DigiMap, sizeof digiMap);
         for (int32_t &d : DigiMap) d = -1;
-        adlib = AdLibPresent;
-        mixer = SoundBlasterPresent;
-        AdLibPresent = SoundBlasterPresent = true;
         ingame = false;
         happened = &log;
         lastGeneration = alGeneration.load();
@@ -79,16 +85,16 @@ class PanelScreens : public MenuTest {
         SD_SetSoundMode(SFX_OFF);
         SD_SetDigiDevice(DIGI_OFF);
         SD_SetMusicMode(MUS_OFF);
-        AdLibPresent = adlib;
-        SoundBlasterPresent = mixer;
         std::memcpy(DigiMap, digiMap, sizeof digiMap);
+        SD_Shutdown();
         CAL_ShutdownAudioFile();
+        sdtest::CloseAudioCompletely();
+        sdtest::RestoreChip();
         PM_Shutdown();
         MenuTest::TearDown();
     }
     std::vector<std::string> log;
     int32_t digiMap[SOUNDCOUNT];
-    bool adlib, mixer;
 };
 
 std::string Joined(const std::vector<std::string> &v) {
@@ -182,6 +188,33 @@ TEST_F(PanelScreens, TheControlScreenTogglesTheMouseAndTheJoystick) {
         "effect " + std::to_string(MENUBACKSND),
     };
     EXPECT_EQ(log, expected) << "heard:" << Joined(log);
+}
+
+// Colours of the pixels in a row band of the menu space, x from..to.
+std::set<int> ColoursIn(int x0, int x1, int y0, int y1) {
+    std::set<int> colours;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) colours.insert(videotest::VideoMode::BufferAt(x, y));
+    return colours;
+}
+
+TEST_F(PanelScreens, TheControlScreenEnteredWithNoItemChosenHighlightsNoneAndPutsTheGunOnTheFirstItemToChoose) {
+    // No mouse and no joystick: "Customize controls" is the only item to choose.
+    const bool mouse = MousePresent;
+    MousePresent = false;
+    mouseenabled = joystickenabled = false;
+    SetupControlPanel();
+    for (int from : {-1, 1}) {  // none chosen, and a disabled item
+        CtlItems.cursor = int16_t(from);
+        DrawCtlScreen();
+        const int row = CtlItems.y + 13 * 3;
+        const std::set<int> colours = ColoursIn(CtlItems.x + CtlItems.textoffset, 300, row, row + 11);
+        EXPECT_TRUE(colours.count(23)) << "from " << from << ": the item is drawn in its normal colour";
+        EXPECT_FALSE(colours.count(19)) << "from " << from << ": and not in the highlight colour";
+        EXPECT_EQ(CtlItems.cursor, 3) << "from " << from;
+    }
+    CleanupControlPanel();
+    MousePresent = mouse;
 }
 
 // ---------------------------------------------------------------------------------------------
