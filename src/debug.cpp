@@ -3,11 +3,14 @@
 
 #include "debug.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "agent.h"
+#include "safefile.h"
 #include "ca.h"
 #include "game.h"
 #include "in.h"
@@ -173,20 +176,26 @@ static void BasicOverhead() {
     ShowAndWait();
 }
 
-// Writes the frame as the first free TSHOT###.BMP; false when none is free or it failed.
+// Writes the frame as the first free TSHOT###.BMP; false when none is free or it failed. The
+// picture is made in memory and written whole into a name nothing else holds.
 bool PictureGrabberWrite() {
+    // The largest picture SDL writes: the headers, a full palette and rows of 24-bit pixels.
+    const size_t row = (size_t(curSurface->w) * 3 + 3) & ~size_t(3);
+    std::vector<uint8_t> image(14 + 40 + 256 * 4 + row * size_t(curSurface->h));
+    SDL_RWops *memory = SDL_RWFromMem(image.data(), int(image.size()));
+    if (!memory) return false;
+    const bool encoded = SDL_SaveBMP_RW(curSurface, memory, 0) == 0;
+    const int length = SDL_RWtell(memory);
+    SDL_RWclose(memory);
+    if (!encoded || length <= 0) return false;
+
     char name[13] = "TSHOT000.BMP";
     for (int i = 0; i < 1000; i++) {
         name[5] = char('0' + i / 100);
         name[6] = char('0' + i / 10 % 10);
         name[7] = char('0' + i % 10);
-        if (FILE *taken = std::fopen(name, "rb")) {
-            std::fclose(taken);
-            continue;
-        }
-        SDL_RWops *file = SDL_RWFromFile(name, "wb");
-        if (!file) return false;
-        return SDL_SaveBMP_RW(curSurface, file, 1) == 0;
+        if (SF_WriteNewFile(name, image.data(), size_t(length))) return true;
+        if (errno != EEXIST) return false;
     }
     return false;
 }

@@ -99,14 +99,8 @@ bool SF_WriteTemporary(const char *path, const void *data, std::size_t size, std
     return ok;
 }
 
-bool SF_Commit(const std::string &temporary, const char *path) {
-    if (std::rename(temporary.c_str(), path) != 0) {
-        const int err = errno;
-        SF_Discard(temporary);
-        errno = err;
-        return false;
-    }
-    // The rename itself reaches the disk only with its folder.
+// The rename or link of a finished temporary reaches the disk only with its folder.
+static bool SyncFolderOf(const char *path) {
     const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return false;
     const bool synced = fsync(folder) == 0 || errno == EINVAL;
@@ -114,6 +108,35 @@ bool SF_Commit(const std::string &temporary, const char *path) {
     close(folder);
     errno = err;
     return synced;
+}
+
+bool SF_Commit(const std::string &temporary, const char *path) {
+    if (std::rename(temporary.c_str(), path) != 0) {
+        const int err = errno;
+        SF_Discard(temporary);
+        errno = err;
+        return false;
+    }
+    return SyncFolderOf(path);
+}
+
+bool SF_WriteNewFile(const char *path, const void *data, std::size_t size) {
+    struct stat st;
+    if (lstat(path, &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    std::string temporary;
+    if (!SF_WriteTemporary(path, data, size, temporary)) return false;
+    // A link claims the name only if it is free: the check and the write are one step.
+    const bool linked = link(temporary.c_str(), path) == 0;
+    const int err = errno;
+    SF_Discard(temporary);
+    if (!linked) {
+        errno = err;
+        return false;
+    }
+    return SyncFolderOf(path);
 }
 
 void SF_Discard(const std::string &temporary) {

@@ -22,6 +22,10 @@ const char *SF_Reason(int err);
 bool SF_WriteFile(const char *path, const void *data, std::size_t size);
 bool SF_WriteFile(const char *path, const void *data, std::size_t size, unsigned mode);
 
+// Writes a new file at `path` whole, as SF_WriteFile does, but never in the place of anything:
+// false with errno EEXIST when the name is taken, by a file, a link or anything else.
+bool SF_WriteNewFile(const char *path, const void *data, std::size_t size);
+
 // The two halves of SF_WriteFile, for a group of files that should all be written before any is
 // replaced. SF_WriteTemporary names the temporary it wrote in `temporary`.
 bool SF_WriteTemporary(const char *path, const void *data, std::size_t size, std::string &temporary,

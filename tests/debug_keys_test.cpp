@@ -1,6 +1,9 @@
 // The debug keys and cheats with a scripted player: the commands' prompts and effects, the
 // held combinations, the overhead map's colours and the screenshot names.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -287,9 +290,20 @@ TEST_F(Debug, TheOverheadMapReadsTheLevel) {
 TEST_F(Debug, ScreenshotsTakeTheFirstFreeNameAndNeverOverwrite) {
     WriteBytes("TSHOT000.BMP", {1});
     WriteBytes("TSHOT001.BMP", {2});
+    // A link to a file elsewhere and a FIFO hold their names too: neither is written through,
+    // and the FIFO is never opened (that would wait for a writer).
+    WriteBytes("elsewhere", {4});
+    ASSERT_EQ(symlink("elsewhere", "TSHOT002.BMP"), 0);
+    ASSERT_EQ(mkfifo("TSHOT003.BMP", 0644), 0);
     EXPECT_TRUE(PictureGrabberWrite());
-    EXPECT_GT(ReadBytes("TSHOT002.BMP").size(), 54u);
+    const std::vector<unsigned char> shot = ReadBytes("TSHOT004.BMP");
+    ASSERT_GT(shot.size(), 54u);
+    EXPECT_EQ(shot[0], 'B');
+    EXPECT_EQ(shot[1], 'M');
+    EXPECT_EQ(shot.size(), size_t(shot[2] | shot[3] << 8 | shot[4] << 16)) << "the whole picture";
     EXPECT_EQ(ReadBytes("TSHOT000.BMP"), std::vector<unsigned char>{1});
+    EXPECT_EQ(ReadBytes("elsewhere"), std::vector<unsigned char>{4});
+    unlink("TSHOT003.BMP");
 
     char name[13];
     for (int i = 3; i < 1000; i++) {

@@ -108,6 +108,23 @@ TEST_F(SafeFile, AWriteThatCannotStartFailsWithItsReason) {
     EXPECT_EQ(Strays(".", {"folder", "pipe"}), std::vector<std::string>{});
 }
 
+TEST_F(SafeFile, ANewFileTakesOnlyAFreeName) {
+    ASSERT_TRUE(SF_WriteNewFile("new.bin", next.data(), next.size()));
+    EXPECT_EQ(ReadBytes("new.bin"), next);
+    WriteBytes("taken.bin", previous);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    for (const char *name : {"new.bin", "taken.bin", "dangling", "pipe"}) {
+        errno = 0;
+        EXPECT_FALSE(SF_WriteNewFile(name, previous.data(), 1)) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+    }
+    EXPECT_EQ(ReadBytes("new.bin"), next);
+    EXPECT_EQ(ReadBytes("taken.bin"), previous);
+    EXPECT_FALSE(std::filesystem::exists("nowhere"));
+    EXPECT_EQ(Strays(".", {"new.bin", "taken.bin", "dangling", "pipe"}), std::vector<std::string>{});
+}
+
 TEST_F(SafeFile, AGroupIsWrittenBeforeAnyFileIsReplaced) {
     WriteBytes("a.bin", previous);
     std::string first, second;
