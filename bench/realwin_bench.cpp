@@ -3,9 +3,11 @@
 // physical display is needed; without Xvfb it says so and measures nothing). Every case runs the
 // whole game in a child process, at the default depth and at 32 bits, with the default drawing
 // threads, pinned to 2 CPUs, and at 1920 by 1200 pinned to 1 CPU. Summary lines:
-//   real fps WxH BITS T F           frames a second of real play; T drawing threads
+//   real fps WxH BITS T F           frames a second of real play at depth BITS (the one asked, or
+//                                   the display's); T drawing threads
 //   cpu/frame WxH BITS T U          CPU time of the whole process per frame, in microseconds
-//   cpu/frame one thread WxH R      CPU per frame at the default threads over one thread's
+//   cpu/frame one thread WxH T R    CPU per frame at the default T threads (all CPUs, 2 CPUs)
+//                                   over one thread's
 //   fade WxH BITS T MS              one fade out and in again, in milliseconds
 // (also at 7680 by 4800, the largest screen, in an Xvfb server of that size). With the five
 // arguments W H BITS CPUS THREADS (0 for a default) it plays that one case.
@@ -148,7 +150,7 @@ Result Play(const std::string &dataDir, int display, const Case &c) {
                 VL_FadeIn(0, 255, gamepal, 30);
                 fadeMs = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
             }
-            dprintf(out, "%d %d %.2f %.1f %.1f\n", screen->format->BitsPerPixel, DrawThreads(), frames / seconds,
+            dprintf(out, "%d %d %.2f %.1f %.1f\n", int(screenBits), DrawThreads(), frames / seconds,
                     used * 1e6 / frames, fadeMs);
             _exit(0);
         };
@@ -219,8 +221,10 @@ int main(int argc, char **argv) {
     }
     StopXvfb(server);
     // The default threads against one, at the same size and depth.
-    if (results[2].cpuUs > 0 && results.back().cpuUs > 0)
-        std::printf("cpu/frame one thread %s %.2f\n", Res(cases[2]).c_str(), results[2].cpuUs / results.back().cpuUs);
+    for (const size_t c : {size_t(2), size_t(6)})  // on all CPUs, on 2
+        if (results[c].cpuUs > 0 && results.back().cpuUs > 0)
+            std::printf("cpu/frame one thread %s %d %.2f\n", Res(cases[c]).c_str(), results[c].threads,
+                        results[c].cpuUs / results.back().cpuUs);
 
     // The largest screen's fade, in a server of its size.
     const int large = StartXvfb("7680x4800x24", &server);

@@ -116,7 +116,7 @@ effects from an emulated sound chip and digitized sound.
 .
 This package holds the two games and talvorn-mkdata, the builder of their
 data sets, which also unpacks a data set into editable pictures, sounds,
-texts and Tiled maps and packs them back.")
+texts, MIDI songs and Tiled maps and packs them back.")
 set(CPACK_DEBIAN_DATA_PACKAGE_NAME talvorn-data)
 set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_DATA_PACKAGE_DEBUGINFO OFF)

@@ -16,6 +16,8 @@ set(WEB_LINK -O2
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[FS,ENV]
+  # The page writes the configuration when it is hidden, but only once it has been read.
+  -Wl,--wrap=_Z10ReadConfigv
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)
 
 foreach(variant a b)

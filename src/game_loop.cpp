@@ -45,10 +45,11 @@ void DrawStatusBorder(unsigned char color) {
 }
 
 // The one-pixel bevel around a view that does not span the whole screen, or the shadow under
-// one that does.
+// one that does. A view a few pixels narrower than the screen (its width is a multiple of 16)
+// that leaves no room for the bevel above or beside it counts as spanning it.
 static void DrawViewBevel(int x0, int y0) {
     const int sf = SF();
-    if (viewwidth / 2 == int(screenWidth) / 2) {
+    if (viewwidth / 2 == int(screenWidth) / 2 || x0 < sf || y0 < sf) {
         VL_BarScaledCoord(0, y0 + viewheight, viewwidth, sf, bordercol - 2);
         return;
     }

@@ -333,12 +333,16 @@ void SetupWalls() {
 // Sign-on
 // ---------------------------------------------------------------------------------------------
 
+static byte signonPicture[320 * 200];  // the sign-on picture in four planes
+
+static void DrawSignon() { VL_MemToScreenScaledCoord(signonPicture, 320, 200, 0, 0); }
+
 void SignonScreen() {
     VL_SetVGAPlaneMode();
-    static byte picture[320 * 200];
-    std::memcpy(picture, signon, sizeof picture);
-    VL_MungePic(picture, 320, 200);
-    VL_MemToScreenScaledCoord(picture, 320, 200, 0, 0);
+    std::memcpy(signonPicture, signon, sizeof signonPicture);
+    VL_MungePic(signonPicture, 320, 200);
+    redrawScreen = DrawSignon;
+    DrawSignon();
 }
 
 void FinishSignon() {
@@ -511,10 +515,12 @@ void PrintVersion() {
 }
 
 void CheckDisplay() {
+#if !defined(__EMSCRIPTEN__)  // in the browser the page's canvas is the display
     const char *display = getenv("DISPLAY"), *driver = getenv("SDL_VIDEODRIVER");
     if ((display && display[0]) || (driver && driver[0])) return;
     fprintf(stderr, "No display: set DISPLAY or SDL_VIDEODRIVER\n");
     exit(1);
+#endif
 }
 
 int GameMain(int argc, char *argv[]) {

@@ -602,16 +602,6 @@ static void SettlePushWalls() {
         }
 }
 
-// The actor a collision cell names: the restored record at that place when it stands on the
-// cell, else the first restored actor that does, else the record the file names.
-static objstruct *MarkedActor(int index, int tx, int ty) {
-    objstruct *named = &objlist[index];
-    if (named->tx == tx && named->ty == ty) return named;
-    for (objstruct *ob = player->next; ob; ob = ob->next)
-        if (ob->tx == tx && ob->ty == ty) return ob;
-    return named;
-}
-
 // Puts a checked body into the world.
 static void ApplyBody(const BodyParts &parts, int x, int y) {
     int32_t checksum = 0;
@@ -658,7 +648,9 @@ static void ApplyBody(const BodyParts &parts, int x, int y) {
     for (int tx = 0; tx < MAPSIZE; tx++)
         for (int ty = 0; ty < MAPSIZE; ty++) {
             const uint16_t value = Get16(cell);
-            if (value & 0x8000) actorat[tx][ty] = MarkedActor(value & 0x7FFF, tx, ty);
+            // The file names actors by list place, which is their pool record once loaded; a cell
+            // may name one that stands elsewhere (killed while walking into it), and keeps it.
+            if (value & 0x8000) actorat[tx][ty] = &objlist[value & 0x7FFF];
         }
 
     const byte *p = parts.tail;

@@ -130,6 +130,7 @@ void NoticePixels(std::array<byte, kNoticeBytes> &copy, bool intoBuffer) {
         else
             std::memcpy(kept, line, size_t(notice.w));
     }
+    if (intoBuffer) VH_MarkDrawn(notice.x, notice.y, notice.w, notice.h);
 }
 
 // Draws the notice's box and text where it stands, leaving the printing state as it was.

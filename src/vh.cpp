@@ -55,11 +55,14 @@ void VH_Startup() {
     for (int32_t m = rndmask; m; m >>= 1) fizzleLeftOut ^= m;
 }
 
+static void VH_FreeRows();
+
 void VH_Shutdown() {
     for (SDL_Surface *&surface : latchpics) {
         if (surface) SDL_FreeSurface(surface);
         surface = nullptr;
     }
+    VH_FreeRows();
 }
 
 // The present path: every buffer index turned into the screen's pixel through a table that
@@ -72,6 +75,7 @@ static struct {
     int w, h, pitch;
     Uint8 bits;
     Uint32 rmask, gmask, bmask;
+    int32_t asked;  // screenBits
 } presentScreen;
 static unsigned presentGeneration;  // counts the rebuilds of presentMap
 
@@ -96,6 +100,57 @@ static struct {
 
 vhwork_t vhwork;
 
+// A 16- or 24-bit depth that the display lacks is shown on a screen of the display's own
+// format (copying a screen of the asked depth into it at every update would cost more than the
+// frame); its pixels get the colours the asked depth has, as SDL's own copy would give them.
+// These two rows are that copy: the 256 colours in the asked depth, and the same in the screen's.
+static SDL_Surface *askedRow, *screenRow;
+
+static void VH_FreeRows() {
+    if (askedRow) SDL_FreeSurface(askedRow);
+    if (screenRow) SDL_FreeSurface(screenRow);
+    askedRow = screenRow = nullptr;
+}
+
+// The screen pixel of each of 256 colours, for `surface` (the screen or a surface of its format).
+static void VH_MapColours(const SDL_Surface *surface, const SDL_Color *colours, Uint32 *map) {
+    const SDL_PixelFormat *f = surface->format;
+    const bool emulated = (screenBits == 16 || screenBits == 24) && f->BitsPerPixel != screenBits && f->BitsPerPixel > 8;
+    if (emulated) {
+        const bool sameRows = askedRow && screenRow && screenRow->format->BitsPerPixel == f->BitsPerPixel &&
+                              screenRow->format->Rmask == f->Rmask && screenRow->format->Gmask == f->Gmask &&
+                              screenRow->format->Bmask == f->Bmask && screenRow->format->Amask == f->Amask &&
+                              askedRow->format->BitsPerPixel == screenBits;
+        if (!sameRows) {
+            VH_FreeRows();
+            // Masks left to SDL, as for the surface it copies from when it emulates a depth.
+            askedRow = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, screenBits, 0, 0, 0, 0);
+            screenRow = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
+                                             f->Amask);
+        }
+        if (askedRow && screenRow && SDL_LockSurface(askedRow) == 0) {
+            byte *row = static_cast<byte *>(askedRow->pixels);
+            const int bpp = askedRow->format->BytesPerPixel;
+            for (int i = 0; i < 256; i++) {
+                const Uint32 p = SDL_MapRGB(askedRow->format, colours[i].r, colours[i].g, colours[i].b);
+                std::memcpy(row + i * bpp, &p, size_t(bpp));  // little-endian: the low bytes
+            }
+            SDL_UnlockSurface(askedRow);
+            if (SDL_BlitSurface(askedRow, nullptr, screenRow, nullptr) == 0 && SDL_LockSurface(screenRow) == 0) {
+                const byte *out = static_cast<const byte *>(screenRow->pixels);
+                const int outbpp = screenRow->format->BytesPerPixel;
+                for (int i = 0; i < 256; i++) {
+                    map[i] = 0;
+                    std::memcpy(&map[i], out + i * outbpp, size_t(outbpp));
+                }
+                SDL_UnlockSurface(screenRow);
+                return;
+            }
+        }
+    }
+    for (int i = 0; i < 256; i++) map[i] = SDL_MapRGB(surface->format, colours[i].r, colours[i].g, colours[i].b);
+}
+
 static bool VH_PresentTable() {
     const SDL_Palette *palette = screenBuffer->format->palette;
     if (!palette || palette->ncolors < 256) return false;
@@ -104,13 +159,12 @@ static bool VH_PresentTable() {
                             presentScreen.w == screen->w && presentScreen.h == screen->h &&
                             presentScreen.pitch == screen->pitch && presentScreen.bits == f->BitsPerPixel &&
                             presentScreen.rmask == f->Rmask && presentScreen.gmask == f->Gmask &&
-                            presentScreen.bmask == f->Bmask;
+                            presentScreen.bmask == f->Bmask && presentScreen.asked == screenBits;
     if (sameScreen && std::memcmp(presentPalette, palette->colors, sizeof presentPalette) == 0) return true;
     std::memcpy(presentPalette, palette->colors, sizeof presentPalette);
-    for (int i = 0; i < 256; i++)
-        presentMap[i] = SDL_MapRGB(screen->format, presentPalette[i].r, presentPalette[i].g, presentPalette[i].b);
-    presentScreen = {screen, screen->pixels, screen->w, screen->h, screen->pitch, f->BitsPerPixel,
-                     f->Rmask,  f->Gmask,      f->Bmask};
+    VH_MapColours(screen, presentPalette, presentMap);
+    presentScreen = {screen,  screen->pixels, screen->w, screen->h, screen->pitch, f->BitsPerPixel,
+                     f->Rmask, f->Gmask,      f->Bmask,  screenBits};
     presentGeneration++;
     return true;
 }
@@ -557,7 +611,7 @@ bool FizzleFade(SDL_Surface *source, SDL_Surface *dest, int x1, int y1, unsigned
     const int bpp = dest->format->BytesPerPixel;
     Uint32 mapped[256];
     if (bpp != 1)
-        for (int i = 0; i < 256; i++) mapped[i] = SDL_MapRGB(dest->format, curpal[i].r, curpal[i].g, curpal[i].b);
+        VH_MapColours(dest, curpal, mapped);
     const uint32_t ymask = (uint32_t(1) << rndbits_y) - 1;
     const int srcpitch = source->pitch, destpitch = dest->pitch;
 

@@ -198,14 +198,18 @@ static bool VL_ModeOffered(unsigned width, unsigned height) {
 // Opens the video surface at the screen size in the current mode (a window can be resized);
 // null if SDL cannot. The palette shown stays the one in curpal.
 static SDL_Surface *VL_OpenScreen() {
-    // Palette changes of an 8-bit mode go straight to the device's colours.
-    const Uint32 flags = (fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE) | (screenBits == 8 ? SDL_HWPALETTE : 0);
+    // Palette changes of an 8-bit mode go straight to the device's colours. A 16- or 24-bit
+    // depth the display lacks takes the display's format, whose pixels the update gives the
+    // asked depth's colours.
+    const Uint32 flags = (fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE) | (screenBits == 8 ? SDL_HWPALETTE : 0) |
+                         (screenBits == 16 || screenBits == 24 ? SDL_ANYFORMAT : 0);
     SDL_Surface *opened = SDL_SetVideoMode(int(screenWidth), int(screenHeight), screenBits, flags);
     if (!opened) return nullptr;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_SetColors(opened, curpal, 0, 256);
     screen = opened;
     screenPitch = screen->pitch;
+    VH_ScreenLost();  // a new screen shows nothing of the buffer yet
     return opened;
 }
 

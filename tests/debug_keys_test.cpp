@@ -205,6 +205,43 @@ TEST_F(Debug, TheRatioTableListsTimeAndRatiosOfTheFirstMaps) {
     EXPECT_EQ(lines, expected);
 }
 
+TEST_F(Debug, TheExitKeyGoesOnToTheKeysAfterIt) {
+    // E ends the level and the tests go on with F and the keys after it; a key before E wins
+    // alone.
+    const struct {
+        std::vector<int> held;
+        bool drew;
+        bool ended;
+        const char *first;  // the first line printed, or "" for none
+    } cases[] = {
+        {{SDLK_e}, false, true, ""},
+        {{SDLK_e, SDLK_f}, true, true, "x:"},
+        {{SDLK_e, SDLK_x}, true, true, "Extra stuff!"},
+        {{SDLK_d, SDLK_e}, true, false, "Frames-per-second"},
+    };
+    param_startlevel = -1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "first held " << char(c.held[0]) << ", " << c.held.size() << " keys");
+        playstate = exit_playing;
+        fpscounter = false;
+        Restart();
+        s.Keys({SDLK_SPACE}, 100);
+        IN_ClearKeysDown();
+        Keyboard[SDLK_TAB] = true;
+        for (int k : c.held) Keyboard[k] = true;
+        printedLines.clear();
+        US_SetPrintRoutines(VW_MeasurePropString, RecordPrint);
+        EXPECT_EQ(DebugKeys(), c.drew);
+        US_SetPrintRoutines(VW_MeasurePropString, VWB_DrawPropString);
+        for (int k : c.held) Keyboard[k] = false;
+        EXPECT_EQ(playstate == exit_completed, c.ended);
+        const std::string first = printedLines.empty() ? "" : printedLines.begin()->second;
+        EXPECT_EQ(first.rfind(c.first, 0), 0u) << first;
+    }
+    fpscounter = false;
+    playstate = exit_playing;
+}
+
 TEST_F(Debug, TheOverheadMapReadsTheLevel) {
     static uint16_t objects[MAPSIZE * MAPSIZE];
     std::memset(objects, 0, sizeof objects);

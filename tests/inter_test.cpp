@@ -173,6 +173,21 @@ TEST(ParTimes, TextOfEachEntry) {
 // Level completed
 // ---------------------------------------------------------------------------------------------
 
+// The first episode's map `map` just left after `playtime` tics with these counts.
+void FinishLevel(int map, int32_t playtime, int16_t kills, int16_t killsmax, int16_t secrets, int16_t secretsmax,
+                 int16_t treasures, int16_t treasuresmax) {
+    mapon = map;
+    gamestate.episode = 0;
+    gamestate.levelon = int16_t(map);
+    gamestate.playtime = playtime;
+    gamestate.kills = kills;
+    gamestate.killsmax = killsmax;
+    gamestate.secrets = secrets;
+    gamestate.secretsmax = secretsmax;
+    gamestate.treasures = treasures;
+    gamestate.treasuresmax = treasuresmax;
+}
+
 bool RatiosStored() { return LevelRatios[mapon].seconds != -1; }
 
 struct TallyCase {
@@ -196,16 +211,7 @@ TEST_F(Inter, LevelCompletedTally) {
     };
     for (const TallyCase &c : cases) {
         SCOPED_TRACE(c.name);
-        mapon = c.map;
-        gamestate.episode = 0;
-        gamestate.levelon = int16_t(c.map);
-        gamestate.playtime = c.playtime;
-        gamestate.kills = c.kills;
-        gamestate.killsmax = c.killsmax;
-        gamestate.secrets = c.secrets;
-        gamestate.secretsmax = c.secretsmax;
-        gamestate.treasures = c.treasures;
-        gamestate.treasuresmax = c.treasuresmax;
+        FinishLevel(c.map, c.playtime, c.kills, c.killsmax, c.secrets, c.secretsmax, c.treasures, c.treasuresmax);
         gamestate.score = 1000;
         LevelRatios[mapon] = {-1, -1, -1, -1};
         player = Player{};
@@ -383,16 +389,7 @@ TEST_F(Inter, TheTallyTicksPausesAndEndsEachCountWithItsSound) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        mapon = c.map;
-        gamestate.episode = 0;
-        gamestate.levelon = int16_t(c.map);
-        gamestate.playtime = c.seconds * 70;
-        gamestate.kills = c.kills;
-        gamestate.killsmax = c.killsmax;
-        gamestate.secrets = c.secrets;
-        gamestate.secretsmax = c.secretsmax;
-        gamestate.treasures = c.treasures;
-        gamestate.treasuresmax = c.treasuresmax;
+        FinishLevel(c.map, c.seconds * 70, c.kills, c.killsmax, c.secrets, c.secretsmax, c.treasures, c.treasuresmax);
         LevelRatios[mapon] = {-1, -1, -1, -1};
         heard.clear();
         LevelCompleted();

@@ -60,15 +60,20 @@ class PanelScreens : public MenuTest {
         set.SetPicture(PIC_MENU_UNSELECTED, Solid(16, 12, UNSELECTEDCOLOUR));
         MenuTest::SetUp();
         menutest::StartPlayWorld();
-        // Every AdLib effect one note of the lowest priority.
+        // The sound manager on the dummy device, every AdLib effect one note of the lowest
+        // priority; the music hook is taken off the audio thread, so an effect lasts until the
+        // next poll ends it.
         sdtest::aw::AudioSet audioSet = sdtest::EmptySet();
         for (auto &effect : audioSet.adlib) effect = sdtest::TestEffect(0, {0x20});
         sdtest::OpenAudioSet(audioSet);
+        sdtest::InstallRecordingChip();
+        SD_Startup();
+        ASSERT_TRUE(SD_Started);
+        ASSERT_TRUE(AdLibPresent);
+        ASSERT_TRUE(SoundBlasterPresent);
+        Mix_HookMusic(nullptr, nullptr);
         std::memcpy(digiMap, DigiMap, sizeof digiMap);
         for (int32_t &d : DigiMap) d = -1;
-        adlib = AdLibPresent;
-        mixer = SoundBlasterPresent;
-        AdLibPresent = SoundBlasterPresent = true;
         ingame = false;
         happened = &log;
         lastGeneration = alGeneration.load();
@@ -80,16 +85,16 @@ class PanelScreens : public MenuTest {
         SD_SetSoundMode(SFX_OFF);
         SD_SetDigiDevice(DIGI_OFF);
         SD_SetMusicMode(MUS_OFF);
-        AdLibPresent = adlib;
-        SoundBlasterPresent = mixer;
         std::memcpy(DigiMap, digiMap, sizeof digiMap);
+        SD_Shutdown();
         CAL_ShutdownAudioFile();
+        sdtest::CloseAudioCompletely();
+        sdtest::RestoreChip();
         PM_Shutdown();
         MenuTest::TearDown();
     }
     std::vector<std::string> log;
     int32_t digiMap[SOUNDCOUNT];
-    bool adlib, mixer;
 };
 
 std::string Joined(const std::vector<std::string> &v) {

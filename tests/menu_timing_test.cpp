@@ -36,12 +36,15 @@ std::vector<int> Changes(const Watch &w, int from) {
     return at;
 }
 
+// A pixel as the player sees it: on the screen, after the last update.
+Uint32 Seen(int x, int y) { return videotest::VideoMode::ScreenAt(x, y); }
+
 // The rightmost column of colour 15 in the text row of the line editor (at y 20), or -1.
 constexpr int INK = 15, LINEX = 20, LINEY = 20;
 int RightmostInk() {
     for (int x = 319; x >= 0; x--)
         for (int y = LINEY; y < LINEY + 8; y++)
-            if (videotest::VideoMode::BufferAt(x, y) == INK) return x;
+            if (Seen(x, y) == INK) return x;
     return -1;
 }
 
@@ -117,15 +120,54 @@ TEST_F(Timing, AHeldDirectionActsAtOnceThenAfter18TicsThenEvery9) {
 }
 
 TEST_F(Timing, ButtonTwoDeletesAtTic35ThenEvery18WhileHeld) {
+    const struct {
+        const char *def;
+        std::vector<int> changes;  // of the text's right edge, tics after the editor opened
+        const char *result;
+    } cases[] = {
+        {"ABCDEFGH", {35, 53, 71, 89}, "ABCD"},
+        // Then nothing is left before the cursor; only the cursor blinks, 36 tics later.
+        {"AB", {35, 53, 89}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        s = menutest::Script{};
+        VL_ClearScreen(0);
+        const int start = Tic(s.clock);
+        s.mouseButtons = SDL_BUTTON(SDL_BUTTON_MIDDLE);  // button 2 of the menus' cursor
+        KeyAt(SDLK_RETURN, 100, 102);
+        Watching(RightmostInk);
+        char buf[MAXLINEINPUT + 1];
+        EXPECT_TRUE(US_LineInput(LINEX, LINEY, buf, c.def, true, 0, 0));
+        s.mouseButtons = 0;
+        EXPECT_STREQ(buf, c.result);
+        EXPECT_EQ(Changes(w, start), c.changes);
+    }
+}
+
+// Whether the cursor stands at column 22: after the text "A " (two columns and a blank one).
+int CursorAfterASpace() {
+    for (int y = LINEY; y < LINEY + 8; y++)
+        if (Seen(LINEX + 2, y) == INK) return 1;
+    return 0;
+}
+
+TEST_F(Timing, TheEditorShowsItsTextAtOnceAndBlinksItsCursorEvery36Tics) {
     const int start = Tic(s.clock);
-    s.mouseButtons = SDL_BUTTON(SDL_BUTTON_MIDDLE);  // button 2 of the menus' cursor
-    KeyAt(SDLK_RETURN, 100, 102);
-    Watching(RightmostInk);
+    KeyAt(SDLK_RETURN, 120, 122);
+    Watching(CursorAfterASpace);
+    static int textAtFirstPoll;
+    textAtFirstPoll = -1;
+    s.onPoll = [](uint32_t clock) {
+        if (textAtFirstPoll < 0) textAtFirstPoll = Seen(LINEX, LINEY) == INK;
+        WatchPoll(clock);
+    };
     char buf[MAXLINEINPUT + 1];
-    EXPECT_TRUE(US_LineInput(LINEX, LINEY, buf, "ABCDEFGH", true, 0, 0));
-    s.mouseButtons = 0;
-    EXPECT_STREQ(buf, "ABCD");
-    EXPECT_EQ(Changes(w, start), (std::vector<int>{35, 53, 71, 89}));
+    EXPECT_TRUE(US_LineInput(LINEX, LINEY, buf, "A ", true, 0, 0));
+    EXPECT_EQ(textAtFirstPoll, 1) << "the text is drawn as the editor opens";
+    ASSERT_FALSE(w.seen.empty());
+    EXPECT_EQ(w.seen.front().second, 1) << "and the cursor with it";
+    EXPECT_EQ(Changes(w, start), (std::vector<int>{36, 72, 108}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -142,7 +184,7 @@ int CursorShown() {
     bool isOne = true, isTwo = true;
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 24; x++) {
-            const byte at = videotest::VideoMode::BufferAt(x0 + x, y0 + y);
+            const Uint32 at = Seen(x0 + x, y0 + y);
             isOne &= at == one[size_t(y * 24 + x)];
             isTwo &= at == two[size_t(y * 24 + x)];
         }
@@ -155,18 +197,18 @@ TEST_F(Timing, TheCursorShowsPictureTwoFor8TicsAndPictureOneFor70AfterAFirstShor
     shown = &info;
     CA_CacheGrChunk(PIC_MENU_CURSOR1);
     CA_CacheGrChunk(PIC_MENU_CURSOR2);
-    static std::vector<std::pair<int, int>> blinks;  // (tic, picture) at each call of the routine
-    blinks.clear();
     const int start = Tic(s.clock);
     KeyAt(SDLK_RETURN, 175, 177);
+    Watching(CursorShown);
+    EXPECT_EQ(HandleMenu(&info, items, nullptr), 0);
     // A picture is kept while no more than its period has passed: the switches come one tic
     // after 8, 8, 70, 8 and 70 tics.
-    EXPECT_EQ(HandleMenu(&info, items, [](int) { blinks.push_back({Tic(menutest::script->clock), CursorShown()}); }), 0);
-    ASSERT_GE(blinks.size(), 7u);
-    std::vector<std::pair<int, int>> firstSix(blinks.begin(), blinks.begin() + 6);
-    for (auto &b : firstSix) b.first -= start;
-    EXPECT_EQ(firstSix, (std::vector<std::pair<int, int>>{{0, 1}, {9, 2}, {18, 1}, {89, 2}, {98, 1}, {169, 2}}));
-    EXPECT_EQ(blinks.size(), 7u) << "then only the call as the menu is left";
+    ASSERT_FALSE(w.seen.empty());
+    EXPECT_EQ(w.seen.front().second, 1);
+    std::vector<std::pair<int, int>> switches;  // (tic, picture shown from then on)
+    for (size_t i = 1; i < w.seen.size(); i++)
+        if (w.seen[i].second != w.seen[i - 1].second) switches.push_back({w.seen[i - 1].first - start, w.seen[i].second});
+    EXPECT_EQ(switches, (std::vector<std::pair<int, int>>{{9, 2}, {18, 1}, {89, 2}, {98, 1}, {169, 2}}));
 }
 
 // Items with a spacer between each two, so that a move takes no half step.
@@ -176,40 +218,76 @@ struct SpacedMenu {
                             {1, "C", nullptr}, {0, "", nullptr}, {1, "D", nullptr}, {0, "", nullptr}};
 };
 
+// The item whose place shows a cursor picture on the screen; -1 for none, -2 for more than one.
+int CursorItem() {
+    int found = -1;
+    const int16_t cursor = shown->cursor;
+    for (int i = 0; i < shown->count; i++) {
+        shown->cursor = int16_t(i);
+        if (CursorShown()) found = found == -1 ? i : -2;
+    }
+    shown->cursor = cursor;
+    return found;
+}
+
+// A menu of three items with none between them: each move takes a half step first.
+struct DenseMenu {
+    CP_iteminfo info{76, 55, 3, 2, 24};
+    CP_itemtype items[3] = {{1, "A", nullptr}, {1, "B", nullptr}, {1, "C", nullptr}};
+};
+
 TEST_F(Timing, AHeldDirectionMovesOneItemPer20TicsAndALetGoEndsTheWait) {
     const struct {
         const char *name;
-        std::vector<std::pair<int, int>> presses;  // down and up tics of the Down key
+        bool dense;
+        int key;
+        std::vector<std::pair<int, int>> presses;  // down and up tics of the key
         std::vector<std::pair<int, int>> moves;    // (tic after the first move, item)
     } cases[] = {
-        {"held for 70 tics", {{10, 80}}, {{0, 2}, {20, 4}, {40, 6}, {60, 0}}},
+        {"down held for 70 tics", false, SDLK_DOWN, {{10, 80}}, {{0, 2}, {20, 4}, {40, 6}, {60, 0}}},
+        {"up held for 70 tics", false, SDLK_UP, {{10, 80}}, {{0, 6}, {20, 4}, {40, 2}, {60, 0}}},
         // Let go and pressed again within the 20 tics: the second move comes with the press.
-        {"tapped twice", {{10, 12}, {18, 20}}, {{0, 2}, {8, 4}}},
+        {"down tapped twice", false, SDLK_DOWN, {{10, 12}, {18, 20}}, {{0, 2}, {8, 4}}},
+        {"a letter", false, SDLK_c, {{10, 12}}, {{0, 4}}},
+        // From the last item: a half step of 8 tics before each move toward an enabled
+        // neighbour, none when the cursor wraps around.
+        {"up held with half steps", true, SDLK_UP, {{10, 75}}, {{0, 1}, {28, 0}, {48, 2}}},
+        {"down held with half steps", true, SDLK_DOWN, {{10, 75}}, {{0, 0}, {28, 1}, {56, 2}}},
     };
+    CA_CacheGrChunk(PIC_MENU_CURSOR1);
+    CA_CacheGrChunk(PIC_MENU_CURSOR2);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         s = menutest::Script{};
-        SpacedMenu m;
-        for (const auto &[down, up] : c.presses) KeyAt(SDLK_DOWN, down, up);
+        VL_ClearScreen(0);
+        SpacedMenu spaced;
+        DenseMenu dense;
+        CP_iteminfo *info = c.dense ? &dense.info : &spaced.info;
+        CP_itemtype *items = c.dense ? dense.items : spaced.items;
+        shown = info;
+        for (const auto &[down, up] : c.presses) KeyAt(c.key, down, up);
         KeyAt(SDLK_RETURN, 120, 122);
+        Watching(CursorItem);
         static std::vector<std::pair<int, int>> moves;  // (tic, item) whenever the item changed
         moves.clear();
-        HandleMenu(&m.info, m.items, [](int which) {
+        HandleMenu(info, items, [](int which) {
             if (moves.empty() || moves.back().second != which)
                 moves.push_back({Tic(menutest::script->clock), which});
         });
         ASSERT_GE(moves.size(), 2u);
-        moves.erase(moves.begin());  // the item on entry
+        const int entry = moves.front().second;
+        moves.erase(moves.begin());
         const int first = moves[0].first;
         for (auto &mv : moves) mv.first -= first;
-        if (c.presses.size() == 1) {
-            EXPECT_EQ(moves, c.moves);
-        } else {
-            ASSERT_EQ(moves.size(), c.moves.size());
-            EXPECT_LT(moves[1].first, 20);
-            EXPECT_GE(moves[1].first, c.moves[1].first - 1);
-            EXPECT_EQ(moves[1].second, c.moves[1].second);
-        }
+        EXPECT_EQ(moves, c.moves);
+        if (c.dense) continue;  // there the pictures of neighbouring items overlap
+        // The screen shows one cursor picture, at each item in turn.
+        std::vector<int> places;
+        for (const auto &seen : w.seen)
+            if (places.empty() || places.back() != seen.second) places.push_back(seen.second);
+        std::vector<int> expected = {entry};
+        for (const auto &mv : c.moves) expected.push_back(mv.second);
+        EXPECT_EQ(places, expected);
     }
 }
 
@@ -238,6 +316,13 @@ TEST_F(Timing, ALetterJumpsToTheFirstMatchAfterTheCursorThenFromTheTop) {
         s.Keys({c.key, SDLK_RETURN});
         EXPECT_EQ(HandleMenu(&info, items, nullptr), c.result);
     }
+    // A letter typed before the menu opened jumps nowhere.
+    s = menutest::Script{};
+    CP_iteminfo info{76, 55, 2, 0, 24};
+    CP_itemtype items[2] = {{1, "Alpha", nullptr}, {1, "Sound", nullptr}};
+    LastASCII = 's';
+    s.Keys({SDLK_RETURN});
+    EXPECT_EQ(HandleMenu(&info, items, nullptr), 0);
 }
 
 // Whether the routine's first call of a menu found the current item's text in the highlight

@@ -1,6 +1,7 @@
 // The builder's complete sets: the engine loads what it writes, `check` passes them, and each
 // file check catches content that breaks its rule.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -121,6 +122,54 @@ TEST(GeneratedArt, FiguresAndWallsAreShaded) {
     EXPECT_GE(Median(figures), 20);
     EXPECT_GE(Median(walls), 24);
     for (int f : figures) EXPECT_GE(f, 8);  // not one frame left flat
+}
+
+#if !BUILD_A
+// Each mission pack is set in a country of its own: at least 30 of its wall pages are found in
+// neither the base game nor the other pack.
+TEST(GeneratedArt, MissionPacksHaveWallsOfTheirOwn) {
+    SetInfo two, three;
+    ASSERT_TRUE(FindSet("av2", two) && FindSet("av3", three));
+    const std::vector<WallTexture> &base = Content().pages.walls;
+    const std::vector<WallTexture> a = MakeSetContent(two).pages.walls, b = MakeSetContent(three).pages.walls;
+    auto own = [](const std::vector<WallTexture> &pack, const std::vector<WallTexture> &x,
+                  const std::vector<WallTexture> &y) {
+        int n = 0;
+        for (const WallTexture &p : pack) {
+            bool found = false;
+            for (const std::vector<WallTexture> *other : {&x, &y})
+                for (const WallTexture &q : *other) found = found || q.texel == p.texel;
+            n += !found;
+        }
+        return n;
+    };
+    EXPECT_GE(own(a, base, b), 30);
+    EXPECT_GE(own(b, base, a), 30);
+}
+#endif
+
+#if !BUILD_A
+// Build B's garrison is its own: at least half of its sprites appear nowhere among build A's.
+TEST(GeneratedArt, MostSpritesOfBuildBAreItsOwn) {
+    const std::vector<SpriteImage> a = MakeSprites(true);
+    const std::vector<SpriteImage> &b = Content().pages.sprites;
+    int shared = 0;
+    for (const SpriteImage &mine : b)
+        for (const SpriteImage &theirs : a)
+            if (mine.texel == theirs.texel && mine.opaque == theirs.opaque) {
+                shared++;
+                break;
+            }
+    EXPECT_LE(shared * 2, int(b.size())) << shared << " of " << b.size() << " sprites are build A's too";
+}
+#endif
+
+// Items and decorations are lit and shaded, not flat cut-outs.
+TEST(GeneratedArt, StaticsAreShaded) {
+    const std::vector<SpriteImage> &sprites = Content().pages.sprites;
+    for (int s = SPR_STAT_0; s <= SPR_STAT_47; s++)
+        EXPECT_GE(Colours(sprites[size_t(s)].texel, [&](int i) { return sprites[size_t(s)].opaque[size_t(i)]; }), 8)
+            << "static " << s - SPR_STAT_0;
 }
 
 // The two games are set in different places: no wall page of one appears in the other.
@@ -261,6 +310,76 @@ TEST(GeneratedSounds, VoicesOfBuildBAreItsOwn) {
     }
 }
 #endif
+
+// The opaque pixels of a sprite, and the box round them.
+struct Silhouette {
+    std::array<bool, 64 * 64> on{};
+    int w = 0, h = 0;
+};
+Silhouette SilhouetteOf(int sprite) {
+    const SpriteImage &img = Content().pages.sprites[size_t(sprite)];
+    Silhouette s;
+    int x0 = 64, y0 = 64, x1 = -1, y1 = -1;
+    for (int x = 0; x < 64; x++)
+        for (int y = 0; y < 64; y++)
+            if (img.opaque[size_t(x * 64 + y)]) {
+                s.on[size_t(y * 64 + x)] = true;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    s.w = x1 - x0 + 1, s.h = y1 - y0 + 1;
+    return s;
+}
+
+// Intersection over union of two silhouettes as drawn in their cells.
+double Overlap(const Silhouette &a, const Silhouette &b) {
+    int both = 0, either = 0;
+    for (size_t i = 0; i < a.on.size(); i++) both += a.on[i] && b.on[i], either += a.on[i] || b.on[i];
+    return either ? double(both) / double(either) : 1.0;
+}
+
+constexpr int kStanding[] = {SPR_GRD_S_1, SPR_TRP_S_1, SPR_MUT_S_1, SPR_OFC_S_1};
+constexpr int kWalking[] = {SPR_GRD_W1_1, SPR_TRP_W1_1, SPR_MUT_W1_1, SPR_OFC_W1_1, SPR_DOG_W1_1};
+
+// The standard enemies read apart by their outline alone, from every side.
+TEST(GeneratedFigures, EachStandardEnemyHasItsOwnSilhouette) {
+    for (size_t i = 0; i < std::size(kStanding); i++)
+        for (size_t j = i + 1; j < std::size(kStanding); j++)
+            for (int v = 0; v < 8; v++) {
+                const double o = Overlap(SilhouetteOf(kStanding[i] + v), SilhouetteOf(kStanding[j] + v));
+                EXPECT_LE(o, 0.80) << "enemies " << i << " and " << j << " facing " << v;
+            }
+}
+
+// A walk of four poses: no two frames of a facing's cycle alike.
+TEST(GeneratedFigures, WalksHaveFourPoses) {
+    for (int first : kWalking)
+        for (int v = 0; v < 8; v++)
+            for (int p = 0; p < 4; p++)
+                for (int q = p + 1; q < 4; q++) {
+                    const SpriteImage &a = Content().pages.sprites[size_t(first + 8 * p + v)];
+                    const SpriteImage &b = Content().pages.sprites[size_t(first + 8 * q + v)];
+                    EXPECT_TRUE(a.texel != b.texel || a.opaque != b.opaque)
+                        << "sprite " << first << " facing " << v << ": poses " << p << " and " << q << " alike";
+                }
+}
+
+// Each boss is a figure of its own, and larger than a guard: half as tall again or as wide.
+TEST(GeneratedFigures, BossesAreTheirOwnAndOutgrowTheGuard) {
+#if BUILD_A
+    const int bosses[] = {SPR_BOSS_W1, SPR_MORLUNE_W1, SPR_DECOY_W1, SPR_ARMOR_W1, SPR_VARGOTH_W1, SPR_VENOM_W1,
+                          SPR_ONDRITH_W1, SPR_BULK_W1};
+#else
+    const int bosses[] = {SPR_DOVAR_W1, SPR_KRELL_W1, SPR_BRUTE_W1, SPR_REAVER_W1, SPR_HERALD_W1};
+#endif
+    const Silhouette guard = SilhouetteOf(SPR_GRD_W1_1);
+    for (size_t i = 0; i < std::size(bosses); i++) {
+        const Silhouette b = SilhouetteOf(bosses[i]);
+        EXPECT_TRUE(b.h * 10 >= guard.h * 13 || b.w * 10 >= guard.w * 13)
+            << "boss " << i << " is " << b.w << " by " << b.h << ", the guard " << guard.w << " by " << guard.h;
+        for (size_t j = i + 1; j < std::size(bosses); j++)
+            EXPECT_LE(Overlap(b, SilhouetteOf(bosses[j])), 0.80) << "bosses " << i << " and " << j;
+    }
+}
 
 struct BrokenContent {
     const char *name;

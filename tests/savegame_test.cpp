@@ -27,6 +27,7 @@
 #include "savegame.h"
 #include "savegame_testutil.h"
 #include "state.h"
+#include "state_ai.h"
 #include "testmaps.h"
 #include "testutil.h"
 
@@ -611,6 +612,32 @@ TEST_F(SaveGame, TheEdgesOfTheCheckedRangesLoad) {
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(e.loaded(), int64_t(int32_t(e.value)));
     }
+}
+
+// A guard killed while walking into a tile leaves that tile naming it though its corpse lies
+// behind; another corpse lies in that tile. Loaded, the cell still names the walker.
+TEST_F(SaveGame, SavingTheLoadedWorldAgainGivesTheSameFile) {
+    Start(Fixture());
+    objstruct *walker = Nth(1), *fallen = Nth(2);
+    actorat[fallen->tx][fallen->ty] = nullptr;
+    fallen->tx = 36, fallen->ty = 30;
+    fallen->x = TileCentre(36), fallen->y = TileCentre(30);
+    KillActor(fallen);
+    actorat[35][30] = nullptr;
+    walker->tx = 36;
+    walker->dir = dir_east;
+    actorat[36][30] = walker;
+    KillActor(walker);
+    ASSERT_EQ(walker->tx, 35);
+    ASSERT_EQ(actorat[36][30], walker);
+
+    const Bytes first = Save();
+    Start(Fixture());
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(actorat[36][30], Nth(1));
+    const Bytes second = Save("savegam1.tst");
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); i++) ASSERT_EQ(first[i], second[i]) << "byte " << i;
 }
 
 TEST_F(SaveGame, AHundredAndFortyNineActorsBesidesThePlayerLoad) {

@@ -20,6 +20,7 @@
 #include "level_scenes.h"
 #include "play.h"
 #include "vh.h"
+#include "screen_check.h"
 #include "vl.h"
 
 namespace {
@@ -37,38 +38,6 @@ class ScreenUpdate : public GeneratedEngine {
         DrawSetThreads(0);
     }
 };
-
-// The screen pixel that colour `index` of the buffer's palette gives.
-Uint32 Expected(byte index) {
-    const SDL_Color c = screenBuffer->format->palette->colors[index];
-    return SDL_MapRGB(screen->format, c.r, c.g, c.b);
-}
-
-Uint32 ScreenPixel(unsigned x, unsigned y) {
-    const byte *p = static_cast<const byte *>(screen->pixels) + size_t(y) * screen->pitch +
-                    size_t(x) * screen->format->BytesPerPixel;
-    switch (screen->format->BytesPerPixel) {
-    case 1: return *p;
-    case 2: return Uint32(p[0] | p[1] << 8);
-    case 3: return Uint32(p[0] | p[1] << 8 | p[2] << 16);
-    default: return Uint32(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
-    }
-}
-
-::testing::AssertionResult ScreenShowsBuffer() {
-    const bool indexed = screen->format->BytesPerPixel == 1;
-    for (unsigned y = 0; y < screenHeight; y++)
-        for (unsigned x = 0; x < screenWidth; x++) {
-            const byte index = static_cast<const byte *>(screenBuffer->pixels)[size_t(y) * screenBuffer->pitch + x];
-            const Uint32 want = indexed ? index : Expected(index);
-            const Uint32 got = ScreenPixel(x, y);
-            if (got != want)
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << got
-                                                     << ", colour " << std::dec << int(index) << " gives " << std::hex
-                                                     << want;
-        }
-    return ::testing::AssertionSuccess();
-}
 
 uint64_t ScreenHash() {
     uint64_t h = levelscenes::Hash(nullptr, 0);

@@ -18,6 +18,7 @@
 #include "checkfiles.h"
 #include "dataset.h"
 #include "palette.h"
+#include "midi.h"
 #include "srctree.h"
 #include "talvorn.h"
 #include "tiled_encode.h"
@@ -315,15 +316,22 @@ TEST_F(SourceTree, MapSavedInEveryTiledFormPacksToTheSameBytes) {
     const std::string name = plain["properties"][0]["value"];
 
     struct Form {
-        std::string compression;  // "csv" for CSV
+        std::string compression;  // "csv" for CSV, "xml" for a <tile> element a cell
         bool tmx;
     };
-    const std::vector<Form> forms = {{"", false},    {"zlib", false}, {"gzip", false}, {"zstd", false}, {"csv", true},
-                                     {"", true},     {"zlib", true},  {"gzip", true},  {"zstd", true}};
+    const std::vector<Form> forms = {{"", false}, {"zlib", false}, {"gzip", false}, {"zstd", false}, {"csv", true},
+                                     {"", true},  {"zlib", true},  {"gzip", true},  {"zstd", true},  {"xml", true}};
     for (const Form &f : forms) {
         SCOPED_TRACE((f.tmx ? "TMX " : "JSON ") + (f.compression.empty() ? std::string("base64") : f.compression));
         const std::string tree = Copy(), maps = Set(tree) + "/maps/";
-        auto text = [&](size_t p) { return f.compression == "csv" ? Csv(layers[p]) : Base64(Compress(Raw(layers[p]), f.compression)); };
+        auto text = [&](size_t p) {
+            if (f.compression == "xml") {
+                std::string tiles;
+                for (uint32_t g : layers[p]) tiles += g ? "   <tile gid=\"" + std::to_string(g) + "\"/>\n" : "   <tile/>\n";
+                return tiles;
+            }
+            return f.compression == "csv" ? Csv(layers[p]) : Base64(Compress(Raw(layers[p]), f.compression));
+        };
         if (!f.tmx) {
             nlohmann::json map = plain;
             for (size_t p = 0; p < layers.size(); p++) {
@@ -345,8 +353,10 @@ TEST_F(SourceTree, MapSavedInEveryTiledFormPacksToTheSameBytes) {
                    "tilecount=\"1024\" columns=\"32\">\n  <image source=\"objects.png\" width=\"512\" height=\"512\"/>\n </tileset>\n";
             for (size_t p = 0; p < layers.size(); p++) {
                 out << " <layer id=\"" << p + 1 << "\" name=\"" << plain["layers"][p]["name"].get<std::string>()
-                    << "\" width=\"64\" height=\"64\">\n  <data encoding=\"" << (f.compression == "csv" ? "csv" : "base64") << "\"";
-                if (f.compression != "csv" && !f.compression.empty()) out << " compression=\"" << f.compression << "\"";
+                    << "\" width=\"64\" height=\"64\">\n  <data";
+                if (f.compression != "xml") out << " encoding=\"" << (f.compression == "csv" ? "csv" : "base64") << "\"";
+                if (f.compression != "csv" && f.compression != "xml" && !f.compression.empty())
+                    out << " compression=\"" << f.compression << "\"";
                 out << ">\n" << text(p) << "\n  </data>\n </layer>\n";
             }
             out << "</map>\n";
@@ -359,6 +369,48 @@ TEST_F(SourceTree, MapSavedInEveryTiledFormPacksToTheSameBytes) {
             EXPECT_TRUE(want == got) << file.path().filename();
         }
     }
+}
+
+// A song the manifest names as a MIDI file (the one unpack writes beside its text) packs to a song
+// of the same notes, in place of the text.
+TEST_F(SourceTree, SongNamedAsItsMidiFilePacksToTheSameNotes) {
+    const std::string tree = Copy(), set = Set(tree);
+    std::ifstream in(set + "/manifest.txt");
+    std::string text, line, audio;
+    while (std::getline(in, line)) {
+        const size_t at = line.find(" song audio/song00.txt");
+        if (at != std::string::npos && line.rfind("audio ", 0) == 0) audio = line.substr(6, at - 6), line = line.substr(0, at) + " midi audio/song00.mid";
+        text += line + "\n";
+    }
+    in.close();
+    ASSERT_FALSE(audio.empty()) << "song 0 is in the manifest as text";
+    ASSERT_TRUE(fs::exists(set + "/audio/song00.mid"));
+    std::ofstream(set + "/manifest.txt") << text;
+    std::string log;
+    ASSERT_TRUE(PackDir(tree, tree + "/packed", log)) << log;
+    const std::string plain = Copy();
+    ASSERT_TRUE(PackDir(plain, plain + "/packed", log)) << log;
+
+    auto songOf = [&](const std::string &dir) {
+        Bytes head, data;
+        std::vector<Bytes> chunks;
+        std::string error;
+        EXPECT_TRUE(ReadFileBytes(dir + "/audiohed." + std::string(SetName()), head));
+        EXPECT_TRUE(ReadFileBytes(dir + "/audiot." + std::string(SetName()), data));
+        EXPECT_TRUE(ReadAudio(head, data, chunks, error)) << error;
+        const Bytes c = chunks.at(size_t(std::stoi(audio)));
+        const bool prefixed = c.size() >= 2 && size_t(c[0] | c[1] << 8) == c.size() - 2;
+        return Bytes(c.begin() + (prefixed ? 2 : 0), c.end());
+    };
+    InstrumentBank bank;
+    std::string error;
+    ASSERT_TRUE(ParseInstrumentBank(DefaultInstrumentBankText(), bank, error)) << error;
+    uint32_t endMidi = 0, endText = 0;
+    const std::vector<SongNote> fromMidi = SongNotes(songOf(tree + "/packed"), bank, &endMidi);
+    const std::vector<SongNote> fromText = SongNotes(songOf(plain + "/packed"), bank, &endText);
+    ASSERT_GT(fromText.size(), 10u);
+    EXPECT_TRUE(fromMidi == fromText);
+    EXPECT_EQ(endMidi, endText);
 }
 
 }  // namespace

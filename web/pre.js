@@ -74,8 +74,11 @@
     };
   });
 
+  // A page closed or left writes the configuration (settings, high scores) and keeps it.
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') persist();
+    if (document.visibilityState !== 'hidden') return;
+    if (Module._talvorn_write_config) Module._talvorn_write_config();
+    persist();
   });
 
   // The browser lets sound start only after a key or a click.
@@ -86,6 +89,30 @@
   ['keydown', 'mousedown', 'touchstart'].forEach(function (type) {
     document.addEventListener(type, resume, true);
   });
+  // The next `seconds` of what the callback hands the browser, as base64 of 16-bit samples.
+  Module.talvornCapture = function (seconds) {
+    return new Promise(function (done) {
+      var audio = typeof SDL !== 'undefined' && SDL.audio;
+      if (!audio) return done(null);
+      var push = audio.pushAudio, parts = [], got = 0, need = seconds * audio.freq * audio.channels;
+      audio.pushAudio = function (ptr, size) {
+        if (got < need) {
+          parts.push(new Uint8Array(HEAPU8.subarray(ptr, ptr + size)));
+          got += size / 2;
+          if (got >= need) {
+            audio.pushAudio = push;
+            var text = '';
+            parts.forEach(function (p) {
+              for (var i = 0; i < p.length; i += 0x8000)
+                text += String.fromCharCode.apply(null, p.subarray(i, i + 0x8000));
+            });
+            done({ rate: audio.freq, channels: audio.channels, data: btoa(text) });
+          }
+        }
+        return push.apply(this, arguments);
+      };
+    });
+  };
   Module.talvornAudioState = function () {
     return typeof SDL !== 'undefined' && SDL.audioContext ? SDL.audioContext.state : 'none';
   };

@@ -158,3 +158,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE double talvorn_play_frames() { return double(pla
 
 // The map being played (0 is the first level of the first episode).
 extern "C" EMSCRIPTEN_KEEPALIVE int talvorn_level() { return mapon; }
+
+// The configuration (settings and high scores) is written at a normal exit, which a page that
+// is closed never reaches: the page writes it whenever it is hidden, once start-up has read it.
+static bool configRead;
+
+// ReadConfig by its link name: the link sends the start-up's call here (cmake/web.cmake).
+extern "C" void __real__Z10ReadConfigv();
+extern "C" void __wrap__Z10ReadConfigv() {
+    __real__Z10ReadConfigv();
+    configRead = true;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void talvorn_write_config() {
+    if (configRead) WriteConfig();
+}

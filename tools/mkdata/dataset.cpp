@@ -56,7 +56,7 @@ void Note(std::string &log, const std::string &line) { log += line + "\n"; }
 SetContent MakeSetContent(const SetInfo &set) {
     SetContent c;
     c.maps = GenerateMaps(set);
-    c.pages.walls = MakeWalls(set.buildA);
+    c.pages.walls = MakeWalls(set.buildA, set.name == "av2" ? 2 : set.name == "av3" ? 3 : 1);
     c.pages.sprites = MakeSprites(set.buildA);
     c.pages.sounds = MakeDigiSounds(set.buildA);
     if (set.ownGraphics) {

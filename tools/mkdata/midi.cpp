@@ -242,9 +242,20 @@ void PutBe(MidiBytes &out, uint32_t v, int n) {
 
 struct TrackEvent {
     uint32_t tick;
-    int order;  // at one tick: note-offs, program changes, note-ons, then the ends of empty notes
+    int order;  // at one tick, the order the song plays them in
     uint8_t status, a, b;
 };
+
+// A time of at most 2^28 - 1 ticks, the most four bytes carry; longer ones go in steps, each
+// ending in an empty text event.
+void PutDelta(MidiBytes &body, uint32_t delta) {
+    constexpr uint32_t kMaxDelta = 0x0FFFFFFF;
+    for (; delta > kMaxDelta; delta -= kMaxDelta) {
+        PutVlq(body, kMaxDelta);
+        body.insert(body.end(), {0xFF, 0x01, 0x00});
+    }
+    PutVlq(body, delta);
+}
 
 void PutTrack(MidiBytes &out, std::vector<TrackEvent> ev, uint32_t end, const MidiBytes &head = {}) {
     std::stable_sort(ev.begin(), ev.end(), [](const TrackEvent &x, const TrackEvent &y) {
@@ -253,13 +264,13 @@ void PutTrack(MidiBytes &out, std::vector<TrackEvent> ev, uint32_t end, const Mi
     MidiBytes body = head;
     uint32_t at = 0;
     for (const TrackEvent &e : ev) {
-        PutVlq(body, e.tick - at);
+        PutDelta(body, e.tick - at);
         at = e.tick;
         body.push_back(e.status);
         body.push_back(e.a);
         if ((e.status & 0xF0) != 0xC0) body.push_back(e.b);
     }
-    PutVlq(body, end - at);
+    PutDelta(body, end - at);
     body.insert(body.end(), {0xFF, 0x2F, 0x00});
     PutBe(out, 0x4D54726B, 4);
     PutBe(out, uint32_t(body.size()), 4);
@@ -394,18 +405,20 @@ bool ParseInstrumentBank(const std::string &text, InstrumentBank &bank, std::str
 
 std::vector<SongNote> SongNotes(const std::vector<uint8_t> &commands, const InstrumentBank &bank, uint32_t *endOut) {
     std::array<uint8_t, 256> regs{};
-    std::vector<SongNote> notes;
     struct Open {
         bool on = false;
+        size_t opened = 0;  // notes struck before it: the song's order within a tick
         SongNote note;
     };
+    std::vector<Open> closed;
     std::array<Open, 9> voices{};
     std::array<Open, kDrumCount> drums{};
+    size_t struck = 0;
     auto close = [&](Open &o, uint32_t t) {
         if (!o.on) return;
         o.on = false;
         o.note.length = t - o.note.start;
-        notes.push_back(o.note);
+        closed.push_back(o);
     };
     uint32_t t = 0;
     for (size_t i = 0; i + 4 <= commands.size(); i += 4) {
@@ -426,7 +439,7 @@ std::vector<SongNote> SongNotes(const std::vector<uint8_t> &commands, const Inst
                     for (int r = 0; r < 5; r++) inst[size_t(op * 5 + r)] = regs[size_t(kOperatorRegs[r] + kSlot[v] + 3 * op)];
                 inst[10] = regs[size_t(0xC0 + v)];
                 const int program = NearestProgram(inst, bank);
-                o.on = true;
+                o.on = true, o.opened = struck++;
                 o.note = {t, 0, v, key, program, VelocityOf(inst[6] & 63, bank.program[size_t(program)])};
             }
         } else if (reg == 0xBD) {
@@ -434,16 +447,20 @@ std::vector<SongNote> SongNotes(const std::vector<uint8_t> &commands, const Inst
                 const bool on = (value & 0x20) && (value & kDrumBit[d]);
                 Open &o = drums[size_t(d)];
                 if (o.on && !on) close(o, t);
-                if (on && !o.on) o.on = true, o.note = {t, 0, -1, bank.drumKey[size_t(d)], 0, kDrumVelocity};
+                if (on && !o.on) o.on = true, o.opened = struck++, o.note = {t, 0, -1, bank.drumKey[size_t(d)], 0, kDrumVelocity};
             }
         }
         t += wait;
     }
     for (Open &o : voices) close(o, t);
     for (Open &o : drums) close(o, t);
-    std::stable_sort(notes.begin(), notes.end(), [](const SongNote &a, const SongNote &b) {
-        return a.start != b.start ? a.start < b.start : a.voice != b.voice ? a.voice < b.voice : a.key < b.key;
+    std::sort(closed.begin(), closed.end(), [](const Open &a, const Open &b) {
+        return a.note.start != b.note.start ? a.note.start < b.note.start
+               : a.note.voice != b.note.voice ? a.note.voice < b.note.voice
+                                              : a.opened < b.opened;
     });
+    std::vector<SongNote> notes;
+    for (const Open &o : closed) notes.push_back(o.note);
     if (endOut) *endOut = t;
     return notes;
 }
@@ -455,15 +472,17 @@ MidiBytes SongToMidi(const std::vector<uint8_t> &commands, const InstrumentBank 
     const std::vector<SongNote> notes = SongNotes(commands, bank, &end);
     std::map<int, std::vector<TrackEvent>> tracks;  // by voice, drums (-1) last
     std::map<int, int> program;
+    int order = 0;  // at one tick, a voice's events keep the song's order: a note's program, on, off
     for (const SongNote &n : notes) {
         const uint8_t ch = uint8_t(n.voice < 0 ? kDrumChannel : n.voice);
         std::vector<TrackEvent> &ev = tracks[n.voice < 0 ? 99 : n.voice];
         if (n.voice >= 0 && (!program.count(n.voice) || program[n.voice] != n.program)) {
             program[n.voice] = n.program;
-            ev.push_back({n.start, 1, uint8_t(0xC0 | ch), uint8_t(n.program), 0});
+            ev.push_back({n.start, order, uint8_t(0xC0 | ch), uint8_t(n.program), 0});
         }
-        ev.push_back({n.start, 2, uint8_t(0x90 | ch), uint8_t(n.key), uint8_t(n.velocity)});
-        ev.push_back({n.start + n.length, n.length ? 0 : 3, uint8_t(0x80 | ch), uint8_t(n.key), 0});
+        ev.push_back({n.start, order + 1, uint8_t(0x90 | ch), uint8_t(n.key), uint8_t(n.velocity)});
+        ev.push_back({n.start + n.length, order + 2, uint8_t(0x80 | ch), uint8_t(n.key), 0});
+        order += 3;
     }
     MidiBytes out;
     PutBe(out, 0x4D546864, 4);

@@ -53,7 +53,8 @@ bool ParseInstrumentBank(const std::string &text, InstrumentBank &bank, std::str
 const std::string &DefaultInstrumentBankText();
 
 // The notes of a song's command stream (commands of register, value, 16-bit wait; no length word),
-// in order of start, then voice, then key. `end` is the song's length in ticks.
+// in order of start, then voice (drums first), then as the song strikes them. `end` is the song's
+// length in ticks.
 std::vector<SongNote> SongNotes(const std::vector<uint8_t> &commands, const InstrumentBank &bank, uint32_t *end = nullptr);
 
 // A type-1 MIDI file playing the song's notes: a tempo track and a track per voice, drums on
