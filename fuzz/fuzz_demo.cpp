@@ -13,6 +13,7 @@
 #include "game.h"
 #include "numbers.h"
 #include "play.h"
+#include "vl.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     screenBits = 8;
     DrawSetThreads(1);
     demobot::StartEngine("qv6", 4);  // the smallest view: inputs run more frames a second
+    // SDL's dummy driver has no hardware palette: behind the 8-bit screen the game asks for, SDL
+    // keeps a shadow screen that it maps colour by colour again at every step of every fade,
+    // most of each input's time. A plain 8-bit screen takes the palette as its own colours.
+    screen = SDL_SetVideoMode(int(screenWidth), int(screenHeight), 8, SDL_SWSURFACE);
+    if (!screen) abort();
     if (fchdir(fuzztarget::startdir) != 0) abort();
     return 0;
 }

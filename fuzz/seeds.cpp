@@ -442,24 +442,27 @@ void HandmadeLevels(const std::string &out) {
 // ---------------------------------------------------------------------------------------------
 
 // Page files of few walls and sprites and sounds of assorted lengths (a part page, exactly one
-// page, one byte more, past 64 KiB), each at one of the rates the target converts to.
+// page, one byte more), each at one of the rates the target converts to, and one sound past
+// 64 KiB at the slowest rate (converted at the fastest it would take most of a second).
 void HandmadeDigi(const std::string &out) {
     const std::string dir = out + "/digi";
-    static constexpr size_t lengths[] = {1, 300, 4096, 4097, 9000, 70000};
-    for (int rate = 0; rate < 8; rate++) {
+    static constexpr size_t lengths[] = {1, 300, 4096, 4097};
+    auto seed = [&dir](int rate, const std::vector<size_t> &sizes, const std::string &name) {
         mkdata::PageFileContent content;
         content.walls.push_back(mkdata::WallTexture{});
         content.sprites.push_back(Blob(unsigned(rate), 30, 33));
-        const size_t count = rate == 7 ? std::size(lengths) : 1 + size_t(rate) % 4;
-        for (size_t i = 0; i < count; i++) {
-            const size_t length = lengths[(size_t(rate) + i) % (rate == 7 ? std::size(lengths) : 5)];
-            content.sounds.push_back({Pattern(length, unsigned(rate + i))});
-        }
-        Bytes seed = {uint8_t(rate)};
+        for (size_t i = 0; i < sizes.size(); i++) content.sounds.push_back({Pattern(sizes[i], unsigned(rate) + unsigned(i))});
+        Bytes bytes = {uint8_t(rate)};
         const Bytes file = mkdata::WritePageFile(content);
-        seed.insert(seed.end(), file.begin(), file.end());
-        WriteSeed(dir, "sounds-rate" + std::to_string(rate), seed);
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        WriteSeed(dir, name, bytes);
+    };
+    for (int rate = 0; rate < 8; rate++) {
+        std::vector<size_t> sizes;
+        for (int i = 0; i <= rate % 4; i++) sizes.push_back(lengths[size_t(rate + i) % std::size(lengths)]);
+        seed(rate, sizes, "sounds-rate" + std::to_string(rate));
     }
+    seed(0, {70000, 5}, "past-64k");
 }
 
 int SplitMaps(const std::string &set, const std::string &ext, const std::string &out) {
