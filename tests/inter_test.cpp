@@ -268,15 +268,20 @@ TEST_F(Inter, AKeySkipsTheCountButNotTheBonus) {
     EXPECT_EQ(Shot(last, 209, 57), DigitColour(3));   // "35000" at the bonus
 }
 
-// The number drawn in large digits that ends at column `end` of row `row`, or -1 if none.
+// The number shown on the screen in large digits ending at column `end` of row `row` (each
+// digit two columns wide), or -1 if none ends there.
 int Shown(int end, int row) {
+    auto digitAt = [row](int col) {
+        const Uint32 c = VideoMode::ScreenAt(col * 8 + 1, row * 8 + 1);
+        return c >= Uint32(DigitColour(0)) && c <= Uint32(DigitColour(9)) ? int(c) - DigitColour(0) : -1;
+    };
     int value = 0, scale = 1, digits = 0;
     for (int col = end - 2; col >= 0; col -= 2, scale *= 10, digits++) {
-        const int c = VideoMode::BufferAt(col * 8 + 1, row * 8 + 1);
-        if (c < DigitColour(0) || c > DigitColour(9)) break;
-        value += (c - DigitColour(0)) * scale;
+        const int d = digitAt(col);
+        if (d < 0 || digitAt(col + 1) != d) break;
+        value += d * scale;
     }
-    return digits ? value : -1;
+    return digits && digitAt(end) < 0 ? value : -1;
 }
 
 // One effect as the tally started it: the clock, and the bonus, kill, secret and treasure
@@ -386,6 +391,7 @@ TEST_F(Inter, TheTallyTicksPausesAndEndsEachCountWithItsSound) {
         // Par 3.5 minutes: 110 s left, counted in 111 steps with ticks at 0, 50 and 100.
         {"time bonus, a part, all and none", 3, 100, 1, 5, 3, 3, 0, 4, 110, 20, 100, 0},
         {"over par, all, none to find and a third", 0, 200, 7, 7, 0, 0, 1, 3, 0, 100, 0, 33},
+        {"one short of all", 0, 200, 99, 100, 199, 200, 1, 1, 0, 99, 99, 100},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
