@@ -201,13 +201,28 @@ TEST_F(Bosses, ThrowersFireWhenTheNextRandomValueIsBelowTheirChanceTimesTheTics)
                 boss->state = chase;
                 tics = t;
                 rndindex = position;
+                boss->aux3 = 1;
                 const int next = rndtable[(position + 1) & 0xFF];
                 r.think(boss);
                 const bool shot = boss->state == r.shoot;
                 EXPECT_EQ(shot, next < t * r.chance) << "tics " << t << " value " << next;
+                EXPECT_EQ(boss->aux3, 0) << "it sees the player";
                 fired += shot;
             }
         EXPECT_GT(fired, 0);
+        // A wall between them: it never fires, and it may walk right up to the player.
+        Play(Level::Walled().Split(30, 1).Object(20, 30, r.code).Start(40, 30, WEST));
+        boss = player->next;
+        statestruct *standing = boss->state;
+        for (const int position : AllPositions()) {
+            boss->state = standing;
+            boss->aux3 = 0;
+            tics = 10;
+            rndindex = position;
+            r.think(boss);
+            EXPECT_NE(boss->state, r.shoot);
+            EXPECT_EQ(boss->aux3, 1);
+        }
         tics = 1;
     }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "agent.h"
@@ -268,15 +269,20 @@ TEST_F(Inter, AKeySkipsTheCountButNotTheBonus) {
     EXPECT_EQ(Shot(last, 209, 57), DigitColour(3));   // "35000" at the bonus
 }
 
-// The number drawn in large digits that ends at column `end` of row `row`, or -1 if none.
+// The number shown on the screen in large digits ending at column `end` of row `row` (each
+// digit two columns wide), or -1 if none ends there.
 int Shown(int end, int row) {
+    auto digitAt = [row](int col) {
+        const Uint32 c = VideoMode::ScreenAt(col * 8 + 1, row * 8 + 1);
+        return c >= Uint32(DigitColour(0)) && c <= Uint32(DigitColour(9)) ? int(c) - DigitColour(0) : -1;
+    };
     int value = 0, scale = 1, digits = 0;
     for (int col = end - 2; col >= 0; col -= 2, scale *= 10, digits++) {
-        const int c = VideoMode::BufferAt(col * 8 + 1, row * 8 + 1);
-        if (c < DigitColour(0) || c > DigitColour(9)) break;
-        value += (c - DigitColour(0)) * scale;
+        const int d = digitAt(col);
+        if (d < 0 || digitAt(col + 1) != d) break;
+        value += d * scale;
     }
-    return digits ? value : -1;
+    return digits && digitAt(end) < 0 ? value : -1;
 }
 
 // One effect as the tally started it: the clock, and the bonus, kill, secret and treasure
@@ -296,6 +302,7 @@ std::ostream &operator<<(std::ostream &os, const Heard &h) {
 
 uint32_t tallyClock;
 std::vector<Heard> heard;
+std::vector<Uint32> tallyScreen;  // the screen as the ratios were stored
 uint32_t heardGeneration;
 
 // The intermission's step: an effect just started is written down and ends there, so that each
@@ -308,9 +315,32 @@ void Listener() {
     alSound.store(nullptr);
     SoundPriority.store(0);
     if (LevelRatios[mapon].seconds != -1) {
+        if (tallyScreen.empty())
+            for (int y = 0; y < 200; y++)
+                for (int x = 0; x < 320; x++) tallyScreen.push_back(VideoMode::ScreenAt(x, y));
         PushKey(SDLK_RETURN, true);
         PushKey(SDLK_RETURN, false);
     }
+}
+
+// The time "mm:ss" on the tally as the player saw it, its four digits two columns wide at
+// columns 26, 28, 31 and 33 of the row; "?" where a digit is not exactly there.
+std::string ClockShown(int row) {
+    auto digit = [row](int col) {
+        const Uint32 c = tallyScreen[size_t(row * 8 + 1) * 320 + size_t(col * 8 + 1)];
+        return c >= Uint32(DigitColour(0)) && c <= Uint32(DigitColour(9)) ? char('0' + int(c) - DigitColour(0)) : '?';
+    };
+    std::string out;
+    for (int col : {26, 28, 0, 31, 33}) {
+        if (!col) {
+            out += ':';
+            continue;
+        }
+        const char d = digit(col);
+        out += d == digit(col + 1) ? d : '?';
+    }
+    if (digit(25) != '?' || digit(35) != '?') out += " (more digits)";
+    return out;
 }
 
 // The effects of the tally as its steps give them, with each effect lasting one breath of 5 ms:
@@ -382,17 +412,27 @@ TEST_F(Inter, TheTallyTicksPausesAndEndsEachCountWithItsSound) {
         int32_t seconds;
         int16_t kills, killsmax, secrets, secretsmax, treasures, treasuresmax;
         int timeleft, kr, sr, tr;
+        const char *time, *par;
     } cases[] = {
         // Par 3.5 minutes: 110 s left, counted in 111 steps with ticks at 0, 50 and 100.
-        {"time bonus, a part, all and none", 3, 100, 1, 5, 3, 3, 0, 4, 110, 20, 100, 0},
-        {"over par, all, none to find and a third", 0, 200, 7, 7, 0, 0, 1, 3, 0, 100, 0, 33},
+        {"time bonus, a part, all and none", 3, 100, 1, 5, 3, 3, 0, 4, 110, 20, 100, 0, "01:40", "03:30"},
+        {"over par, all, none to find and a third", 0, 200, 7, 7, 0, 0, 1, 3, 0, 100, 0, 33, "03:20", "01:30"},
+        {"one short of all", 0, 200, 99, 100, 199, 200, 1, 1, 0, 99, 99, 100, "03:20", "01:30"},
+        // The time shown stops at 99 minutes.
+        {"98 minutes 20", 0, 5900, 1, 2, 0, 0, 0, 0, 0, 50, 0, 0, "98:20", "01:30"},
+        {"99 minutes 30", 0, 5970, 1, 2, 0, 0, 0, 0, 0, 50, 0, 0, "99:00", "01:30"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FinishLevel(c.map, c.seconds * 70, c.kills, c.killsmax, c.secrets, c.secretsmax, c.treasures, c.treasuresmax);
         LevelRatios[mapon] = {-1, -1, -1, -1};
         heard.clear();
+        tallyScreen.clear();
         LevelCompleted();
+        ASSERT_FALSE(tallyScreen.empty());
+        EXPECT_EQ(ClockShown(10), c.time);
+        EXPECT_EQ(ClockShown(12), c.par);
+        EXPECT_EQ(LevelRatios[mapon].seconds, std::min(c.seconds, 5940));
         ASSERT_FALSE(heard.empty());
         const uint32_t first = heard.front().ms;
         for (Heard &h : heard) h.ms -= first;
