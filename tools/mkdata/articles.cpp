@@ -38,8 +38,9 @@ std::string Caption(int picY, int picX, int picH, int picW, const std::string &w
            "," + N(picX + 4) + "\n^C00" + words + "\n";
 }
 
-const char *const kTitles[6] = {"The First Keep", "The Laboratory", "The Armoury",
-                                "The Venom Works", "The Red Fort", "The Last Citadel"};
+// The episodes' names, as the episode menu gives them.
+const char *const kTitles[6] = {"Break Out of Greyhold", "The Vaults Below", "Into the Iron Hall",
+                                "A Plan Laid in Ash", "The Tyrant's Road", "Last Stand at the Gate"};
 
 }  // namespace
 
@@ -52,7 +53,7 @@ std::string EndArticle(int e) {
     switch (e) {
     case 0:
         a += head + "^G 36,16," + fort + "\n"
-             "The cell door gave way on the third blow, and the keep of Drelkast woke around you: "
+             "The cell door gave way on the third blow, and the keep of Greyhold woke around you: "
              "bells, boots on stone, the bark of the warden's dogs.\n\n"
              "You fought your way up through the dungeon, floor by floor, with whatever the "
              "guards let fall. Now the warden lies still beside his chain gun, and the gate "
