@@ -198,6 +198,43 @@ TEST(GeneratedArticles, EndTextsNameEachEpisodeAsTheMenuDoes) {
         EXPECT_NE(EndArticle(e).find(name), std::string::npos) << "episode " << e + 1 << ": " << name;
     }
 }
+
+// No page of an end text is left nearly empty: each tells at least 40 words, not counting its
+// title and the layout commands.
+TEST(GeneratedArticles, EndTextPagesAreFull) {
+    for (int e = 0; e < 6; e++) {
+        const std::string text = EndArticle(e);
+        size_t at = text.find("^P");
+        for (int page = 1; at != std::string::npos; page++) {
+            const size_t next = text.find("^P", at + 2);
+            const std::string body = text.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+            int words = 0;
+            bool titled = false;
+            size_t from = 0;
+            while (from < body.size()) {
+                size_t end = body.find('\n', from);
+                if (end == std::string::npos) end = body.size();
+                std::string line = body.substr(from, end - from);
+                from = end + 1;
+                if (line.size() >= 2 && line[0] == '^' && std::strchr("GTLE;", line[1])) continue;
+                if (!titled && line.rfind("^C", 0) == 0 && line.size() > 4) {
+                    titled = true;  // the page's heading
+                    continue;
+                }
+                for (size_t c; (c = line.find("^C")) != std::string::npos;) line.erase(c, 4);
+                for (size_t c; (c = line.find("^>")) != std::string::npos;) line.erase(c, 2);
+                bool inWord = false;
+                for (char ch : line) {
+                    const bool letter = ch != ' ' && ch != '\t';
+                    words += letter && !inWord;
+                    inWord = letter;
+                }
+            }
+            EXPECT_GE(words, 40) << "episode " << e + 1 << " page " << page;
+            at = next;
+        }
+    }
+}
 #endif
 
 // Items and decorations are lit and shaded, not flat cut-outs.
