@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "art.h"
 #include "ca.h"
 #include "checkfiles.h"
 #include "content.h"
+#include "articles.h"
 #include "dataset.h"
+#include "menu.h"
 #include "numbers.h"
 #include "pm.h"
 #include "sd.h"
@@ -161,6 +164,76 @@ TEST(GeneratedArt, MostSpritesOfBuildBAreItsOwn) {
                 break;
             }
     EXPECT_LE(shared * 2, int(b.size())) << shared << " of " << b.size() << " sprites are build A's too";
+}
+#endif
+
+// Skies and shaded backgrounds blend their palette steps: no run of more than 4 rows of one
+// flat colour anywhere in a gradient, from dusk blue to night, from ember red to dark.
+TEST(GeneratedArt, GradientsShowNoBands) {
+    const int pairs[][6] = {{40, 70, 120, 10, 18, 40}, {26, 30, 96, 8, 10, 40}, {170, 40, 30, 60, 10, 10},
+                            {250, 150, 60, 120, 40, 90}, {20, 60, 120, 0, 25, 60}, {90, 120, 160, 15, 20, 26}};
+    for (const auto &p : pairs)
+        for (const int height : {40, 140, 200}) {
+            Canvas c(320, height);
+            c.Gradient(0, 0, 320, height, p[0], p[1], p[2], p[3], p[4], p[5]);
+            int run = 0, longest = 0;
+            for (int y = 0; y < height; y++) {
+                bool flat = true;
+                for (int x = 1; x < 320; x++) flat = flat && c.Get(x, y) == c.Get(0, y);
+                const bool same = flat && y > 0 && c.Get(0, y) == c.Get(0, y - 1) && run > 0;
+                run = flat ? (same ? run + 1 : 1) : 0;
+                longest = std::max(longest, run);
+            }
+            EXPECT_LE(longest, 4) << "gradient from " << p[0] << "," << p[1] << "," << p[2] << " over " << height
+                                  << " rows";
+        }
+}
+
+#if BUILD_A
+// An episode has one name: the end text calls it what the episode menu calls it.
+TEST(GeneratedArticles, EndTextsNameEachEpisodeAsTheMenuDoes) {
+    for (int e = 0; e < 6; e++) {
+        const std::string item = NewEmenu[2 * e].text;
+        const std::string name = item.substr(item.find('\n') + 1);
+        EXPECT_NE(EndArticle(e).find(name), std::string::npos) << "episode " << e + 1 << ": " << name;
+    }
+}
+
+// No page of an end text is left nearly empty: each tells at least 40 words, not counting its
+// title and the layout commands.
+TEST(GeneratedArticles, EndTextPagesAreFull) {
+    for (int e = 0; e < 6; e++) {
+        const std::string text = EndArticle(e);
+        size_t at = text.find("^P");
+        for (int page = 1; at != std::string::npos; page++) {
+            const size_t next = text.find("^P", at + 2);
+            const std::string body = text.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+            int words = 0;
+            bool titled = false;
+            size_t from = 0;
+            while (from < body.size()) {
+                size_t end = body.find('\n', from);
+                if (end == std::string::npos) end = body.size();
+                std::string line = body.substr(from, end - from);
+                from = end + 1;
+                if (line.size() >= 2 && line[0] == '^' && std::strchr("GTLE;", line[1])) continue;
+                if (!titled && line.rfind("^C", 0) == 0 && line.size() > 4) {
+                    titled = true;  // the page's heading
+                    continue;
+                }
+                for (size_t c; (c = line.find("^C")) != std::string::npos;) line.erase(c, 4);
+                for (size_t c; (c = line.find("^>")) != std::string::npos;) line.erase(c, 2);
+                bool inWord = false;
+                for (char ch : line) {
+                    const bool letter = ch != ' ' && ch != '\t';
+                    words += letter && !inWord;
+                    inWord = letter;
+                }
+            }
+            EXPECT_GE(words, 40) << "episode " << e + 1 << " page " << page;
+            at = next;
+        }
+    }
 }
 #endif
 

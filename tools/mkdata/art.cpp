@@ -89,11 +89,28 @@ int TextWidth(const std::string &s, int scale, int spacing) {
     return s.empty() ? 0 : int(s.size()) * (5 + spacing) * scale - spacing * scale;
 }
 
+// A vertical gradient, ordered-dithered: the palette holds few steps between two colours, so
+// each row mixes the neighbouring steps in a 4 by 4 pattern instead of showing hard bands.
 void Canvas::Gradient(int x0, int y0, int rw, int rh, int r0, int g0, int b0, int r1, int g1, int b1) {
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    // (At the ends the pattern reaches a little past the two colours, so that the first and the
+    // last step mix as well.)
+    auto at = [&](double t) {
+        return Rgb(int(r0 + (r1 - r0) * t), int(g0 + (g1 - g0) * t), int(b0 + (b1 - b0) * t));
+    };
+    // The tallest run of one palette step in the plain gradient sets how far the pattern reaches.
+    int longest = 1, run = 1;
+    for (int y = 1; y < rh; y++) {
+        run = at(double(y) / std::max(1, rh - 1)) == at(double(y - 1) / std::max(1, rh - 1)) ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    const double reach = rh > 1 ? 1.5 * longest / (rh - 1) : 0;
     for (int y = 0; y < rh; y++) {
-        double t = rh > 1 ? double(y) / (rh - 1) : 0;
-        int c = Rgb(int(r0 + (r1 - r0) * t), int(g0 + (g1 - g0) * t), int(b0 + (b1 - b0) * t));
-        for (int x = 0; x < rw; x++) Set(x0 + x, y0 + y, c);
+        const double t = rh > 1 ? double(y) / (rh - 1) : 0;
+        for (int x = 0; x < rw; x++) {
+            const double d = ((kBayer[(y0 + y) & 3][(x0 + x) & 3] + 0.5) / 16.0 - 0.5) * reach;
+            Set(x0 + x, y0 + y, at(t + d));
+        }
     }
 }
 

@@ -38,8 +38,9 @@ std::string Caption(int picY, int picX, int picH, int picW, const std::string &w
            "," + N(picX + 4) + "\n^C00" + words + "\n";
 }
 
-const char *const kTitles[6] = {"The First Keep", "The Laboratory", "The Armoury",
-                                "The Venom Works", "The Red Fort", "The Last Citadel"};
+// The episodes' names, as the episode menu gives them.
+const char *const kTitles[6] = {"Break Out of Greyhold", "The Vaults Below", "Into the Iron Hall",
+                                "A Plan Laid in Ash", "The Tyrant's Road", "Last Stand at the Gate"};
 
 }  // namespace
 
@@ -52,7 +53,7 @@ std::string EndArticle(int e) {
     switch (e) {
     case 0:
         a += head + "^G 36,16," + fort + "\n"
-             "The cell door gave way on the third blow, and the keep of Drelkast woke around you: "
+             "The cell door gave way on the third blow, and the keep of Greyhold woke around you: "
              "bells, boots on stone, the bark of the warden's dogs.\n\n"
              "You fought your way up through the dungeon, floor by floor, with whatever the "
              "guards let fall. Now the warden lies still beside his chain gun, and the gate "
@@ -68,8 +69,9 @@ std::string EndArticle(int e) {
              "^P\n^C29Score and secrets\n^C00\n"
              "Every hidden room you find and every treasure you carry out counts at the end of a "
              "floor. Walls that sound hollow may move when pushed.\n\n"
+             "Beat a floor's par time and the tally adds a bonus of its own.\n\n"
              "^T 96,200," + hero + ",70\n"
-             "^> ^C6BUntil the next keep! ^C00\n^E\n";
+             "^C6BUntil the next keep! ^C00\n^E\n";
         break;
     case 1:
         a += head + "^G 36,208," + hero + "\n"
@@ -87,8 +89,10 @@ std::string EndArticle(int e) {
              "^P\n^C29Hints\n^C00\n"
              "Enemies that throw needles keep their distance. Close in quickly, or fight them "
              "from behind a door that you can open and shut.\n\n"
+             "Dogs are fast but weak: the knife is enough for one, and it saves bullets for the "
+             "men behind it.\n\n"
              "^C6BThe next episode waits in the menu. ^C00\n"
-             "^T 96,136," + badge + ",35\n^E\n";
+             "^T 130,136," + badge + ",35\n^E\n";
         break;
     case 2:
         a += head + "^G 36,16," + fort + "\n"
@@ -106,6 +110,8 @@ std::string EndArticle(int e) {
              "^P\n^C29Before you go\n^C00\n"
              "The harder the difficulty you chose, the more your score means. From the third "
              "difficulty up, the victory screen shows a code for your total time.\n\n"
+             "Keep a little ammunition for the last hall of every episode, where its master waits "
+             "with his guards.\n\n"
              "^L 136,40\n^C29Well fought! ^C00\n^E\n";
         break;
     case 3:
@@ -123,7 +129,9 @@ std::string EndArticle(int e) {
              "^P\n^C29Rockets\n^C00\n"
              "A rocket is slow enough to dodge. Step sideways as it comes, never straight back, "
              "and keep a wall near you that it can hit instead.\n\n"
-             "^T 86,136," + badge + ",35\n^E\n";
+             "A rocket that bursts beside you still hurts, so give it room, and never fight its "
+             "owner from a narrow corridor.\n\n"
+             "^T 130,136," + badge + ",35\n^E\n";
         break;
     case 4:
         a += head + "^G 36,16," + fort + "\n"
@@ -136,11 +144,14 @@ std::string EndArticle(int e) {
              "The freed men tell you where Vargoth has gone: to the Last Citadel in the "
              "mountains, the oldest fortress of Drelkast, which no enemy has ever entered.\n\n"
              "^C98They also tell you what waits there with him. ^C00 You do not sleep much that "
-             "night.\n"
+             "night.\n\n"
+             "At first light you fill your pockets with clips and set out for the mountains.\n"
              "^P\n^C29Secret floors\n^C00\n"
              "Each episode hides a floor of its own, reached only by a second elevator. Its "
              "tally gives a flat bonus instead of ratios.\n\n"
-             "^T 86,136," + badge + ",35\n^E\n";
+             "Look for it where a wall sounds hollow in a quiet corner of the floor, far from the "
+             "way the guards would take.\n\n"
+             "^T 130,136," + badge + ",35\n^E\n";
         break;
     default:
         a += head + "^G 36,208," + winner + "\n"
@@ -151,10 +162,13 @@ std::string EndArticle(int e) {
              "^P\n^C29Home\n^C00\n^G 36,16," + road + "\n"
              "You walk down the mountain road in the morning. In every village the people come "
              "out to meet you, and the children ask to hold the famous pistol.\n\n"
-             "It is empty. You let them hold it anyway." +
+             "It is empty. You let them hold it anyway. Nobody asks where you are going." +
              Caption(36, 16, 80, 96, "Homeward") +
              "^P\n^C29The end\n^C00\n^G 46,112," + hero + "\n"
-             "\n\n\n\n\n\n\n\n\n\n^> ^C6BThank you for playing! ^C00\n^E\n";
+             "The country of Drelkast is free at last, and the road home is long and quiet. "
+             "Behind you the last tower falls into the valley, and nobody turns to watch it go. "
+             "You have walked far enough, and you are glad.\n"
+             "\n^> ^C6BThank you for playing! ^C00\n^E\n";
         break;
     }
     return a;

@@ -235,14 +235,71 @@ Canvas Icon(int w, int h, int kind) {
     return c;
 }
 
-// Build A episode pictures: a small scene with the episode number.
+// Build A episode pictures: a small scene of each episode under its own sky, the number in
+// the corner. 1 a barred cell window, 2 vault arches and a lamp, 3 crossed rifles on a rack,
+// 4 a map burnt at its edges, 5 a road winding to a fort, 6 a gate between two towers.
 Canvas Episode(int n) {
     Canvas c(48, 24, 0);
-    static const int cols[6][3] = {{90, 60, 30}, {30, 70, 110}, {110, 30, 30}, {40, 90, 40}, {90, 40, 100}, {100, 100, 30}};
-    c.Gradient(0, 0, 48, 24, cols[n][0] * 2, cols[n][1] * 2, cols[n][2] * 2, cols[n][0] / 2, cols[n][1] / 2, cols[n][2] / 2);
+    static const int sky[6][6] = {{60, 50, 70, 15, 12, 20},  {20, 40, 70, 5, 10, 20},   {110, 50, 30, 30, 10, 10},
+                                  {120, 80, 40, 40, 20, 10}, {70, 90, 130, 20, 30, 50}, {140, 60, 40, 30, 10, 20}};
+    c.Gradient(0, 0, 48, 24, sky[n][0], sky[n][1], sky[n][2], sky[n][3], sky[n][4], sky[n][5]);
+    const int stone = Rgb(110, 105, 100), dark = Rgb(35, 30, 30), light = Rgb(190, 185, 170), gold = Rgb(230, 190, 60);
+    switch (n) {
+    case 0:  // a cell window with bars, moonlight beyond
+        c.Rect(0, 0, 48, 24, stone);
+        for (int y = 0; y < 24; y += 6)
+            for (int x = (y / 6) % 2 * 6; x < 48; x += 12) c.Frame(x, y, 12, 6, Rgb(80, 76, 72));
+        c.Rect(14, 4, 20, 16, Rgb(20, 25, 50));
+        c.Ellipse(28, 9, 3, 3, Rgb(230, 230, 200));
+        for (int x = 16; x < 34; x += 4) c.Rect(x, 4, 1, 16, dark);
+        c.Rect(14, 11, 20, 1, dark);
+        break;
+    case 1:  // vault arches receding, a lamp
+        for (int k = 0; k < 3; k++) {
+            const int w = 40 - k * 10, x = 24 - w / 2, h = 20 - k * 5;
+            c.Rect(x, 24 - h, w, h, Rgb(70 - k * 15, 65 - k * 15, 60 - k * 15));
+            c.Ellipse(24, 24 - h + w / 4.0, w / 2.0 - 3, w / 4.0, Rgb(15, 15, 20));
+            c.Rect(x + 3, 24 - h + w / 4, w - 6, h - w / 4, Rgb(15, 15, 20));
+        }
+        c.Ellipse(24, 9, 2, 2, gold);
+        c.Line(24, 0, 24, 7, 1, dark);
+        break;
+    case 2:  // two rifles crossed on a rack
+        c.Rect(4, 18, 40, 3, Rgb(120, 80, 40));
+        c.Line(8, 20, 38, 4, 2.5, Rgb(60, 60, 66));
+        c.Line(40, 20, 10, 4, 2.5, Rgb(60, 60, 66));
+        c.Line(8, 20, 14, 17, 3.5, Rgb(130, 85, 45));
+        c.Line(40, 20, 34, 17, 3.5, Rgb(130, 85, 45));
+        break;
+    case 3:  // a map on the table, burnt at its edges
+        c.Rect(6, 3, 36, 18, Rgb(200, 180, 130));
+        c.Frame(6, 3, 36, 18, Rgb(60, 40, 20));
+        c.Line(10, 16, 20, 8, 1, Rgb(150, 40, 30));
+        c.Line(20, 8, 33, 12, 1, Rgb(150, 40, 30));
+        c.Ellipse(33, 12, 2, 2, Rgb(180, 30, 30));
+        c.Rect(6, 3, 5, 3, Rgb(40, 30, 25)), c.Rect(37, 17, 5, 4, Rgb(40, 30, 25));
+        break;
+    case 4:  // a road winding over the hills to a fort
+        c.Ellipse(12, 26, 20, 9, Rgb(60, 80, 45));
+        c.Ellipse(38, 27, 18, 10, Rgb(50, 70, 40));
+        c.Line(20, 24, 26, 17, 2.5, Rgb(150, 130, 90));
+        c.Line(26, 17, 33, 12, 1.5, Rgb(150, 130, 90));
+        c.Rect(32, 5, 10, 7, Rgb(120, 50, 40));
+        c.Rect(32, 3, 2, 2, Rgb(120, 50, 40)), c.Rect(36, 3, 2, 2, Rgb(120, 50, 40)), c.Rect(40, 3, 2, 2, Rgb(120, 50, 40));
+        break;
+    default:  // a gate between two towers, a banner over it
+        c.Rect(4, 6, 10, 18, stone), c.Rect(34, 6, 10, 18, stone);
+        c.Rect(14, 10, 20, 14, Rgb(90, 85, 80));
+        c.Ellipse(24, 16, 6, 5, dark);
+        c.Rect(18, 16, 12, 8, dark);
+        for (int x = 19; x < 30; x += 3) c.Rect(x, 16, 1, 8, Rgb(80, 70, 50));
+        for (int x : {4, 8, 12, 34, 38, 42}) c.Rect(x, 4, 2, 2, stone);
+        c.Rect(22, 2, 4, 6, Rgb(160, 30, 30)), c.Rect(23, 0, 1, 3, light);
+        break;
+    }
     c.Bevel(0, 0, 48, 24, Rgb(220, 220, 220), Rgb(0, 0, 0));
-    std::string t = std::to_string(n + 1);
-    c.Text(24 - TextWidth(t, 2) / 2, 5, t, 2, Rgb(255, 230, 120), Rgb(0, 0, 0));
+    const std::string t = std::to_string(n + 1);
+    c.Text(3, 3, t, 1, gold, Rgb(0, 0, 0));
     return c;
 }
 
