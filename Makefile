@@ -43,10 +43,11 @@ PREFIX ?= /usr/local
 install: data
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the same files, installed under /usr: build/talvorn_<version>_<arch>.deb.
-package: data
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/*.deb
+# The Debian packages talvorn, talvorn-data and talvorn-dbgsym of the same files under /usr, built
+# with Debian's hardening flags in build/deb and checked with lintian and the metadata validators.
+PKGBUILD := $(BUILD)/deb
+package: deps
+	scripts/build-package $(PKGBUILD) $(JOBS)
 
 bench: data
 	scripts/run-bench $(BUILD)
@@ -57,11 +58,12 @@ fuzz-build: deps
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 
-# Runs every target for FUZZ_SECONDS (as many at once as there are cores), seeded from the
-# generated data sets.
+# Runs every target in turn for FUZZ_SECONDS as FUZZ_FORK parallel jobs (one a core), seeded
+# from the generated data sets; the corpus in $(FUZZBUILD)/corpus grows from run to run.
+FUZZ_FORK ?= $(JOBS)
 fuzz: fuzz-build build
 	fuzz/make-seeds.sh $(FUZZBUILD) $(BUILD)/talvorn-mkdata
-	fuzz/run.sh $(FUZZBUILD) $(FUZZ_SECONDS)
+	FUZZ_FORK=$(FUZZ_FORK) fuzz/run.sh $(FUZZBUILD) $(FUZZ_SECONDS)
 
 # The browser build: both games with their data sets, one page each in $(BUILD)/web/<game>/,
 # built by Debian's emscripten (whose tools look for their modules in Debian's node folder).

@@ -1,16 +1,18 @@
 // Frames of the 3D view as players get them: ThreeDRefresh on level 1 of the data set `make
 // data` writes (a room with enemies in sight, a long corridor, an open hall) at view sizes 19
 // and 21, and, as a second group, hand-built views with pages of their own at view size 20.
-// Every frame is paired with a baseline timed in the same loop, frame and baseline alternating
-// which goes first: a memset of the same 8-bit buffer and the same present to the 32-bit screen.
-// A scene's ratio is the median of its per-pair ratios.
+// Every frame is paired with the machine's fill limit timed in the same loop, frame and fill
+// alternating which goes first: the 32-bit screen of the same size written whole past the
+// cache by as many threads as draw the frame. A scene's ratio is its median frame over the best
+// fill of its run.
 //
 // Build A's program also runs build B's (render_bench_ashveil, next to it) for B's levels and
 // ends with the summary lines:
-//   frame/baseline WxH R            worst generated-level scene, both builds, both view sizes
-//   synthetic frame/baseline WxH R  worst hand-built scene
+//   threads N                       the drawing threads of every frame and fill
+//   frame/fill WxH R                worst generated-level scene, both builds, both view sizes
+//   synthetic frame/fill WxH R      worst hand-built scene
 //   scaling exponent E              fit of the generated-level frame cost, 1280x800 to 3840x2400
-//   playloop WxH fps F baseline fps B   the real play loop, headless, without the frame cap
+//   playloop WxH fps F fill fps B   the real play loop, headless, without the frame cap
 // The frames are drawn with as many threads as the game takes (TALVORN_DRAW_THREADS sets it).
 
 #include <benchmark/benchmark.h>
@@ -28,6 +30,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "../tests/level_scenes.h"
 #include "../tests/synthetic_scenes.h"
@@ -55,13 +61,49 @@ std::string ResName(Resolution r) { return std::to_string(r.width) + "x" + std::
 
 void OpenScreen(Resolution r, int size) { OpenViewScreen(r.width, r.height, size); }
 
-// The baseline of every pair: the whole 8-bit buffer written once and presented.
-void Baseline() {
-    static int colour;
-    byte *pixels = VL_LockSurface(screenBuffer);
-    std::memset(pixels, colour++ & 0xFF, size_t(bufferPitch) * screenHeight);
-    VL_UnlockSurface(screenBuffer);
-    VH_UpdateScreen();
+// The baseline of every pair: the 32-bit screen written whole, past the cache, a band of rows
+// per job on the drawing threads, the quickest way there is to cover it.
+struct {
+    byte *pixels;
+    int pitch, rows, bandrows;
+    uint32_t colour;
+} fill;
+
+void FillBand(void *, int job, int) {
+    const int from = job * fill.bandrows, to = std::min(fill.rows, from + fill.bandrows);
+    const size_t bytes = size_t(screenWidth) * 4;
+    for (int y = from; y < to; y++) {
+        byte *row = fill.pixels + size_t(y) * size_t(fill.pitch);
+#if defined(__SSE2__)
+        const __m128i v = _mm_set1_epi32(int(fill.colour));
+        size_t i = 0;
+        for (; i < bytes && (reinterpret_cast<uintptr_t>(row + i) & 15); i += 4) std::memcpy(row + i, &fill.colour, 4);
+        for (; i + 64 <= bytes; i += 64) {
+            __m128i *d = reinterpret_cast<__m128i *>(row + i);
+            _mm_stream_si128(d, v);
+            _mm_stream_si128(d + 1, v);
+            _mm_stream_si128(d + 2, v);
+            _mm_stream_si128(d + 3, v);
+        }
+        for (; i + 4 <= bytes; i += 4) std::memcpy(row + i, &fill.colour, 4);
+#else
+        for (size_t i = 0; i + 4 <= bytes; i += 4) std::memcpy(row + i, &fill.colour, 4);
+#endif
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+void Fill() {
+    const int threads = DrawThreads();
+    fill.pixels = static_cast<byte *>(screen->pixels);
+    fill.pitch = screen->pitch;
+    fill.rows = int(screenHeight);
+    const int bands = threads > 1 ? std::min(fill.rows, 4 * threads) : 1;
+    fill.bandrows = (fill.rows + bands - 1) / bands;
+    fill.colour = fill.colour * 1664525u + 1013904223u;
+    DrawParallel(bands, FillBand, nullptr, true);
     benchmark::DoNotOptimize(screen->pixels);
 }
 
@@ -79,8 +121,7 @@ double Ns(Clock::time_point a, Clock::time_point b) { return double(std::chrono:
 template <typename Setup>
 void Paired(benchmark::State &state, Setup setup) {
     setup();
-    std::vector<double> ratios, frames, bases;
-    ratios.reserve(1 << 16);
+    std::vector<double> frames, bases;
     frames.reserve(1 << 16);
     bases.reserve(1 << 16);
     bool frameFirst = true;
@@ -90,13 +131,13 @@ void Paired(benchmark::State &state, Setup setup) {
             const auto t0 = Clock::now();
             ThreeDRefresh();
             const auto t1 = Clock::now();
-            Baseline();
+            Fill();
             const auto t2 = Clock::now();
             f = Ns(t0, t1);
             b = Ns(t1, t2);
         } else {
             const auto t0 = Clock::now();
-            Baseline();
+            Fill();
             const auto t1 = Clock::now();
             ThreeDRefresh();
             const auto t2 = Clock::now();
@@ -105,13 +146,13 @@ void Paired(benchmark::State &state, Setup setup) {
         }
         frameFirst = !frameFirst;
         state.SetIterationTime((f + b) * 1e-9);
-        if (b > 0) ratios.push_back(f / b);
         frames.push_back(f);
         bases.push_back(b);
     }
-    state.counters["ratio"] = Median(ratios);
+    const double best = bases.empty() ? 0 : *std::min_element(bases.begin(), bases.end());
+    state.counters["ratio"] = best > 0 ? Median(frames) / best : 0;
     state.counters["frame_us"] = Median(frames) / 1e3;
-    state.counters["base_us"] = Median(bases) / 1e3;
+    state.counters["base_us"] = best / 1e3;
 }
 
 // Level 1 of this build's data set, loaded once; the hand-built scenes replace the world, so a
@@ -258,9 +299,9 @@ void PlayLoopRate(const std::string &dataDir, Resolution r) {
             if (frame < kWarm + kFrames) return;
             const double loop = Ns(start, Clock::now());
             const auto b0 = Clock::now();
-            for (int i = 0; i < kFrames; i++) Baseline();
+            for (int i = 0; i < kFrames; i++) Fill();
             const double base = Ns(b0, Clock::now());
-            dprintf(out, "playloop %ux%u fps %.1f baseline fps %.1f\n", screenWidth, screenHeight,
+            dprintf(out, "playloop %ux%u fps %.1f fill fps %.1f\n", screenWidth, screenHeight,
                     kFrames * 1e9 / loop, kFrames * 1e9 / base);
             _exit(0);
         };
@@ -343,16 +384,16 @@ int main(int argc, char **argv) {
     levels.insert(levels.end(), other.begin(), other.end());
 
     std::printf("\n%-6s %-9s %-5s %-10s %10s %10s %7s\n", "build", "scene", "size", "resolution", "frame us",
-                "base us", "ratio");
+                "fill us", "ratio");
     for (const LevelFigure &f : levels)
         std::printf("%-6s %-9s %-5d %-10s %10.1f %10.1f %7.2f\n", f.build.c_str(), f.scene.c_str(), f.size,
                     f.res.c_str(), f.frameUs, f.baseUs, f.ratio);
-    std::printf("\ndrawing threads %d\n", DrawThreads());
+    std::printf("\nthreads %d\n", DrawThreads());
     for (const Resolution r : kResolutions) {
         double worst = 0;
         for (const LevelFigure &f : levels)
             if (f.res == ResName(r)) worst = std::max(worst, f.ratio);
-        if (worst > 0) std::printf("frame/baseline %s %.2f\n", ResName(r).c_str(), worst);
+        if (worst > 0) std::printf("frame/fill %s %.2f\n", ResName(r).c_str(), worst);
     }
     for (const Resolution r : kResolutions) {
         double worst = 0;
@@ -360,7 +401,7 @@ int main(int argc, char **argv) {
             const auto it = reporter.runs.find(std::string("synthetic/") + synthetic::names[s] + "/" + ResName(r));
             if (it != reporter.runs.end()) worst = std::max(worst, it->second.ratio);
         }
-        if (worst > 0) std::printf("synthetic frame/baseline %s %.2f\n", ResName(r).c_str(), worst);
+        if (worst > 0) std::printf("synthetic frame/fill %s %.2f\n", ResName(r).c_str(), worst);
     }
     // Least squares of log cost on log pixels; the cost at a resolution is the sum over the
     // generated-level scenes measured at all three.

@@ -45,6 +45,7 @@ void Open(const Mode &m) {
 void BM_Present(benchmark::State &state, Mode m) {
     Open(m);
     for (auto _ : state) {
+        VH_MarkDrawn(0, 0, int(m.w), int(m.h));  // a whole screen drawn, as a menu or a picture draws it
         VH_UpdateScreen();
         benchmark::ClobberMemory();
     }

@@ -1,5 +1,5 @@
 // Demo playback of arbitrary chunks: each input takes the place of built-in demo 0 and plays
-// through PlayDemo for at most a few hundred frames on a generated level of build A. A chunk
+// through PlayDemo for at most 40 frames on a generated level of build A. A chunk
 // must be checked or played without reading past it, and never end the program.
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "dataset.h"
 #include "demobot.h"
+#include "draw.h"
 #include "fuzz_target.h"
 #include "game.h"
 #include "numbers.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kFrames = 64;
+constexpr uint32_t kFrames = 40;
 
 [[noreturn]] void QuitIsAFault(const char *message) {
     std::fprintf(stderr, "a demo ended the program: %s\n", message);
@@ -35,7 +36,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
         if (!mkdata::WriteFileBytes(f.name, f.bytes)) abort();
     QuitHook = QuitIsAFault;
     ResetParameters();
-    demobot::StartEngine("qv6", 6);  // a small view: inputs run more frames a second
+    // The smallest screen in the game's own depth, so no frame or fade step converts pixels,
+    // and one drawing thread, so a fuzzing process keeps to its own core.
+    screenWidth = 320;
+    screenHeight = 200;
+    screenBits = 8;
+    DrawSetThreads(1);
+    demobot::StartEngine("qv6", 4);  // the smallest view: inputs run more frames a second
     if (fchdir(fuzztarget::startdir) != 0) abort();
     return 0;
 }

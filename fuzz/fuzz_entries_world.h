@@ -1,6 +1,6 @@
 // Entries of the fuzz targets that build the world from outside data: the digitized sounds
 // listed by the page file's sound-info page, and a level of arbitrary map contents played for
-// a few hundred frames of the real play loop. Included by fuzz_entries.h, whose helpers they use.
+// a few dozen frames of the real play loop. Included by fuzz_entries.h, whose helpers they use.
 #pragma once
 
 #include "act1.h"
@@ -104,12 +104,16 @@ inline constexpr int kPlayKeys[16] = {SDLK_UP,    SDLK_DOWN,  SDLK_LEFT,  SDLK_R
                                       SDLK_LCTRL, SDLK_SPACE, SDLK_LALT,  SDLK_LSHIFT,
                                       SDLK_1,     SDLK_2,     SDLK_3,     SDLK_4,
                                       SDLK_UP,    SDLK_LCTRL, SDLK_SPACE, SDLK_RIGHT};
-inline constexpr uint32_t kLevelFrames = 200;
+inline constexpr uint32_t kLevelFrames = 40;
+// Tics each frame of the level advances, by bits 2-3 of the option byte: the play loop's own
+// range from one tic to its cap of ten, so a few frames still cover seconds of play.
+inline constexpr uint32_t kLevelFrameTics[4] = {1, 2, 4, 10};
 
 // A level of arbitrary map contents: set up by level setup and played by the real play loop,
-// renderer included, with pushed key events. Input: an option byte (bits 0-1 difficulty), a count of script bytes and the script (one key event a frame), then edits of the
-// planes of a walled level of one area with the player in its middle, five bytes each: x, y,
-// plane (bit 0), code low and high byte.
+// renderer included, with pushed key events. Input: an option byte (bits 0-1 difficulty, bits
+// 2-3 the tics of a frame), a count of script bytes and the script (one key event a frame),
+// then edits of the planes of a walled level of one area with the player in its middle, five
+// bytes each: x, y, plane (bit 0), code low and high byte.
 inline Outcome FuzzLevel(const uint8_t *data, size_t size) {
     ResetDataSet();
     static uint16_t plane0[MAPAREA], plane1[MAPAREA];
@@ -136,13 +140,21 @@ inline Outcome FuzzLevel(const uint8_t *data, size_t size) {
     CLK_SetManual(&clockMs);
     DrawGetPage = LevelPage;
     DrawSpriteStart = LevelSpriteStart;
-    // The script's next key event goes in after each pass, for the next poll to read.
+    // One drawing thread: a fuzzing process keeps to its own core, and the coverage of a frame
+    // does not depend on how the helpers shared it out.
+    const int threads = DrawThreads();
+    DrawSetThreads(1);
+    // The script's next key event goes in after each pass, for the next poll to read; the
+    // clock moves on by the frame's tics.
     static const uint8_t *events;
     static size_t eventcount, eventnext;
+    static uint32_t framems;
     events = script;
     eventcount = scriptlength;
     eventnext = 0;
+    framems = (kLevelFrameTics[(options >> 2) & 3] * 100 + 6) / 7;
     playloopFrameHook = [] {
+        clockMs += framems;
         if (eventnext >= eventcount) return;
         const uint8_t b = events[eventnext++];
         SDL_Event e{};
@@ -158,7 +170,7 @@ inline Outcome FuzzLevel(const uint8_t *data, size_t size) {
         SetDefaultControls();
         BuildTables();
         SetupWalls();
-        NewViewSize(12);  // a small view: the status bar is drawn (from latches that are not there)
+        NewViewSize(4);  // the smallest view: the status bar is drawn (from latches that are not there)
         WorldReset();
         gamestate = gametype{};
         gamestate.difficulty = int16_t(options & 3);
@@ -174,6 +186,7 @@ inline Outcome FuzzLevel(const uint8_t *data, size_t size) {
     });
     playloopFrameHook = nullptr;
     playloopFrameLimit = 0;
+    DrawSetThreads(threads);
     ingame = false;
     playstate = exit_playing;
     SDL_Event e;

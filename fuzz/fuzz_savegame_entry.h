@@ -9,12 +9,17 @@
 #include <cstdio>
 
 #include "act1.h"
+#include "clock.h"
+#include "in.h"
 #include "agent.h"
 #include "inter.h"
 #include "play.h"
 #include "savegame.h"
 #include "state.h"
 #include "state_ai.h"
+
+// The level target's fixture pages, which the frames after a load draw with.
+#include "fuzz_entries_world.h"
 
 namespace fuzzentry {
 
@@ -135,20 +140,41 @@ struct WorldCopy {
     }
 };
 
-// The frames of play a loaded world must stand: doors, the push wall and every actor.
+// The frames of play a loaded world must stand: the status bar drawn from the game state, then
+// the real play loop (controls, doors, the push wall, every actor, the 3D view) on the smallest
+// screen, with the fixture pages of the level target.
+inline constexpr uint32_t kPlayFrames = 4;
 inline void PlayFrames() {
-    const int savedview = viewsize;
-    viewsize = 21;  // the status bar is not drawn: there is no screen
-    ingame = true;
-    for (int frame = 0; frame < 6; frame++) {
-        tics = 1 + frame % 3;
-        madenoise = frame == 2;
-        MoveDoors();
-        MovePWalls();
-        for (objstruct *ob = player; ob; ob = ob->next) DoActor(ob);
+    EnsureVideo();
+    static bool tables = false;
+    if (!tables) {
+        BuildTables();
+        SetupWalls();
+        tables = true;
     }
+    static uint32_t clockMs;
+    clockMs = 100000;
+    CLK_SetManual(&clockMs);
+    DrawGetPage = LevelPage;
+    DrawSpriteStart = LevelSpriteStart;
+    IN_Reset();
+    IN_Startup();
+    SetDefaultControls();
+    NewViewSize(12);
+    demoplayback = demorecord = false;
+    ingame = true;
+    DrawPlayScreen();
+    playloopFrameLimit = kPlayFrames;
+    PlayLoop();
+    playloopFrameLimit = 0;
     ingame = false;
-    viewsize = savedview;
+    playstate = exit_playing;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    IN_Reset();
+    DrawUsePageFile();
+    CLK_SetManual(nullptr);
 }
 
 }  // namespace savefixture

@@ -19,6 +19,10 @@ if [ -x "$mkdata" ]; then
     "$mkdata" generate --set "$set" --out "$sets/$set" >/dev/null
     "$build/fuzz-seeds" split "$sets/$set" "$set" "$seeds"
   done
+  # MIDI songs start from the songs of a set, as unpack writes them.
+  "$mkdata" unpack "$sets/qv1" "$sets/src" >/dev/null
+  mkdir -p "$seeds/midi"
+  cp "$sets/src/qv1/audio/"*.mid "$seeds/midi/"
   # Demo playback starts from the built-in demos, recorded again as files by the demo player.
   recorder=$(dirname "$mkdata")/talvorn-demorec-a
   if [ -x "$recorder" ]; then

@@ -372,6 +372,96 @@ void HandmadeAudio(const std::string &out) {
 // ---------------------------------------------------------------------------------------------
 
 // One seed per map of the set: a header naming only that map, and the map's record and planes.
+// ---------------------------------------------------------------------------------------------
+// Levels
+// ---------------------------------------------------------------------------------------------
+
+// A plane as the map files hold it, expanded; empty when it does not expand to a whole plane.
+Plane ExpandPlane(const Bytes &stored, uint16_t tag) {
+    if (stored.size() < 4) return {};
+    const int expanded = stored[0] | (stored[1] << 8);
+    std::vector<uint16_t> rlew(size_t(expanded) / 2 + 1);
+    if (!CAL_NearFarExpand(stored.data() + 2, int(stored.size() - 2), rlew.data(), expanded)) return {};
+    Plane plane(MAPAREA);
+    if (rlew[0] != MAPAREA * 2 || !CA_RLEWexpand(rlew.data() + 1, expanded - 2, plane.data(), MAPAREA * 2, tag))
+        return {};
+    return plane;
+}
+
+// The level target's base: a walled level of one area with the player's start in its middle.
+constexpr int kLevelMid = 32, kLevelWindow = 12;  // tiles taken on each side of a start
+
+// A seed of the level target from a map: the tiles around its player start moved onto the
+// target's start, as edits of the base level, and a short walk: forward, turning, firing,
+// opening. `variant` picks the difficulty and the tics of a frame.
+void LevelSeedOfMap(const MapPlanes &map, uint16_t tag, const std::string &dir, const std::string &name,
+                    int variant) {
+    const Plane walls = ExpandPlane(map.plane[0], tag), objects = ExpandPlane(map.plane[1], tag);
+    if (walls.empty() || objects.empty()) return;
+    int sx = -1, sy = -1;
+    for (int i = 0; i < MAPAREA && sx < 0; i++)
+        if (objects[size_t(i)] >= 19 && objects[size_t(i)] <= 22) sx = i % MAPSIZE, sy = i / MAPSIZE;
+    if (sx < 0) return;
+    Bytes seed = {uint8_t(variant & 15)};
+    const uint8_t walk[] = {0, 0, 3, 0x83, 4, 0x84, 5, 0x85, 0x80, 2, 0x82, 0, 7, 4, 0x84, 0x87, 1, 0x81, 5, 0x85};
+    seed.push_back(uint8_t(sizeof walk));
+    seed.insert(seed.end(), walk, walk + sizeof walk);
+    auto edit = [&seed](int x, int y, int plane, uint16_t code) {
+        seed.insert(seed.end(), {uint8_t(x), uint8_t(y), uint8_t(plane), uint8_t(code), uint8_t(code >> 8)});
+    };
+    for (int dy = -kLevelWindow; dy <= kLevelWindow; dy++)
+        for (int dx = -kLevelWindow; dx <= kLevelWindow; dx++) {
+            const int x = sx + dx, y = sy + dy, tx = kLevelMid + dx, ty = kLevelMid + dy;
+            if (x < 0 || y < 0 || x >= MAPSIZE || y >= MAPSIZE) continue;
+            const uint16_t wall = walls[size_t(y * MAPSIZE + x)], object = objects[size_t(y * MAPSIZE + x)];
+            if (wall != AREABASE) edit(tx, ty, 0, wall);
+            if (object || (tx == kLevelMid && ty == kLevelMid)) edit(tx, ty, 1, object);
+        }
+    WriteSeed(dir, name, seed);
+}
+
+// Hand-made levels: the bare base level at every difficulty and frame length, and a room with a
+// door, a guard and items to walk into.
+void HandmadeLevels(const std::string &out) {
+    const std::string dir = out + "/level";
+    for (int options = 0; options < 16; options += 5) WriteSeed(dir, "bare" + std::to_string(options), {uint8_t(options), 0});
+    Bytes room = {0x06, 6, 0, 0, 5, 0x85, 4, 0x84};
+    auto edit = [&room](int x, int y, int plane, uint16_t code) {
+        room.insert(room.end(), {uint8_t(x), uint8_t(y), uint8_t(plane), uint8_t(code), uint8_t(code >> 8)});
+    };
+    for (int x = 28; x <= 36; x++) edit(x, 28, 0, x == 32 ? 90 : 1);  // a wall with a door ahead
+    edit(32, 26, 1, 108);  // a guard standing behind it
+    edit(31, 31, 1, 47);   // food, a clip, treasure beside the start
+    edit(33, 31, 1, 49);
+    edit(32, 30, 1, 52);
+    WriteSeed(dir, "door-guard-items", room);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Digitized sounds
+// ---------------------------------------------------------------------------------------------
+
+// Page files of few walls and sprites and sounds of assorted lengths (a part page, exactly one
+// page, one byte more, past 64 KiB), each at one of the rates the target converts to.
+void HandmadeDigi(const std::string &out) {
+    const std::string dir = out + "/digi";
+    static constexpr size_t lengths[] = {1, 300, 4096, 4097, 9000, 70000};
+    for (int rate = 0; rate < 8; rate++) {
+        mkdata::PageFileContent content;
+        content.walls.push_back(mkdata::WallTexture{});
+        content.sprites.push_back(Blob(unsigned(rate), 30, 33));
+        const size_t count = rate == 7 ? std::size(lengths) : 1 + size_t(rate) % 4;
+        for (size_t i = 0; i < count; i++) {
+            const size_t length = lengths[(size_t(rate) + i) % (rate == 7 ? std::size(lengths) : 5)];
+            content.sounds.push_back({Pattern(length, unsigned(rate + i))});
+        }
+        Bytes seed = {uint8_t(rate)};
+        const Bytes file = mkdata::WritePageFile(content);
+        seed.insert(seed.end(), file.begin(), file.end());
+        WriteSeed(dir, "sounds-rate" + std::to_string(rate), seed);
+    }
+}
+
 int SplitMaps(const std::string &set, const std::string &ext, const std::string &out) {
     Bytes head, data;
     if (!ReadWhole(set + "/maphead." + ext, head) || !ReadWhole(set + "/gamemaps." + ext, data))
@@ -401,6 +491,7 @@ int SplitMaps(const std::string &set, const std::string &ext, const std::string 
         std::memcpy(name, data.data() + pos + 22, 16);
         map.name = name;
         WriteSeed(out + "/maps", ext + "-map" + std::to_string(slot), Pack(MapFiles({map}, tag)));
+        if (slot % 4 == 0) LevelSeedOfMap(map, tag, out + "/level", ext + "-map" + std::to_string(slot), slot);
         made++;
     }
     return made;
@@ -626,6 +717,8 @@ int main(int argc, char **argv) {
         HandmadePageFile(argv[2]);
         HandmadeGraphics(argv[2]);
         HandmadeConfig(argv[2]);
+        HandmadeLevels(argv[2]);
+        HandmadeDigi(argv[2]);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "saves") == 0) {

@@ -125,6 +125,18 @@ void SpawnStatic(int tx, int ty, int type) {
     if (++laststatobj == &statobjlist[STATPOOLSIZE]) Quit("Too many static objects!\n");
 }
 
+static bool IsKey(int itemkind) { return itemkind >= st_key1 && itemkind <= st_key4; }
+
+// The record a dropped key takes in a full pool, so that the level can still be finished: the
+// oldest item that is not a key, else the oldest decoration that blocks nothing.
+static statstruct *KeySlot() {
+    for (statstruct *s = statobjlist; s != laststatobj; s++)
+        if (s->shape != -1 && (s->flags & FL_PICKUP) && !IsKey(s->itemkind)) return s;
+    for (statstruct *s = statobjlist; s != laststatobj; s++)
+        if (s->shape != -1 && !(s->flags & FL_PICKUP) && actorat[s->tx][s->ty] != CodeCell(BLOCKCODE)) return s;
+    return nullptr;
+}
+
 void PlaceItemType(int itemkind, int tx, int ty) {
     const statinfo_t *info = statinfo;
     for (;; info++) {
@@ -132,12 +144,17 @@ void PlaceItemType(int itemkind, int tx, int ty) {
         if (info->type == itemkind) break;
     }
 
-    // The free slot nearest the start of the pool, else a new one; with none left, nothing.
+    // The free slot nearest the start of the pool, else a new one; with none left, nothing but
+    // a key, which takes the record of an older item.
     statstruct *spot = statobjlist;
     while (spot != laststatobj && spot->shape != -1) spot++;
     if (spot == laststatobj) {
-        if (laststatobj == &statobjlist[STATPOOLSIZE]) return;
-        laststatobj++;
+        if (laststatobj == &statobjlist[STATPOOLSIZE]) {
+            spot = IsKey(itemkind) ? KeySlot() : nullptr;
+            if (!spot) return;
+        } else {
+            laststatobj++;
+        }
     }
 
     spot->shape = info->picnum;

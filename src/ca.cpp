@@ -2,6 +2,7 @@
 // whole-file helpers.
 
 #include "ca.h"
+#include "safefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,15 +31,9 @@ static constexpr int PLANEWORDS = MAPAREA;
 [[noreturn]] void CA_CannotOpen(const char *name) { Quit("Can't open %s! (%s)\n", name, strerror(errno)); }
 
 int CA_OpenDataFile(const char *name) {
-    // Without blocking: a FIFO in a data file's place must not stop start-up in open.
-    const int handle = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int handle = SF_OpenRead(name);
+    if (handle < 0 && errno == EINVAL) Quit("The data file %s is not a regular file!", name);
     if (handle < 0) CA_CannotOpen(name);
-    struct stat st;
-    if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(handle);
-        Quit("The data file %s is not a regular file!", name);
-    }
-    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     return handle;
 }
 
@@ -50,18 +45,6 @@ bool CA_ReadAll(int handle, void *dest, size_t length) {
         if (got <= 0) return false;
         p += got;
         length -= size_t(got);
-    }
-    return true;
-}
-
-static bool WriteAll(int handle, const void *src, size_t length) {
-    const byte *p = static_cast<const byte *>(src);
-    while (length) {
-        ssize_t put = write(handle, p, length);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        p += put;
-        length -= size_t(put);
     }
     return true;
 }
@@ -352,11 +335,10 @@ void CA_Shutdown() {
 
 bool CA_LoadFile(const char *filename, void **ptr) {
     *ptr = nullptr;
-    int handle = open(filename, O_RDONLY);
-    if (handle < 0) return false;
     // Only a regular file has a length to read (a directory reports a meaningless one).
-    struct stat st;
-    const off_t size = fstat(handle, &st) == 0 && S_ISREG(st.st_mode) ? lseek(handle, 0, SEEK_END) : -1;
+    const int handle = SF_OpenRead(filename);
+    if (handle < 0) return false;
+    const off_t size = lseek(handle, 0, SEEK_END);
     if (size <= 0 || lseek(handle, 0, SEEK_SET) != 0) {
         close(handle);
         return false;
@@ -373,9 +355,5 @@ bool CA_LoadFile(const char *filename, void **ptr) {
 }
 
 bool CA_WriteFile(const char *filename, void *ptr, int length) {
-    int handle = open(filename, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (handle < 0) return false;
-    const bool written = length >= 0 && WriteAll(handle, ptr, size_t(length));
-    const bool closed = close(handle) == 0;
-    return written && closed;
+    return length >= 0 && SF_WriteFile(filename, ptr, size_t(length), 0600);
 }

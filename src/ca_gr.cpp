@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game.h"
 #include "ca.h"
 #include "cursor.h"
 #include "numbers.h"
@@ -302,6 +303,9 @@ const byte *CA_GetPicture(int chunk, int *width, int *height) {
 }
 
 void CA_CacheScreen(int chunk) {
+    static int shownChunk;
+    shownChunk = chunk;
+    redrawScreen = [] { CA_CacheScreen(shownChunk); };
     assert(chunk >= 0 && chunk < NUMCHUNKS && "CA_CacheScreen: chunk out of range");
     if (chunk < 0 || chunk >= NUMCHUNKS) return;
     int32_t pos, stored;

@@ -15,9 +15,11 @@
 #include "cursor.h"
 #include "draw.h"
 #include "game.h"
+#include "gamedir.h"
 #include "in.h"
 #include "menu.h"
 #include "play.h"
+#include "safefile.h"
 #include "scores.h"
 #include "sd.h"
 
@@ -35,6 +37,11 @@ Modes DefaultModes() {
     if (AdLibPresent) return {SFX_ADLIB, MUS_ADLIB, DIGI_OFF};
     return {SFX_PC, MUS_OFF, DIGI_OFF};
 }
+
+// The modes as the player chose them (before any correction for a missing device) and as this
+// run applied them: a mode still as applied is written back as chosen, so a run on a machine
+// without the device does not lose the choice for the runs that have it.
+Modes chosenModes, appliedModes;
 
 constexpr int defaultViewSize = 19;
 constexpr int defaultMouseAdjustment = 5;
@@ -66,6 +73,7 @@ void ReadScores(ByteCursor &cur) {
         entry.name[MaxHighName] = 0;
         Scores[i] = entry;
     }
+    FitHighScoreNames();  // a name from the file shows inside its column
 }
 
 // A mode word, or the default when it is missing or names no mode.
@@ -102,19 +110,18 @@ void ReadRecord(ByteCursor &cur, Modes &modes) {
 
 // Up to CONFIGSIZE bytes of a regular file; -1 when it cannot be read.
 ssize_t ReadConfigBytes(uint8_t (&buffer)[CONFIGSIZE]) {
-    const int handle = open(configname, O_RDONLY | O_NONBLOCK);
-    if (handle < 0) return -1;
-    struct stat st;
-    ssize_t total = -1;
-    if (fstat(handle, &st) == 0 && S_ISREG(st.st_mode)) {
-        total = 0;
-        while (total < CONFIGSIZE) {
-            const ssize_t got = read(handle, buffer + total, size_t(CONFIGSIZE - total));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) total = -1;
-            if (got <= 0) break;
-            total += got;
-        }
+    const int handle = SF_OpenRead(ConfigFilePath());
+    if (handle < 0) {
+        if (errno != ENOENT) std::fprintf(stderr, "%s: %s\n", ConfigFilePath(), SF_Reason(errno));
+        return -1;
+    }
+    ssize_t total = 0;
+    while (total < CONFIGSIZE) {
+        const ssize_t got = read(handle, buffer + total, size_t(CONFIGSIZE - total));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) total = -1;
+        if (got <= 0) break;
+        total += got;
     }
     close(handle);
     return total;
@@ -141,9 +148,10 @@ void Encode(uint8_t (&image)[CONFIGSIZE]) {
         Put(at, entry.reached, 2);
         Put(at, entry.episode, 2);
     }
-    Put(at, uint32_t(SoundMode), 4);
-    Put(at, uint32_t(MusicMode), 4);
-    Put(at, uint32_t(DigiMode), 4);
+    // A mode the player changed in the Sound menu is written as it is now.
+    Put(at, uint32_t(SoundMode == appliedModes.sound ? chosenModes.sound : SoundMode), 4);
+    Put(at, uint32_t(MusicMode == appliedModes.music ? chosenModes.music : MusicMode), 4);
+    Put(at, uint32_t(DigiMode == appliedModes.digi ? chosenModes.digi : DigiMode), 4);
     Put(at, mouseenabled ? 1 : 0, 1);
     Put(at, joystickenabled ? 1 : 0, 1);
     Put(at, 0, 1);
@@ -167,6 +175,7 @@ void ReadConfig() {
 
     if (cur.u16() == CONFIGTAG && cur.ok) {
         ReadRecord(cur, modes);
+        chosenModes = modes;
         // What the machine cannot play falls back to what it can.
         if ((modes.sound == SFX_ADLIB || modes.music == MUS_ADLIB) && !AdLibPresent &&
             !SoundBlasterPresent) {
@@ -179,38 +188,23 @@ void ReadConfig() {
         MainMenu[mi_viewscores].status = 1;
         MainItems.cursor = 0;
     } else {
-        modes = DefaultModes();
+        modes = chosenModes = DefaultModes();
         if (MousePresent) mouseenabled = true;
         if (IN_JoyPresent()) joystickenabled = true;
         viewsize = defaultViewSize;
         mouseadjustment = defaultMouseAdjustment;
     }
 
+    appliedModes = modes;
     SD_SetMusicMode(modes.music);
     SD_SetSoundMode(modes.sound);
     SD_SetDigiDevice(modes.digi);
 }
 
-bool CFG_WriteFile(const char *name, const uint8_t *data, size_t size) {
-    std::string temporary = std::string(name) + ".XXXXXX";
-    const int handle = mkstemp(temporary.data());
-    if (handle < 0) return false;
-    bool ok = fchmod(handle, 0644) == 0;
-    for (size_t done = 0; ok && done < size;) {
-        const ssize_t put = write(handle, data + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) ok = false;
-        else done += size_t(put);
-    }
-    ok = ok && fsync(handle) == 0;
-    ok = close(handle) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), name) == 0;
-    if (!ok) unlink(temporary.c_str());
-    return ok;
-}
+void CFG_ForgetSoundModes() { chosenModes = appliedModes = Modes{}; }
 
 void WriteConfig() {
     uint8_t image[CONFIGSIZE];
     Encode(image);
-    CFG_WriteFile(configname, image, sizeof image);
+    SF_WriteFile(ConfigFilePath(), image, sizeof image);
 }

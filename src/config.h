@@ -9,6 +9,6 @@
 constexpr int CONFIGSIZE = 724;
 constexpr uint16_t CONFIGTAG = 0xFEFA;
 
-// Replaces `name` with exactly these bytes, through a temporary file in the same directory that
-// is renamed over it once every byte is on disk; false, with the old file untouched, otherwise.
-bool CFG_WriteFile(const char *name, const uint8_t *data, size_t size);
+// Forgets the sound modes the configuration brought (start-up state): the next write takes the
+// modes as they are.
+void CFG_ForgetSoundModes();

@@ -4,6 +4,7 @@
 #include "debug.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "agent.h"
@@ -101,21 +102,18 @@ static void ShowAndWait() {
     IN_Ack();
 }
 
-// Asks for a number of at most `chars` digits after the prompt: false when the player
-// escaped or typed anything but digits.
+// Asks for a number of at most `chars` characters after the prompt, read as a decimal integer
+// the way atoi reads it (an empty answer is 0): false when the player escaped.
 static bool AskNumber(const char *prompt, int chars, int *number) {
     PrintY += 6;
     US_Print(prompt);
     VH_UpdateScreen();
+    // The letter of the Tab chord is still pending: it is the command, not the answer.
+    LastScan = 0;
+    LastASCII = 0;
     char buffer[80] = "";
     if (!US_LineInput(PrintX, PrintY, buffer, nullptr, true, chars, 0)) return false;
-    if (!buffer[0]) return false;
-    int value = 0;
-    for (const char *c = buffer; *c; c++) {
-        if (*c < '0' || *c > '9') return false;
-        value = value * 10 + (*c - '0');
-    }
-    *number = value;
+    *number = std::atoi(buffer);
     return true;
 }
 
@@ -259,7 +257,7 @@ bool DebugKeys() {
     if (Keyboard[SDLK_b]) {
         CenterWindow(20, 3);
         if (!AskNumber(" Border color (0-56): ", 2, &n)) return true;
-        if (n > 99) return true;
+        if (n < 0 || n > 99) return true;
         bordercol = byte(DebugBorderColour(n));
         if (bordercol == 127) DrawStatusBorder(127);
         DrawPlayBorder();
@@ -331,13 +329,13 @@ bool DebugKeys() {
     if (Keyboard[SDLK_q]) Quit(nullptr);
     if (Keyboard[SDLK_s]) {
         CenterWindow(30, 3);
-        if (AskNumber(" Slow Motion steps (default 14): ", 2, &n) && n <= 50) singlestep = uint32_t(n);
+        if (AskNumber(" Slow Motion steps (default 14): ", 2, &n) && n >= 0 && n <= 50) singlestep = uint32_t(n);
         return true;
     }
     if (Keyboard[SDLK_t]) return true;
     if (Keyboard[SDLK_v]) {
         CenterWindow(30, 3);
-        if (AskNumber("  Add how many extra VBLs(0-8): ", 1, &n) && n <= 8) extravbls = uint32_t(n);
+        if (AskNumber("  Add how many extra VBLs(0-8): ", 1, &n) && n >= 0 && n <= 8) extravbls = uint32_t(n);
         return true;
     }
     if (Keyboard[SDLK_w]) {

@@ -95,8 +95,11 @@ inline void DrawFill(byte *dest, byte colour, int count) {
 
 // A frame is drawn by the calling thread and up to MAXDRAWTHREADS - 1 helper threads, the
 // same pixels and marks whatever their number. DrawSetThreads(0), the default, takes one thread
-// per core of the machine (at most MAXDRAWTHREADS); 1 draws on the calling thread alone.
+// per CPU the process may run on (at most MAXDRAWTHREADS); 1 draws on the calling thread alone.
 constexpr int MAXDRAWTHREADS = 8;
+// The default's count, asked of the system at each call: the CPUs of the process's affinity
+// mask, at most MAXDRAWTHREADS, or TALVORN_DRAW_THREADS when that is set to a number.
+int DrawThreadsAvailable();
 void DrawSetThreads(int threads);
 int DrawThreads();
 // Runs run(context, job, slot) for every job 0..count - 1, spread over the drawing threads, and

@@ -14,6 +14,7 @@
 #include "ca.h"
 #include "clock.h"
 #include "draw.h"
+#include "shot.h"
 #include "game.h"
 #include "in.h"
 #include "play.h"
@@ -250,6 +251,7 @@ static void ForEachStrip(const byte *dest, Strip &&strip) {
 static byte *ViewWindow(byte *dest, int pitch) { return dest + viewscreeny * pitch + viewscreenx; }
 
 void DrawPresentView(byte *dest, int pitch) {
+    if (screenBuffer && dest == screenBuffer->pixels) VH_MarkDrawn(viewscreenx, viewscreeny, viewwidth, viewheight);
     dest = ViewWindow(dest, pitch);
     ForEachStrip(dest, [&](int from, int to) { PresentStrip(dest, pitch, from, to); });
 #if defined(__SSE2__)
@@ -759,6 +761,7 @@ void ThreeDRefresh() {
         vbuf = viewcolumns;  // the caller drew strips with slot 0, whose sprite columns it keeps
         vbufleft = 0;
         VL_UnlockSurface(screenBuffer);
+        VH_MarkDrawn(int(viewscreenx), int(viewscreeny), int(viewwidth), int(viewheight));
 
         if (Keyboard[SDLK_TAB] && viewsize == 21 && gamestate.weapon != -1)
             ShowActStatus();  // over the view: the update converts it all
@@ -784,6 +787,7 @@ void ThreeDRefresh() {
             VW_MeasurePropString(" fps", &width, &height);
             counterrows = std::max(10, 1 + int(height)) * int(scaleFactor);
         }
+        counterrows = std::max(counterrows, ShotDrawNotice());
         if (viewahead) {
             // Below the counter's box and text when they are shown.
             const int top = std::max(int(viewscreeny), counterrows);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sched.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -103,17 +104,20 @@ void *Helper(void *arg) {
     }
 }
 
-// One per core, or TALVORN_DRAW_THREADS when it is set to a number.
-int Machine() {
+}  // namespace
+
+// One per CPU the process may run on (a thread more than those only waits its turn), or
+// TALVORN_DRAW_THREADS when it is set to a number.
+int DrawThreadsAvailable() {
     if (const char *env = std::getenv("TALVORN_DRAW_THREADS")) {
         const int n = std::atoi(env);
         if (n >= 1) return n > MAXDRAWTHREADS ? MAXDRAWTHREADS : n;
     }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores < 1 ? 1 : cores > unsigned(MAXDRAWTHREADS) ? MAXDRAWTHREADS : int(cores);
+    cpu_set_t allowed;
+    const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                         : int(std::thread::hardware_concurrency());
+    return cpus < 1 ? 1 : cpus > MAXDRAWTHREADS ? MAXDRAWTHREADS : cpus;
 }
-
-}  // namespace
 
 void DrawStopHelpers() {
     if (!started) return;
@@ -130,7 +134,7 @@ void DrawSetThreads(int threads) {
 }
 
 int DrawThreads() {
-    static const int machine = Machine();
+    static const int machine = DrawThreadsAvailable();
     const int n = wanted.load(std::memory_order_relaxed);
     return n ? n : machine;
 }

@@ -155,7 +155,7 @@ void SetupGameLevel() {
     const word *objects = mapsegs[1];
     for (int y = 0; y < MAPSIZE; y++)
         for (int x = 0; x < MAPSIZE; x++)
-            if (SpawnObject(objects[y * MAPSIZE + x], x, y)) playerplaced = true;
+            if (objects[y * MAPSIZE + x] && SpawnObject(objects[y * MAPSIZE + x], x, y)) playerplaced = true;
     // Without a start the player would have no tile, no area and no state.
     if (!playerplaced) Quit("Map %i (%.16s) has no player start!", mapnum, mapheaderseg[mapnum]->name);
 

@@ -42,6 +42,14 @@ extern byte bordercol;
 void DrawPlayBorder();
 void ShowActStatus();
 
+// What draws the screen now shown from nothing, in the layout of the current screen size: the
+// play screen during play, each menu screen and full-screen picture as it is drawn; null for
+// none. The view itself is drawn anew every frame.
+extern void (*redrawScreen)();
+// A window resized to width by height: the screen, the view and the screen shown are laid out
+// again for the new size (nothing happens if the size stays as it was).
+void RelayScreen(unsigned width, unsigned height);
+
 // Intermission screens.
 void RatingNotice();
 void DrawHighScores();

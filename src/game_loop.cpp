@@ -13,6 +13,7 @@
 #include "numbers.h"
 #include "play.h"
 #include "sd.h"
+#include "shot.h"
 #include "us.h"
 #include "vh.h"
 #include "vl.h"
@@ -44,10 +45,11 @@ void DrawStatusBorder(unsigned char color) {
 }
 
 // The one-pixel bevel around a view that does not span the whole screen, or the shadow under
-// one that does.
+// one that does. A view a few pixels narrower than the screen (its width is a multiple of 16)
+// that leaves no room for the bevel above or beside it counts as spanning it.
 static void DrawViewBevel(int x0, int y0) {
     const int sf = SF();
-    if (viewwidth / 2 == int(screenWidth) / 2) {
+    if (viewwidth / 2 == int(screenWidth) / 2 || x0 < sf || y0 < sf) {
         VL_BarScaledCoord(0, y0 + viewheight, viewwidth, sf, bordercol - 2);
         return;
     }
@@ -104,6 +106,17 @@ void DrawPlayScreen() {
     VWB_DrawPicScaledCoord(Margin(), int(screenHeight) - 40 * SF(), variant::statusBarPic);
     DrawPlayBorder();
     DrawAllStatus();
+}
+
+void (*redrawScreen)();
+
+void RelayScreen(unsigned width, unsigned height) {
+    if (!VL_ResizeScreen(width, height)) return;
+    ShotNoticeDrop();
+    VH_Startup();
+    NewViewSize(viewsize);
+    if (redrawScreen) redrawScreen();
+    VH_UpdateScreen();
 }
 
 void ShowActStatus() {

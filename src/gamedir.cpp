@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #ifndef TALVORN_DATADIR
 #define TALVORN_DATADIR "/usr/share/talvorn"
@@ -83,21 +84,63 @@ std::string InstalledDataDir() {
     return "";
 }
 
-std::string UserGameDir() {
-    std::string base;
-    const char *xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char *home = std::getenv("HOME");
-        if (!home || home[0] != '/') {
-            const passwd *pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : nullptr;
-        }
-        if (!home || home[0] != '/') return "";
-        base = std::string(home) + "/.local/share";
+// The player's home directory, "" when none is known.
+static std::string HomeDir() {
+    const char *home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd *pw = getpwuid(getuid());
+        home = pw ? pw->pw_dir : nullptr;
     }
-    return base + "/talvorn/" + GameDataSetName();
+    return home && home[0] == '/' ? home : "";
+}
+
+// An XDG base directory: the variable when it holds an absolute path, else the home's default.
+static std::string XdgBase(const char *variable, const char *fallback) {
+    const char *xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/') return xdg;
+    const std::string home = HomeDir();
+    return home.empty() ? "" : home + "/" + fallback;
+}
+
+std::string UserGameDir() {
+    const std::string base = XdgBase("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? "" : base + "/talvorn/" + GameDataSetName();
+}
+
+std::string UserConfigDir() {
+    const std::string base = XdgBase("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? "" : base + "/talvorn/" + GameDataSetName();
+}
+
+std::string PicturesDir() {
+    const std::string home = HomeDir(), config = XdgBase("XDG_CONFIG_HOME", ".config");
+    std::string dir;
+    // The desktop's own choice, as its user-dirs file states it: XDG_PICTURES_DIR="$HOME/...".
+    if (FILE *f = config.empty() ? nullptr : std::fopen((config + "/user-dirs.dirs").c_str(), "r")) {
+        char line[PATH_MAX + 64];
+        while (std::fgets(line, sizeof line, f)) {
+            std::string text = line;
+            const std::string key = "XDG_PICTURES_DIR=\"";
+            if (text.compare(0, key.size(), key) != 0) continue;
+            const size_t end = text.find('"', key.size());
+            if (end == std::string::npos) continue;
+            std::string value = text.substr(key.size(), end - key.size());
+            if (value.compare(0, 5, "$HOME") == 0)
+                value = home.empty() ? "" : home + value.substr(5);
+            if (!value.empty() && value[0] == '/') dir = value;
+        }
+        std::fclose(f);
+    }
+    if (dir.empty() && !home.empty()) dir = home + "/Pictures";
+    return !dir.empty() && IsDirectory(dir) ? dir : "";
+}
+
+// A link the game made: it names the file of the same name in an installed data set of this
+// game (share/talvorn/<set>/), this installation's or an earlier one's.
+static bool GameMadeLink(const std::string &target, const std::string &name) {
+    const std::string tail = "/talvorn/" + std::string(GameDataSetName()) + "/" + name;
+    return !target.empty() && target[0] == '/' && target.size() > tail.size() &&
+           target.compare(target.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 bool LinkDataSet(const std::string &from, const std::string &to) {
@@ -110,12 +153,14 @@ bool LinkDataSet(const std::string &from, const std::string &to) {
         if (!IsRegular(source)) continue;
         struct stat st;
         if (lstat(link.c_str(), &st) == 0) {
-            // The player's own files (a configuration, an edited map) are never replaced; a link
-            // left by an earlier installation is pointed at this one.
+            // The player's own files and links (a configuration, an edited map, a link to a map
+            // of their own) are never replaced; a link the game left for an earlier
+            // installation is pointed at this one.
             if (!S_ISLNK(st.st_mode)) continue;
-            char target[PATH_MAX];
-            ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-            if (n > 0 && std::string(target, size_t(n)) == source) continue;
+            char buf[PATH_MAX];
+            const ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+            const std::string target = n > 0 ? std::string(buf, size_t(n)) : "";
+            if (target == source || !GameMadeLink(target, e->d_name)) continue;
             if (unlink(link.c_str()) != 0) {
                 ok = false;
                 continue;
@@ -127,17 +172,53 @@ bool LinkDataSet(const std::string &from, const std::string &to) {
     return ok;
 }
 
+static std::string configDir;  // where the configuration goes; "" for the game directory itself
+
+std::vector<std::string> DataSetPlaces() {
+    std::vector<std::string> places;
+    char cwd[PATH_MAX];
+    places.push_back(getcwd(cwd, sizeof cwd) ? cwd : ".");
+    const std::string exeDir = ExecutableDir();
+    if (!exeDir.empty()) places.push_back(exeDir + "/../share/talvorn/" + GameDataSetName());
+    places.push_back(std::string(TALVORN_DATADIR) + "/" + GameDataSetName());
+    return places;
+}
+
+const char *ConfigFilePath() {
+    static std::string path;
+    if (configDir.empty()) return configname;
+    path = configDir + "/" + configname;
+    // A configuration that an earlier version kept beside the saved games moves over once.
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 && errno == ENOENT && lstat(configname, &st) == 0 && S_ISREG(st.st_mode))
+        rename(configname, path.c_str());
+    return path.c_str();
+}
+
 void EnterGameDirectory() {
+    configDir.clear();
     if (HoldsDataSet(".")) return;
     const std::string installed = InstalledDataDir();
-    if (installed.empty()) return;
+    if (!installed.empty()) EnterUserGameDirectory(installed);
+}
+
+void EnterUserGameDirectory(const std::string &installed) {
+    configDir.clear();
     const std::string user = UserGameDir();
     if (user.empty() || !MakePath(user)) {
-        std::printf("Can't create the game directory %s: %s\n", user.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "Can't create the game directory %s: %s\n", user.c_str(), std::strerror(errno));
         return;
     }
     if (!LinkDataSet(installed, user))
-        std::printf("Some data files of %s could not be linked into %s\n", installed.c_str(), user.c_str());
-    if (chdir(user.c_str()) != 0)
-        std::printf("Can't enter the game directory %s: %s\n", user.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "Some data files of %s could not be linked into %s\n", installed.c_str(), user.c_str());
+    if (chdir(user.c_str()) != 0) {
+        std::fprintf(stderr, "Can't enter the game directory %s: %s\n", user.c_str(), std::strerror(errno));
+        return;
+    }
+    const std::string config = UserConfigDir();
+    if (config.empty() || !MakePath(config))
+        std::fprintf(stderr, "Can't create the configuration directory %s: %s\n", config.c_str(),
+                     std::strerror(errno));
+    else
+        configDir = config;
 }

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "clock.h"
+#include "game.h"
+#include "shot.h"
+#include "vl.h"
 
 bool Keyboard[SDLK_LAST];
 int32_t LastScan;
@@ -183,12 +186,35 @@ static int RemapKey(int s, SDLMod mod) {
 
 static bool InKeyTable(int s) { return s >= 0 && s < SDLK_LAST; }
 
+static bool clickGrabs;      // in play: a click in the window grabs the mouse
+static bool grabbedByClick;  // the grab on now came from such a click
+
+static void SetGrab(bool on) {
+    GrabInput = on;
+    grabbedByClick = false;
+    SDL_WM_GrabInput(on ? SDL_GRAB_ON : SDL_GRAB_OFF);
+}
+
+void IN_SetClickGrab(bool inPlay) {
+    clickGrabs = inPlay;
+    if (!inPlay && grabbedByClick) SetGrab(false);
+}
+
 static void KeyDown(int s) {
     if (s == SDLK_SCROLLOCK || s == SDLK_F12) {
-        GrabInput = !GrabInput;
-        SDL_WM_GrabInput(GrabInput ? SDL_GRAB_ON : SDL_GRAB_OFF);
+        SetGrab(!GrabInput);
         return;
     }
+    // Alt+Enter: full screen or a window, at any moment; the key goes no further.
+    if ((s == SDLK_RETURN || s == SDLK_KP_ENTER) && (Keyboard[SDLK_LALT] || (SDL_GetModState() & KMOD_ALT))) {
+        if (VL_ToggleFullscreen()) SetGrab(fullscreen);
+        return;
+    }
+    if (s == SDLK_PRINT) {
+        TakeScreenshot();
+        return;
+    }
+    if (s == SDLK_ESCAPE && grabbedByClick) SetGrab(false);
     LastScan = s;
     const SDLMod mod = SDL_GetModState();
     if (Keyboard[SDLK_LALT] && s == SDLK_F4) Quit(nullptr);
@@ -214,6 +240,15 @@ static void HandleEvent(const SDL_Event &event) {
     case SDL_QUIT: Quit(nullptr);
     case SDL_KEYDOWN: KeyDown(int(event.key.keysym.sym)); break;
     case SDL_KEYUP: KeyUp(int(event.key.keysym.sym)); break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (clickGrabs && !GrabInput && !fullscreen) {
+            SetGrab(true);
+            grabbedByClick = true;
+        }
+        break;
+    case SDL_VIDEORESIZE:
+        if (!fullscreen) RelayScreen(unsigned(event.resize.w), unsigned(event.resize.h));
+        break;
     default: break;
     }
 }
@@ -221,6 +256,7 @@ static void HandleEvent(const SDL_Event &event) {
 void IN_ProcessEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
+    ShotNoticeTick();
 }
 
 void IN_WaitAndProcessEvents() {
@@ -393,7 +429,7 @@ void IN_Reset() {
     Joystick = nullptr;
     pretendJoystick = false;
     IN_ClearKeysDown();
-    Paused = MousePresent = GrabInput = false;
+    Paused = MousePresent = GrabInput = clickGrabs = grabbedByClick = false;
     JoyNumButtons = JoyNumHats = 0;
     std::memset(btnstate, 0, sizeof btnstate);
     readers = nullptr;

@@ -36,6 +36,9 @@ extern const std::array<char, 128> ASCIINames;
 extern const std::array<char, 128> ShiftNames;
 
 void IN_Startup();
+// Play says whether it runs: while it does, a click in a window grabs the mouse; when it ends,
+// a grab that a click took is given back (Escape and F12 give it back too).
+void IN_SetClickGrab(bool inPlay);
 void IN_Shutdown();
 // Back to the state before start-up: keys clear, no joystick, no grab, not started.
 void IN_Reset();

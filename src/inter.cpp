@@ -502,13 +502,19 @@ void EndAshveil() {
 // Rating notice and the banner before a level
 // ---------------------------------------------------------------------------------------------
 
-void RatingNotice() {
-    VL_FadeOut(0, 255, 0, 0, 0, 30);
+// The content-rating screen as it stands, also after the window changed size.
+static void DrawRatingNotice() {
     VWB_Bar(0, 0, 320, 200, 130);
     CA_CacheGrChunk(PIC_RATING);
     VWB_DrawPic(216, 110, PIC_RATING);
-    VH_UpdateScreen();
     CA_UnCacheGrChunk(PIC_RATING);
+}
+
+void RatingNotice() {
+    VL_FadeOut(0, 255, 0, 0, 0, 30);
+    redrawScreen = DrawRatingNotice;
+    DrawRatingNotice();
+    VH_UpdateScreen();
     VL_FadeIn(0, 255, gamepal, 30);
     InterStep();
     IN_UserInput(490);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game.h"
 #include "ca.h"
 #include "in.h"
 #include "inter.h"
@@ -27,6 +28,25 @@ ScoreEntry Scores[MaxScores] = {
 void ResetHighScores() { std::memcpy(Scores, defaultScores, sizeof Scores); }
 
 namespace {
+
+// The font of the table and the width of its name column in pixels, which name entry keeps to.
+constexpr int NAMEFONT = BUILD_A ? 0 : 1;
+constexpr int NAMEWIDTH = BUILD_A ? 100 : 130;
+
+// Cuts a name at the first character the current font does not hold (it has no width there),
+// then drops characters from its end until it fits the name column.
+void FitName(char *name) {
+    const int chunk = STARTFONT + fontnumber;
+    if (fontnumber < 0 || fontnumber >= NUMFONT || !CA_GrChunkHolds(chunk, int32_t(sizeof(fontstruct)))) return;
+    const fontstruct *font = reinterpret_cast<const fontstruct *>(grsegs[chunk]);
+    int width = 0, length = 0;
+    for (; name[length]; length++) {
+        const int w = font->width[static_cast<unsigned char>(name[length])];
+        if (w == 0 || width + w > NAMEWIDTH) break;
+        width += w;
+    }
+    std::memset(name + length, 0, size_t(MaxHighName + 1 - length));
+}
 
 constexpr int FIXEDDIGITS = 129 - '0';  // font 0 holds fixed-width digits 0..9 at 129..138
 
@@ -72,7 +92,10 @@ void DrawTable() {
     for (int i = 0; i < MaxScores; i++) {
         const ScoreEntry &s = Scores[i];
         PrintY = RowY(i);
-        PrintAt(32, s.name);
+        char name[MaxHighName + 1];
+        std::memcpy(name, s.name, sizeof name);
+        FitName(name);
+        PrintAt(32, name);
 
         // Episode and level, "E1/L3", the level's digits ending at x 170 and up.
         char level[16], episode[16];
@@ -107,7 +130,10 @@ void DrawTable() {
     for (int i = 0; i < MaxScores; i++) {
         const ScoreEntry &s = Scores[i];
         PrintY = RowY(i);
-        PrintAt(16, s.name);
+        char name[MaxHighName + 1];
+        std::memcpy(name, s.name, sizeof name);
+        FitName(name);
+        PrintAt(16, name);
 
         // A won game shows its mark where the level would be.
         char level[16];
@@ -140,7 +166,22 @@ int HighScoreRow(int32_t score, uint16_t reached) {
 
 }  // namespace
 
-void DrawHighScores() { DrawTable(); }
+void FitHighScoreNames() {
+    if (grhandle == -1) return;
+    const int chunk = STARTFONT + NAMEFONT;
+    const bool loaded = grsegs[chunk] != nullptr;
+    CA_CacheGrChunk(chunk);
+    const int oldfont = fontnumber;
+    fontnumber = NAMEFONT;
+    for (ScoreEntry &entry : Scores) FitName(entry.name);
+    fontnumber = oldfont;
+    if (!loaded) CA_UnCacheGrChunk(chunk);
+}
+
+void DrawHighScores() {
+    redrawScreen = DrawHighScores;
+    DrawTable();
+}
 
 void CheckHighScore(int32_t score, uint16_t reached) {
     ScoreEntry entry{};
@@ -164,7 +205,7 @@ void CheckHighScore(int32_t score, uint16_t reached) {
             PrintX = 32;
             fontcolor = 15;
             backcolor = 41;
-            US_LineInput(32, PrintY, Scores[n].name, nullptr, true, MaxHighName, 100);
+            US_LineInput(32, PrintY, Scores[n].name, nullptr, true, MaxHighName, NAMEWIDTH);
         } else {
             PrintX = 16;
             fontnumber = 1;
@@ -172,8 +213,11 @@ void CheckHighScore(int32_t score, uint16_t reached) {
             VH_UpdateScreen();
             fontcolor = 15;
             backcolor = 156;
-            US_LineInput(16, PrintY, Scores[n].name, nullptr, true, MaxHighName, 130);
+            US_LineInput(16, PrintY, Scores[n].name, nullptr, true, MaxHighName, NAMEWIDTH);
         }
+        // The line input lets the last character run past the column, and takes any key's
+        // character: the name kept is what the table can show.
+        FitName(Scores[n].name);
     } else {
         IN_ClearKeysDown();
         IN_UserInput(500);

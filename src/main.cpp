@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include <SDL.h>
 
 #include "ca.h"
@@ -39,6 +41,7 @@ int32_t param_samplerate;
 int32_t param_audiobuffer;
 int32_t param_mission;
 bool param_ignorenumchunks;
+bool param_version;
 
 char extension[5];
 char graphext[5];
@@ -75,13 +78,14 @@ void ResetParameters() {
     fullscreen = true;
     screenWidth = 320;
     screenHeight = 240;
-    screenBits = 16;
+    screenBits = -1;  // the display's own depth
     param_joystickindex = 0;
     param_joystickhat = -1;
     param_samplerate = defaultSampleRate;
     param_audiobuffer = AudioBufferFor(defaultSampleRate);
     param_mission = 1;
     param_ignorenumchunks = false;
+    param_version = false;
 
     extension[0] = graphext[0] = audioext[0] = 0;
     std::strcpy(configname, "config.");
@@ -147,8 +151,34 @@ static constexpr long long kMaxSampleRate = 192000;
 static constexpr long long kMaxAudioBuffer = 32768;
 static constexpr long long kMaxScreenWidth = 7680, kMaxScreenHeight = 4800;
 
+// True for an optional sign and at least one digit, nothing else.
+static bool WholeNumber(const char *text) {
+    if (*text == '-' || *text == '+') text++;
+    if (!*text) return false;
+    for (; *text; text++)
+        if (*text < '0' || *text > '9') return false;
+    return true;
+}
+
+// The value is taken as it reads; the player still learns that the text was not a number.
+static void WarnUnlessWhole(const char *option, const char *text, long long taken) {
+    if (!WholeNumber(text))
+        fprintf(stderr, "Warning: %s: \"%s\" is not a whole number; taken as %lld\n", option, text, taken);
+}
+
 // A decimal argument; values beyond the range of a long long saturate, so they fail every bound.
-static long long OptionNumber(const char *text) { return std::strtoll(text, nullptr, 10); }
+static long long OptionNumber(const char *option, const char *text) {
+    const long long value = std::strtoll(text, nullptr, 10);
+    WarnUnlessWhole(option, text, value);
+    return value;
+}
+
+// A decimal argument read the classic way (atoi), with the same warning for junk.
+static int32_t OptionInt(const char *option, const char *text) {
+    const int32_t value = atoi(text);
+    WarnUnlessWhole(option, text, value);
+    return value;
+}
 
 void CheckParameters(int argc, char *argv[]) {
     const int defaultRate = param_samplerate;
@@ -159,7 +189,7 @@ void CheckParameters(int argc, char *argv[]) {
         const char *arg = argv[i];
         auto is = [arg](const char *name) { return std::strcmp(arg, name) == 0; };
         auto complain = [&hasError](const char *message) {
-            puts(message);
+            fprintf(stderr, "%s\n", message);
             hasError = true;
         };
         auto have = [&](int n) { return i + n < argc; };
@@ -180,7 +210,7 @@ void CheckParameters(int argc, char *argv[]) {
             if (!have(1)) {
                 complain("The startlevel option is missing the level argument!");
             } else {
-                param_startlevel = atoi(argv[++i]);
+                param_startlevel = OptionInt(arg, argv[++i]);
                 if (!StartLevelValid(param_startlevel))
                     complain(BUILD_A ? "The start level must be -1 or between 0 and 59!"
                                      : "The start level must be -1 or between 0 and 20!");
@@ -191,7 +221,8 @@ void CheckParameters(int argc, char *argv[]) {
             if (!have(2)) {
                 complain("The res option needs the width and/or the height argument!");
             } else {
-                const long long w = OptionNumber(argv[++i]), h = OptionNumber(argv[++i]);
+                const char *wt = argv[++i], *ht = argv[++i];
+                const long long w = OptionNumber(arg, wt), h = OptionNumber(arg, ht);
                 screenWidth = unsigned(std::clamp(w, 0LL, kMaxScreenWidth));
                 screenHeight = unsigned(std::clamp(h, 0LL, kMaxScreenHeight));
                 unsigned factor = screenWidth / 320;
@@ -206,7 +237,8 @@ void CheckParameters(int argc, char *argv[]) {
             if (!have(2)) {
                 complain("The resf option needs the width and/or the height argument!");
             } else {
-                const long long w = OptionNumber(argv[++i]), h = OptionNumber(argv[++i]);
+                const char *wt = argv[++i], *ht = argv[++i];
+                const long long w = OptionNumber(arg, wt), h = OptionNumber(arg, ht);
                 screenWidth = unsigned(std::clamp(w, 0LL, kMaxScreenWidth));
                 screenHeight = unsigned(std::clamp(h, 0LL, kMaxScreenHeight));
                 if (w < 320) complain("Screen width must be at least 320!");
@@ -218,7 +250,7 @@ void CheckParameters(int argc, char *argv[]) {
             if (!have(1)) {
                 complain("The bits option is missing the color depth argument!");
             } else {
-                screenBits = atoi(argv[++i]);
+                screenBits = OptionInt(arg, argv[++i]);
                 if (screenBits != 8 && screenBits != 16 && screenBits != 24 && screenBits != 32)
                     complain("Screen color depth must be 8, 16, 24, or 32!");
             }
@@ -226,18 +258,18 @@ void CheckParameters(int argc, char *argv[]) {
             if (!have(1))
                 complain("The joystick option is missing the index argument!");
             else
-                param_joystickindex = atoi(argv[++i]);
+                param_joystickindex = OptionInt(arg, argv[++i]);
         } else if (is("--joystickhat")) {
             if (!have(1))
                 complain("The joystickhat option is missing the index argument!");
             else
-                param_joystickhat = atoi(argv[++i]);
+                param_joystickhat = OptionInt(arg, argv[++i]);
         } else if (is("--samplerate")) {
             sampleRateGiven = true;
             if (!have(1)) {
                 complain("The samplerate option is missing the rate argument!");
             } else {
-                const long long rate = OptionNumber(argv[++i]);
+                const long long rate = OptionNumber(arg, argv[++i]);
                 param_samplerate = int32_t(std::clamp(rate, 0LL, kMaxSampleRate));
                 // Music is stepped once per 1/700 s of output: the rate must be a real one.
                 if (rate <= 0) complain("The sample rate must be a positive number!");
@@ -248,7 +280,7 @@ void CheckParameters(int argc, char *argv[]) {
             if (!have(1)) {
                 complain("The audiobuffer option is missing the size argument!");
             } else {
-                const long long size = OptionNumber(argv[++i]);
+                const long long size = OptionNumber(arg, argv[++i]);
                 param_audiobuffer = int32_t(std::clamp(size, 0LL, kMaxAudioBuffer));
                 if (size <= 0)
                     complain("The audio buffer size must be a positive number!");
@@ -259,17 +291,21 @@ void CheckParameters(int argc, char *argv[]) {
             if (!have(1))
                 complain("The mission option is missing the mission argument!");
             else
-                param_mission = atoi(argv[++i]);
+                param_mission = OptionInt(arg, argv[++i]);
         } else if (is("--ignorenumchunks")) {
             param_ignorenumchunks = true;
         } else if (is("--help")) {
             showHelp = true;
+        } else if (is("--version")) {
+            param_version = true;
         } else {
+            fprintf(stderr, "Unknown option: %s\n", arg);
             hasError = true;
         }
     }
 
     if (hasError) {
+        fflush(stderr);
         printf("\n");
         PrintUsage(defaultRate);
         exit(1);
@@ -297,12 +333,16 @@ void SetupWalls() {
 // Sign-on
 // ---------------------------------------------------------------------------------------------
 
+static byte signonPicture[320 * 200];  // the sign-on picture in four planes
+
+static void DrawSignon() { VL_MemToScreenScaledCoord(signonPicture, 320, 200, 0, 0); }
+
 void SignonScreen() {
     VL_SetVGAPlaneMode();
-    static byte picture[320 * 200];
-    std::memcpy(picture, signon, sizeof picture);
-    VL_MungePic(picture, 320, 200);
-    VL_MemToScreenScaledCoord(picture, 320, 200, 0, 0);
+    std::memcpy(signonPicture, signon, sizeof signonPicture);
+    VL_MungePic(signonPicture, 320, 200);
+    redrawScreen = DrawSignon;
+    DrawSignon();
 }
 
 void FinishSignon() {
@@ -357,8 +397,7 @@ void Quit(const char *error, ...) {
     if (!pictable) {
         ShutdownAll();
         if (message[0]) {
-            puts(message);
-            fflush(stdout);
+            fprintf(stderr, "%s\n", message);
             CLK_Delay(800);
         }
         exit(1);
@@ -369,8 +408,7 @@ void Quit(const char *error, ...) {
         exit(0);
     }
     ShutdownAll();
-    puts(message);
-    fflush(stdout);
+    fprintf(stderr, "%s\n", message);
     CLK_Delay(1600);
     exit(1);
 }
@@ -462,13 +500,41 @@ bool JukeboxRequested() {
     return Keyboard[SDLK_j];
 }
 
+#ifndef TALVORN_VERSION
+#define TALVORN_VERSION "1.0.0"
+#endif
+
+void PrintVersion() {
+    printf("talvorn-%s %s (%s)\n", GameDataSetName(), TALVORN_VERSION, variant::caption);
+    const char *found = FoundDataSet();
+    char cwd[4096];
+    if (found)
+        printf("Data set: %s in %s\n", found, getcwd(cwd, sizeof cwd) ? cwd : ".");
+    else
+        printf("Data set: none found\n");
+}
+
+void CheckDisplay() {
+#if !defined(__EMSCRIPTEN__)  // in the browser the page's canvas is the display
+    const char *display = getenv("DISPLAY"), *driver = getenv("SDL_VIDEODRIVER");
+    if ((display && display[0]) || (driver && driver[0])) return;
+    fprintf(stderr, "No display: set DISPLAY or SDL_VIDEODRIVER\n");
+    exit(1);
+#endif
+}
+
 int GameMain(int argc, char *argv[]) {
     CheckParameters(argc, argv);
     EnterGameDirectory();
+    if (param_version) {
+        PrintVersion();
+        exit(0);
+    }
     CheckForEpisodes();
+    CheckDisplay();
 
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
-        printf("Unable to init SDL: %s\n", SDL_GetError());
+        fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
         exit(1);
     }
     atexit(SDL_Quit);
@@ -476,9 +542,9 @@ int GameMain(int argc, char *argv[]) {
     const int joysticks = SDL_NumJoysticks();
     if (param_joystickindex && (param_joystickindex < -1 || param_joystickindex >= joysticks)) {
         if (joysticks > 0)
-            printf("The joystick index must be between -1 and %i!\n", joysticks - 1);
+            fprintf(stderr, "The joystick index must be between -1 and %i!\n", joysticks - 1);
         else
-            printf("No joysticks are available to SDL!\n");
+            fprintf(stderr, "No joysticks are available to SDL!\n");
         exit(1);
     }
 

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "gamedir.h"
 #include "in.h"
 #include "sd.h"
 #include "vh.h"
@@ -16,6 +19,31 @@
 static bool DataFilePresent(const char *file) {
     struct stat st;
     return stat(file, &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+const char *FoundDataSet() {
+    static const char *const sets[] = {"qv6", "qv3", "qv1"};
+    static const char *const missions[] = {"avl", "av2", "av3"};
+    char file[16];
+    if (BUILD_A) {
+        for (const char *set : sets) {
+            std::snprintf(file, sizeof file, "vswap.%s", set);
+            if (DataFilePresent(file)) return set;
+        }
+        return nullptr;
+    }
+    if (param_mission < 1 || param_mission > 3) return nullptr;
+    std::snprintf(file, sizeof file, "vswap.%s", missions[param_mission - 1]);
+    return DataFilePresent(file) ? missions[param_mission - 1] : nullptr;
+}
+
+// The build's own words for a missing data set, then where the game looked and how to get one.
+[[noreturn]] static void NoDataSet(const char *message, const char *set) {
+    std::string places;
+    for (const std::string &place : DataSetPlaces()) places += "\n  " + place;
+    Quit("%s\nLooked in:%s\nMake a data set with: talvorn-mkdata generate --set %s --out DIR\n"
+         "and start the game in DIR, or install the talvorn package, which carries one.",
+         message, places.c_str(), set);
 }
 
 // The installed data set fixes the extension of every data file and of what the game writes.
@@ -35,7 +63,7 @@ void CheckForEpisodes() {
             found = true;
             break;
         }
-        if (!found) Quit("NO DRELKAST 3D DATA FILES WERE FOUND!");
+        if (!found) NoDataSet("NO DRELKAST 3D DATA FILES WERE FOUND!", "qv6");
         std::strcpy(graphext, extension);
         std::strcpy(audioext, extension);
         std::strcat(endfilename, extension);
@@ -45,7 +73,7 @@ void CheckForEpisodes() {
         char file[16];
         std::strcpy(file, "vswap.");
         std::strcat(file, missions[param_mission - 1]);
-        if (!DataFilePresent(file)) Quit("NO ASHVEIL DATA FILES TO BE FOUND!");
+        if (!DataFilePresent(file)) NoDataSet("NO ASHVEIL DATA FILES TO BE FOUND!", missions[param_mission - 1]);
         std::strcpy(extension, missions[param_mission - 1]);
         std::strcpy(graphext, "avl");
         std::strcpy(audioext, "avl");

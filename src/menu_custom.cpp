@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game.h"
 #include "clock.h"
 #include "menu.h"
 #include "numbers.h"
@@ -233,6 +234,7 @@ static void DrawRowLabels(const char *const labels[4]) {
 }
 
 void DrawCustomScreen() {
+    redrawScreen = DrawCustomScreen;
     static const char *const buttonLabels[4] = {"Run", "Open", "Fire", "Strafe"};
     static const char *const moveLabels[4] = {"Left", "Right", "Frwd", "Bkwrd"};
     ClearMScreen();

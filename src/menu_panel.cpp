@@ -210,6 +210,7 @@ void CleanupControlPanel() {
 }
 
 void DrawMainMenu() {
+    redrawScreen = DrawMainMenu;
     ClearMScreen();
     VWB_DrawPic(112, 184, PIC_MENU_BOTTOMBAR);
     DrawStripes(10);
@@ -393,6 +394,7 @@ int CP_ViewScores(int) {
 
 #if BUILD_A
 void DrawNewEpisode() {
+    redrawScreen = DrawNewEpisode;
     ClearMScreen();
     VWB_DrawPic(112, 184, PIC_MENU_BOTTOMBAR);
     DrawWindow(6, 19, 308, 162, BKGDCOLOR);
@@ -411,6 +413,7 @@ void DrawNewEpisode() {
 #endif
 
 void DrawNewGame() {
+    redrawScreen = DrawNewGame;
     ClearMScreen();
     VWB_DrawPic(112, 184, PIC_MENU_BOTTOMBAR);
     SetTextColours(READHCOLOR, BKGDCOLOR);
@@ -536,6 +539,7 @@ static bool SoundItemOn(int i) {
 }
 
 void DrawSoundMenu() {
+    redrawScreen = DrawSoundMenu;
     ClearMScreen();
     VWB_DrawPic(112, 184, PIC_MENU_BOTTOMBAR);
     DrawWindow(40, 17, 250, 45, BKGDCOLOR);
@@ -592,6 +596,7 @@ int CP_Sound(int) {
 // ---------------------------------------------------------------------------------------------
 
 void DrawCtlScreen() {
+    redrawScreen = DrawCtlScreen;
     ClearMScreen();
     DrawStripes(10);
     VWB_DrawPic(80, 0, PIC_MENU_CONTROL_TITLE);
@@ -603,16 +608,17 @@ void DrawCtlScreen() {
     if (IN_JoyPresent()) CtlMenu[2].status = 1;
     if (MousePresent) CtlMenu[0].status = CtlMenu[1].status = 1;
     CtlMenu[1].status = mouseenabled ? 1 : 0;
-    // The cursor goes to the first item there is to choose, before the items are painted.
+    DrawMenu(&CtlItems, CtlMenu);
+    VWB_DrawPic(56, 89, mouseenabled ? PIC_MENU_SELECTED : PIC_MENU_UNSELECTED);
+    VWB_DrawPic(56, 115, joystickenabled ? PIC_MENU_SELECTED : PIC_MENU_UNSELECTED);
+    // Only the gun goes to the first item there is to choose: a screen entered with no item
+    // chosen shows none highlighted until the cursor moves.
     if (CtlItems.cursor < 0 || CtlItems.cursor >= CtlItems.count || !CtlMenu[CtlItems.cursor].status)
         for (int i = 0; i < CtlItems.count; i++)
             if (CtlMenu[i].status) {
                 CtlItems.cursor = int16_t(i);
                 break;
             }
-    DrawMenu(&CtlItems, CtlMenu);
-    VWB_DrawPic(56, 89, mouseenabled ? PIC_MENU_SELECTED : PIC_MENU_UNSELECTED);
-    VWB_DrawPic(56, 115, joystickenabled ? PIC_MENU_SELECTED : PIC_MENU_UNSELECTED);
     DrawMenuGun(&CtlItems);
     VH_UpdateScreen();
 }
@@ -658,6 +664,9 @@ int CP_Control(int) {
 // ---------------------------------------------------------------------------------------------
 
 void DrawChangeView(int view) {
+    static int shownView;
+    shownView = view;
+    redrawScreen = [] { DrawChangeView(shownView); };
     const int height = int(screenHeight / scaleFactor);
     if (view != 21) VWB_Bar(0, height - 40, 320, 40, bordercol);
     ShowViewSize(view);

@@ -1,6 +1,7 @@
 // Saved-game slots: the names read at start-up, the load and save screens with their slot list
 // and name entry, and the quick keys of play (end game, quick save, quick load, quit).
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "menu.h"
 #include "numbers.h"
 #include "play.h"
+#include "safefile.h"
 #include "savegame.h"
 #include "sd.h"
 #include "us.h"
@@ -53,8 +55,12 @@ void SetupSaveGames() {
         SaveGamesAvail[n] = 0;
         char *name = SaveGameNames[n];
         std::memset(name, 0, SAVENAMELEN);
-        FILE *file = std::fopen(SlotFile(n).name, "rb");
-        if (!file) continue;
+        const SlotFile slot(n);
+        FILE *file = SF_FOpenRead(slot.name);
+        if (!file) {
+            if (errno != ENOENT) std::printf("%s: %s\n", slot.name, SF_Reason(errno));
+            continue;
+        }
         SaveGamesAvail[n] = 1;
         // A name field without its terminator is cut to 31 characters; the rest stays zero.
         const size_t got = std::fread(name, 1, SAVENAMELEN - 1, file);
@@ -91,6 +97,9 @@ void TrackWhichGame(int slot) {
 }
 
 void DrawLoadSaveScreen(int saving) {
+    static int shownSaving;
+    shownSaving = saving;
+    redrawScreen = [] { DrawLoadSaveScreen(shownSaving); };
     ClearMScreen();
     fontnumber = 1;
     VWB_DrawPic(112, 184, PIC_MENU_BOTTOMBAR);

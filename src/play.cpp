@@ -312,6 +312,8 @@ void PlayLoop() {
 
     uint32_t frames = 0;
     for (;;) {
+        redrawScreen = DrawPlayScreen;
+        IN_SetClickGrab(!demoplayback);
         PollControls();
         madenoise = false;
         MoveDoors();
@@ -340,6 +342,7 @@ void PlayLoop() {
             break;
         }
         if (playstate) {
+            IN_SetClickGrab(false);
             // After a death the red tint stays for the death sequence.
             if (playstate == exit_died) return;
             break;
@@ -347,5 +350,6 @@ void PlayLoop() {
         if (startgame) break;
         if (playloopFrameLimit && ++frames >= playloopFrameLimit) break;
     }
+    IN_SetClickGrab(false);
     FinishPaletteShifts();
 }

@@ -127,6 +127,7 @@ void CheckKeys() {
     if (scan >= SDLK_F7 && scan <= SDLK_F10) {
         SD_StopDigitized();
         ClearSplitVWB();
+        IN_SetClickGrab(false);
         US_ControlPanel(scan);
         DrawPlayBorderSides();
         backcolor = 15;
@@ -139,6 +140,7 @@ void CheckKeys() {
         const int position = StopMusic();
         SD_StopDigitized();
         VL_FadeOut(0, 255, 0, 0, 0, 30);
+        IN_SetClickGrab(false);
         US_ControlPanel(buttonstate[btn_menu] ? SDLK_ESCAPE : scan);
         backcolor = 15;
         fontcolor = 0;

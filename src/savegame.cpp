@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "menu.h"
 #include "numbers.h"
 #include "play.h"
+#include "safefile.h"
 #include "vh.h"
 
 const char *saveRefusal;
@@ -412,6 +414,11 @@ struct BodyParts {
 // mark, a door number below the door pool's size.
 static bool TileCodeValid(unsigned code) { return code < DOORBIT + DOORPOOLSIZE; }
 
+// The largest values the save keeps: six digits of score, an extra life every 40000 points, a
+// ratio of counts that fit in 16 bits, 99 minutes and 59 seconds of level time.
+static constexpr int32_t MAXSCORE = 999999, EXTRAPOINTS = 40000, MAXRATIO = 32767 * 100;
+static constexpr int32_t MAXLEVELSECONDS = 99 * 60 + 59;
+
 static bool TileOfPosition(fixed position) { return position >= 0 && (position >> TILESHIFT) < MAPSIZE; }
 
 static const char *CheckGameState(const gametype &g) {
@@ -426,7 +433,32 @@ static const char *CheckGameState(const gametype &g) {
     if (g.atkframe < 0 || g.atkframe >= 14) return "attack frame out of range";
     if (g.gunframe < 0 || g.gunframe > 4) return "weapon frame out of range";
     if (g.facepic < 0 || g.facepic > 2) return "face out of range";
-    if (g.health > 100) return "health out of range";
+    // What the status bar draws: its digits and faces have no picture for anything else.
+    if (g.health < 0 || g.health > 100) return "health out of range";
+    if (g.ammo < 0 || g.ammo > 99) return "ammo out of range";
+    if (g.lives < 0 || g.lives > 9) return "lives out of range";
+    if (g.score < 0 || g.score > MAXSCORE || g.prevscore < 0 || g.prevscore > MAXSCORE)
+        return "score out of range";
+    if (g.nextlife < 0 || g.nextlife > MAXSCORE + EXTRAPOINTS) return "next extra life out of range";
+    if (g.keys < 0 || g.keys > 15) return "keys out of range";
+    if (g.weapon > g.bestweapon || g.selweapon > g.bestweapon) return "weapon not owned";
+    // The tally turns the play time into digits; the death replay puts the player where the boss fell.
+    if (g.playtime < 0) return "play time out of range";
+    if (!TileOfPosition(g.bosskillx) || !TileOfPosition(g.bosskilly)) return "boss position outside the level";
+    if (g.victory > 1) return "victory flag out of range";
+    return nullptr;
+}
+
+// The victory screen sums the ratios and turns the times into digits.
+static const char *CheckLevelRatios(const byte *p) {
+    for (int i = 0; i < NUMLEVELRATIOS; i++) {
+        for (int k = 0; k < 3; k++) {
+            const int32_t ratio = GetS32(p);
+            if (ratio < 0 || ratio > MAXRATIO) return "level ratio out of range";
+        }
+        const int32_t seconds = GetS32(p);
+        if (seconds < 0 || seconds > MAXLEVELSECONDS) return "level time out of range";
+    }
     return nullptr;
 }
 
@@ -439,6 +471,8 @@ static const char *CheckActor(const byte *image, bool isplayer) {
     if (!TileOfPosition(ob.x) || !TileOfPosition(ob.y)) return "actor position outside the level";
     if (uint32_t(ob.dir) > dir_none) return "actor direction out of range";
     if (uint32_t(ob.objclass) > cl_spark) return "actor class out of range";
+    // Angles index the sine tables. (An area is any byte: one standing on a door has none.)
+    if (ob.angle < 0 || ob.angle >= ANGLES) return "actor angle out of range";
     if (ob.movedist < -DOORPOOLSIZE) return "actor waits for a door that does not exist";
     // No actor walks more than a tile at a time, nor faster than a tile a tic.
     if (ob.movedist > TILEUNIT) return "actor walk out of range";
@@ -458,6 +492,7 @@ static const char *ParseBody(const byte *body, size_t length, BodyParts &parts) 
     if (!(parts.areabyplayer = c.Take(savefile::areabyplayer))) return "no player areas";
 
     if (const char *problem = CheckGameState(ReadGameState(parts.gamestate))) return problem;
+    if (const char *problem = CheckLevelRatios(parts.levelratios)) return problem;
     for (int i = 0; i < savefile::tilemap; i++)
         if (!TileCodeValid(parts.tilemap[i])) return "tile code out of range";
 
@@ -525,7 +560,8 @@ static const char *ParseBody(const byte *body, size_t length, BodyParts &parts) 
     const uint16_t x = Get16(p), y = Get16(p);
     const byte dir = *p++;
     const uint16_t pos = Get16(p);
-    if (!TileCodeValid(tile)) return "push-wall tile code out of range";
+    // The sliding wall is drawn with the wall pages of its code: a wall, never a door.
+    if (tile >= DOORBIT) return "push-wall tile code out of range";
     if (x >= MAPSIZE || y >= MAPSIZE) return "push wall outside the level";
     if (dir > 3) return "push-wall direction out of range";
     if (state >= 2 * PWALLTICS || pos >= 64) return "push-wall progress out of range";
@@ -564,16 +600,6 @@ static void SettlePushWalls() {
             }
             objects[y * MAPSIZE + x] = 0;
         }
-}
-
-// The actor a collision cell names: the restored record at that place when it stands on the
-// cell, else the first restored actor that does, else the record the file names.
-static objstruct *MarkedActor(int index, int tx, int ty) {
-    objstruct *named = &objlist[index];
-    if (named->tx == tx && named->ty == ty) return named;
-    for (objstruct *ob = player->next; ob; ob = ob->next)
-        if (ob->tx == tx && ob->ty == ty) return ob;
-    return named;
 }
 
 // Puts a checked body into the world.
@@ -622,7 +648,9 @@ static void ApplyBody(const BodyParts &parts, int x, int y) {
     for (int tx = 0; tx < MAPSIZE; tx++)
         for (int ty = 0; ty < MAPSIZE; ty++) {
             const uint16_t value = Get16(cell);
-            if (value & 0x8000) actorat[tx][ty] = MarkedActor(value & 0x7FFF, tx, ty);
+            // The file names actors by list place, which is their pool record once loaded; a cell
+            // may name one that stands elsewhere (killed while walking into it), and keeps it.
+            if (value & 0x8000) actorat[tx][ty] = &objlist[value & 0x7FFF];
         }
 
     const byte *p = parts.tail;
@@ -689,45 +717,32 @@ bool LoadTheGame(FILE *file, int x, int y) {
 // Slot files
 // ---------------------------------------------------------------------------------------------
 
-// Writes the whole slot file to `handle`; false on any failed write or flush.
-static bool WriteSlot(int handle, const char *description, int x, int y) {
-    FILE *file = fdopen(handle, "wb");
-    if (!file) {
-        close(handle);
-        return false;
-    }
+// The whole slot file in memory, to be written in one piece; false when a write fails.
+static bool EncodeSlot(FILE *file, const char *description, int x, int y) {
     char name[savefile::description] = {};
     std::strncpy(name, description, sizeof name - 1);
     bool ok = std::fwrite(name, 1, sizeof name, file) == sizeof name;
     ok = SaveTheGame(file, x, y) && ok;
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return std::fflush(file) == 0 && ok;
 }
 
 bool SaveGameFile(const char *filename, const char *description, int x, int y) {
-    // A file-size limit makes the write fail instead of ending the program.
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    std::string temporary = std::string(filename) + ".XXXXXX";
-    const int handle = mkstemp(temporary.data());
-    bool ok = handle >= 0;
-    if (ok) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(handle, 0666 & ~mask);
-        ok = WriteSlot(handle, description, x, y);
-        if (ok) ok = std::rename(temporary.c_str(), filename) == 0;
-        if (!ok) unlink(temporary.c_str());
-    }
-    std::signal(SIGXFSZ, previous);
+    char *image = nullptr;
+    size_t size = 0;
+    FILE *file = open_memstream(&image, &size);
+    bool ok = file && EncodeSlot(file, description, x, y);
+    if (file) ok = std::fclose(file) == 0 && ok;
+    ok = ok && SF_WriteFile(filename, image, size, 0666);
+    if (!ok) std::printf("%s: %s\n", filename, SF_Reason(errno));
+    std::free(image);
     if (!ok) SaveGameMessage(UNSAVEDTEXT);
     return ok;
 }
 
 bool LoadGameFile(const char *filename, int x, int y) {
-    FILE *file = std::fopen(filename, "rb");
+    FILE *file = SF_FOpenRead(filename);
     if (!file) {
+        std::printf("%s: %s\n", filename, SF_Reason(errno));
         saveRefusal = "cannot open";
         SaveGameMessage(UNOPENEDTEXT);
         return false;

@@ -25,3 +25,8 @@ extern const ScoreEntry defaultScores[MaxScores];
 
 // Back to the table a first run shows.
 void ResetHighScores();
+
+// Cuts every name of the table to what its column shows: up to the first character the table's
+// font lacks, and no wider than the column. Measured with the graphics file's font; without an
+// open graphics file the names stay as they are.
+void FitHighScoreNames();

@@ -471,7 +471,7 @@ static void SDL_ResetState() {
 void SD_Startup() {
     if (SD_Started) return;
     if (Mix_OpenAudio(param_samplerate, AUDIO_S16LSB, 2, param_audiobuffer) < 0) {
-        printf("Unable to open audio: %s\n", Mix_GetError());
+        fprintf(stderr, "Unable to open audio: %s\n", Mix_GetError());
         return;
     }
     // Each channel has a partner for the right half of its sound (see SD_PlayDigitized).
@@ -487,7 +487,7 @@ void SD_Startup() {
     soundTimeCounter = EFFECT_TICKS;
 
     oplPresent = SD_Chip.init(1, OPL_CLOCK, param_samplerate) == 0;
-    if (!oplPresent) printf("Unable to create virtual OPL!!\n");
+    if (!oplPresent) fprintf(stderr, "Unable to create virtual OPL!!\n");
     for (int reg = 1; reg <= 0xF5; reg++) alOut(reg, 0);
     alOut(0x01, 0x20);  // waveform select enabled
 

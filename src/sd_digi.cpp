@@ -304,7 +304,7 @@ int SD_PlayDigitized(word which, int leftpos, int rightpos) {
 
     Mix_Chunk *chunk = SoundChunks[which];
     if (!chunk) {
-        printf("SoundChunks[%i] is NULL!\n", int(which));
+        fprintf(stderr, "SoundChunks[%i] is NULL!\n", int(which));
         return -1;
     }
     // Starting on a busy channel ends its last sound, and with it the channel's panning: the
@@ -313,7 +313,7 @@ int SD_PlayDigitized(word which, int leftpos, int rightpos) {
     SDL_LockAudio();
     if (Mix_PlayChannelTimed(channel, chunk, 0, -1) == -1) {
         SDL_UnlockAudio();
-        printf("Unable to play sound: %s\n", Mix_GetError());
+        fprintf(stderr, "Unable to play sound: %s\n", Mix_GetError());
         return -1;
     }
     // With split panning the right half starts on the partner in the same mixing pass.

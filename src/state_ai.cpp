@@ -40,14 +40,17 @@ static Blocker TileBlocker(int x, int y, int *code) {
 
 bool TryWalk(objstruct *ob) {
     int door = -1;
+    if (unsigned(ob->dir) > dir_none) Quit("Walk: Bad dir");
     if (ob->objclass == cl_inert) {
+        // A decoration steps through anything but never off the grid, where it would mark no tile.
         if (ob->dir != dir_none) {
-            ob->tx = uint16_t(ob->tx + dirdx[ob->dir]);
-            ob->ty = uint16_t(ob->ty + dirdy[ob->dir]);
+            const int x = ob->tx + dirdx[ob->dir], y = ob->ty + dirdy[ob->dir];
+            if (!TileInGrid(x, y)) return false;
+            ob->tx = uint16_t(x);
+            ob->ty = uint16_t(y);
         }
     } else {
         if (ob->dir == dir_none) return false;
-        if (unsigned(ob->dir) > dir_none) Quit("Walk: Bad dir");
         const int x = ob->tx + dirdx[ob->dir], y = ob->ty + dirdy[ob->dir];
         int code = 0;
         if (ob->dir % 2 == 0) {

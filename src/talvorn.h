@@ -335,6 +335,7 @@ extern int32_t param_samplerate;
 extern int32_t param_audiobuffer;
 extern int32_t param_mission;
 extern bool param_ignorenumchunks;
+extern bool param_version;  // --version: say what this program is and which data set it finds
 
 extern char extension[5];
 extern char graphext[5];
@@ -365,6 +366,12 @@ extern int32_t playstate;
 
 void CheckParameters(int argc, char *argv[]);
 void CheckForEpisodes();
+// The extension of the data set the working directory holds ("qv6", "avl", ...), or null.
+const char *FoundDataSet();
+void PrintVersion();  // the program, its version and the data set found, on standard output
+// Without a display and without a video driver chosen SDL would draw into the terminal: the
+// game says so and exits with status 1 instead.
+void CheckDisplay();
 void SignonScreen();
 void FinishSignon();
 void SetupWalls();

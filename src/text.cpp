@@ -43,6 +43,10 @@ static constexpr int NUMBERCAP = 1000000;  // numbers saturate here: coordinates
 // Pictures the layout loaded itself, dropped again when the article is done.
 static bool cachedbylayout[NUMCHUNKS];
 
+// While the pages are counted the layout runs without drawing or pausing; a fault it would end
+// the program with stops the count instead, and the reader meets it on that page.
+static bool measuring, measurestopped;
+
 void TextSetArticle(const char *article, int32_t length) {
     textstart = text = article;
     textend = article + (length > 0 ? length : 0);
@@ -57,6 +61,7 @@ static bool IsPicture(int n) { return n >= STARTPICS && n < STARTPICS + NUMPICS;
 
 // Draws a picture at logical (x, y), only the part inside the page.
 static void TextDrawPic(int x, int y, int chunk) {
+    if (measuring) return;
     int w, h;
     const byte *picture = CA_GetPicture(chunk, &w, &h);
     if (!picture) return;
@@ -72,6 +77,7 @@ static void TextDrawPic(int x, int y, int chunk) {
 
 // A bar clipped to the page.
 static void TextBar(int64_t x, int64_t y, int64_t w, int64_t h, int color) {
+    if (measuring) return;
     int64_t x2 = x + w, y2 = y + h;
     if (x < 0) x = 0;
     if (y < 0) y = 0;
@@ -124,6 +130,7 @@ void ParseTimedCommand() {
 
 void TimedPicCommand() {
     ParseTimedCommand();
+    if (measuring) return;
     VH_UpdateScreen();
     if (picdelay > 0) CLK_Delay(uint32_t(picdelay) * 100 / 7);
     if (IsPicture(picnum)) TextDrawPic(picx & ~7, picy, picnum);
@@ -163,7 +170,13 @@ void HandleWord() {
     int length = 0;
     word[length++] = *text++;
     while (TextAt(text) > 32) {
-        if (length == TEXTWORDLIMIT) Quit("PageLayout: Word limit exceeded");
+        if (length == TEXTWORDLIMIT) {
+            if (measuring) {
+                layoutdone = measurestopped = true;
+                return;
+            }
+            Quit("PageLayout: Word limit exceeded");
+        }
         word[length++] = *text++;
     }
     word[length] = 0;
@@ -178,7 +191,7 @@ void HandleWord() {
         }
     }
     const int32_t newpos = px + width;
-    VWB_DrawPropString(word);
+    if (!measuring) VWB_DrawPropString(word);
     px = newpos;
     while (TextAt(text) == ' ') {
         px += SPACEWIDTH;
@@ -325,6 +338,31 @@ void BackPage() {
     }
 }
 
+// The pages as the layout starts them, laid out once: a "^P" inside a comment, a word or a
+// command's arguments starts no page, and nothing after the "^E" is a page.
+static int32_t CountPages() {
+    const int oldpx = px, oldpy = py;
+    measuring = true;
+    measurestopped = false;
+    int32_t pages = 0;
+    text = textstart;
+    for (;;) {
+        const char *at = text;
+        while (at < textend && TextAt(at) < 33) at++;
+        if (TextAt(at) != '^' || std::toupper(TextAt(at + 1) & 0xFF) != 'P') break;
+        PageLayout(false);
+        pages++;
+        if (measurestopped || AtEnd()) break;
+    }
+    measuring = false;
+    pagenum = 0;
+    text = textstart;
+    textcut = nullptr;
+    px = oldpx;
+    py = oldpy;
+    return pages;
+}
+
 void CacheLayoutGraphics() {
     text = textstart;
     pagenum = numpages = 0;
@@ -338,7 +376,6 @@ void CacheLayoutGraphics() {
         }
         text++;
         const int ch = std::toupper(TextAt(text) & 0xFF);
-        if (ch == 'P') numpages++;
         if (ch == 'E') break;
         if (ch == 'G') {
             ParsePicCommand();
@@ -352,7 +389,7 @@ void CacheLayoutGraphics() {
     if (text >= limit && longer) Quit("CacheLayoutGraphics: No ^E to terminate file!");
     for (int frame : {int(PIC_ARTICLE_TOP), int(PIC_ARTICLE_LEFT), int(PIC_ARTICLE_RIGHT), int(PIC_ARTICLE_BOTTOM)})
         LayoutCache(frame);
-    text = textstart;
+    numpages = CountPages();
 }
 
 void TextUncacheGraphics() {

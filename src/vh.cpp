@@ -13,6 +13,7 @@
 
 #include "ca.h"
 #include "clock.h"
+#include "draw.h"
 #include "in.h"
 #include "numbers.h"
 #include "vl.h"
@@ -54,11 +55,14 @@ void VH_Startup() {
     for (int32_t m = rndmask; m; m >>= 1) fizzleLeftOut ^= m;
 }
 
+static void VH_FreeRows();
+
 void VH_Shutdown() {
     for (SDL_Surface *&surface : latchpics) {
         if (surface) SDL_FreeSurface(surface);
         surface = nullptr;
     }
+    VH_FreeRows();
 }
 
 // The present path: every buffer index turned into the screen's pixel through a table that
@@ -67,40 +71,140 @@ static SDL_Color presentPalette[256];
 static Uint32 presentMap[256];
 static struct {
     const SDL_Surface *surface;
+    const void *pixels;
+    int w, h, pitch;
     Uint8 bits;
     Uint32 rmask, gmask, bmask;
+    int32_t asked;  // screenBits
 } presentScreen;
 static unsigned presentGeneration;  // counts the rebuilds of presentMap
+
+struct rect_t {
+    int x, y, w, h;
+};
+
+// What the screen lacks of the buffer: the rectangles drawn since the last update, or all of
+// it after a new screen or buffer, a change of the table, or a write that bypassed the update.
+constexpr int MAXDRAWN = 16;
+static rect_t drawn[MAXDRAWN];
+static int drawnCount;
+static bool screenLost = true;
+static unsigned shownGeneration;  // the table the screen's pixels were turned through
 
 // A rectangle of the screen buffer that whoever drew it has also written into the screen,
 // through presentMap as it stood then: the next update leaves it out.
 static struct {
-    int x, y, w, h;
+    rect_t r;
     unsigned generation;
 } ahead;
+
+vhwork_t vhwork;
+
+// A 16- or 24-bit depth that the display lacks is shown on a screen of the display's own
+// format (copying a screen of the asked depth into it at every update would cost more than the
+// frame); its pixels get the colours the asked depth has, as SDL's own copy would give them.
+// These two rows are that copy: the 256 colours in the asked depth, and the same in the screen's.
+static SDL_Surface *askedRow, *screenRow;
+
+static void VH_FreeRows() {
+    if (askedRow) SDL_FreeSurface(askedRow);
+    if (screenRow) SDL_FreeSurface(screenRow);
+    askedRow = screenRow = nullptr;
+}
+
+// The screen pixel of each of 256 colours, for `surface` (the screen or a surface of its format).
+static void VH_MapColours(const SDL_Surface *surface, const SDL_Color *colours, Uint32 *map) {
+    const SDL_PixelFormat *f = surface->format;
+    const bool emulated = (screenBits == 16 || screenBits == 24) && f->BitsPerPixel != screenBits && f->BitsPerPixel > 8;
+    if (emulated) {
+        const bool sameRows = askedRow && screenRow && screenRow->format->BitsPerPixel == f->BitsPerPixel &&
+                              screenRow->format->Rmask == f->Rmask && screenRow->format->Gmask == f->Gmask &&
+                              screenRow->format->Bmask == f->Bmask && screenRow->format->Amask == f->Amask &&
+                              askedRow->format->BitsPerPixel == screenBits;
+        if (!sameRows) {
+            VH_FreeRows();
+            // Masks left to SDL, as for the surface it copies from when it emulates a depth.
+            askedRow = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, screenBits, 0, 0, 0, 0);
+            screenRow = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
+                                             f->Amask);
+        }
+        if (askedRow && screenRow && SDL_LockSurface(askedRow) == 0) {
+            byte *row = static_cast<byte *>(askedRow->pixels);
+            const int bpp = askedRow->format->BytesPerPixel;
+            for (int i = 0; i < 256; i++) {
+                const Uint32 p = SDL_MapRGB(askedRow->format, colours[i].r, colours[i].g, colours[i].b);
+                std::memcpy(row + i * bpp, &p, size_t(bpp));  // little-endian: the low bytes
+            }
+            SDL_UnlockSurface(askedRow);
+            if (SDL_BlitSurface(askedRow, nullptr, screenRow, nullptr) == 0 && SDL_LockSurface(screenRow) == 0) {
+                const byte *out = static_cast<const byte *>(screenRow->pixels);
+                const int outbpp = screenRow->format->BytesPerPixel;
+                for (int i = 0; i < 256; i++) {
+                    map[i] = 0;
+                    std::memcpy(&map[i], out + i * outbpp, size_t(outbpp));
+                }
+                SDL_UnlockSurface(screenRow);
+                return;
+            }
+        }
+    }
+    for (int i = 0; i < 256; i++) map[i] = SDL_MapRGB(surface->format, colours[i].r, colours[i].g, colours[i].b);
+}
 
 static bool VH_PresentTable() {
     const SDL_Palette *palette = screenBuffer->format->palette;
     if (!palette || palette->ncolors < 256) return false;
     const SDL_PixelFormat *f = screen->format;
-    const bool sameScreen = presentScreen.surface == screen && presentScreen.bits == f->BitsPerPixel &&
+    const bool sameScreen = presentScreen.surface == screen && presentScreen.pixels == screen->pixels &&
+                            presentScreen.w == screen->w && presentScreen.h == screen->h &&
+                            presentScreen.pitch == screen->pitch && presentScreen.bits == f->BitsPerPixel &&
                             presentScreen.rmask == f->Rmask && presentScreen.gmask == f->Gmask &&
-                            presentScreen.bmask == f->Bmask;
+                            presentScreen.bmask == f->Bmask && presentScreen.asked == screenBits;
     if (sameScreen && std::memcmp(presentPalette, palette->colors, sizeof presentPalette) == 0) return true;
     std::memcpy(presentPalette, palette->colors, sizeof presentPalette);
-    for (int i = 0; i < 256; i++)
-        presentMap[i] = SDL_MapRGB(screen->format, presentPalette[i].r, presentPalette[i].g, presentPalette[i].b);
-    presentScreen = {screen, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask};
+    VH_MapColours(screen, presentPalette, presentMap);
+    presentScreen = {screen,  screen->pixels, screen->w, screen->h, screen->pitch, f->BitsPerPixel,
+                     f->Rmask, f->Gmask,      f->Bmask,  screenBits};
     presentGeneration++;
     return true;
 }
 
 bool VH_ConvertsAhead() {
-    return screen && screenBuffer && screen->format->BytesPerPixel == 4 && SDL_BYTEORDER == SDL_LIL_ENDIAN &&
-           screen->w >= screenBuffer->w && screen->h >= screenBuffer->h && VH_PresentTable();
+    if (!screen || !screenBuffer || SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
+    const int bpp = screen->format->BytesPerPixel;
+    return bpp >= 2 && bpp <= 4 && screen->w >= screenBuffer->w && screen->h >= screenBuffer->h && VH_PresentTable();
 }
 
-void VH_PresentedAhead(int x, int y, int w, int h) { ahead = {x, y, w, h, presentGeneration}; }
+void VH_PresentedAhead(int x, int y, int w, int h) { ahead = {{x, y, w, h}, presentGeneration}; }
+
+void VH_MarkDrawn(int x, int y, int w, int h) {
+    if (screenLost || w <= 0 || h <= 0) return;
+    const rect_t r{x, y, w, h};
+    for (int i = 0; i < drawnCount; i++) {
+        const rect_t &d = drawn[i];
+        if (x >= d.x && y >= d.y && x + w <= d.x + d.w && y + h <= d.y + d.h) return;  // drawn again
+    }
+    if (drawnCount < MAXDRAWN) {
+        drawn[drawnCount++] = r;
+        return;
+    }
+    // Too many to keep apart: one rectangle around them all.
+    rect_t &all = drawn[0];
+    for (int i = 1; i <= drawnCount; i++) {
+        const rect_t &d = i < drawnCount ? drawn[i] : r;
+        const int right = std::max(all.x + all.w, d.x + d.w), bottom = std::max(all.y + all.h, d.y + d.h);
+        all.x = std::min(all.x, d.x);
+        all.y = std::min(all.y, d.y);
+        all.w = right - all.x;
+        all.h = bottom - all.y;
+    }
+    drawnCount = 1;
+}
+
+void VH_ScreenLost() {
+    screenLost = true;
+    drawnCount = 0;
+}
 
 #if defined(__SSE2__)
 // 32-bit rows written past the cache, from the first pixel on a 16-byte boundary of each row.
@@ -120,6 +224,22 @@ static void VH_StreamRows32(const byte *src, int srcpitch, byte *dst, int dstpit
     }
     _mm_sfence();
 }
+
+// The same for 16-bit rows.
+static void VH_StreamRows16(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
+    const auto p = [](byte index) { return short(presentMap[index]); };
+    for (int y = 0; y < h; y++, src += srcpitch, dst += dstpitch) {
+        const byte *s = src;
+        Uint16 *const row = reinterpret_cast<Uint16 *>(dst);
+        int x = 0;
+        for (; x < w && (reinterpret_cast<uintptr_t>(row + x) & 15); x++) row[x] = Uint16(presentMap[s[x]]);
+        for (__m128i *d = reinterpret_cast<__m128i *>(row + x); x + 8 <= w; x += 8, d++)
+            _mm_stream_si128(d, _mm_set_epi16(p(s[x + 7]), p(s[x + 6]), p(s[x + 5]), p(s[x + 4]), p(s[x + 3]),
+                                              p(s[x + 2]), p(s[x + 1]), p(s[x])));
+        for (; x < w; x++) row[x] = Uint16(presentMap[s[x]]);
+    }
+    _mm_sfence();
+}
 #endif
 
 // The rows of a screen of four million pixels and more are written past the cache: such a
@@ -129,12 +249,6 @@ static bool VH_LargeScreen() { return size_t(screen->w) * size_t(screen->h) >= 4
 
 template <typename Pixel>
 static void VH_ConvertRows(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
-#if defined(__SSE2__)
-    if (sizeof(Pixel) == 4 && VH_LargeScreen()) {
-        VH_StreamRows32(src, srcpitch, dst, dstpitch, w, h);
-        return;
-    }
-#endif
     for (int y = 0; y < h; y++, src += srcpitch, dst += dstpitch) {
         const byte *s = src;
         Pixel *d = reinterpret_cast<Pixel *>(dst);
@@ -164,32 +278,98 @@ static void VH_ConvertRows24(const byte *src, int srcpitch, byte *dst, int dstpi
     }
 }
 
+// Turns a rectangle of the buffer, inside the screen, into the screen's pixels (an 8-bit screen
+// takes the indices as they are).
+static void VH_Convert(int x, int y, int w, int h, bool stream) {
+    if (w <= 0 || h <= 0) return;
+    const int bpp = screen->format->BytesPerPixel;
+    const int srcpitch = screenBuffer->pitch, dstpitch = screen->pitch;
+    const byte *src = static_cast<const byte *>(screenBuffer->pixels) + size_t(y) * srcpitch + x;
+    byte *dst = static_cast<byte *>(screen->pixels) + size_t(y) * dstpitch + size_t(bpp) * x;
+#if defined(__SSE2__)
+    stream = stream || VH_LargeScreen();
+#else
+    stream = false;
+#endif
+    switch (bpp) {
+    case 1:
+        for (int i = 0; i < h; i++) std::memcpy(dst + size_t(i) * dstpitch, src + size_t(i) * srcpitch, size_t(w));
+        break;
+#if defined(__SSE2__)
+    case 2:
+        if (stream)
+            VH_StreamRows16(src, srcpitch, dst, dstpitch, w, h);
+        else
+            VH_ConvertRows<Uint16>(src, srcpitch, dst, dstpitch, w, h);
+        break;
+    case 3: VH_ConvertRows24(src, srcpitch, dst, dstpitch, w, h); break;
+    default:
+        if (stream)
+            VH_StreamRows32(src, srcpitch, dst, dstpitch, w, h);
+        else
+            VH_ConvertRows<Uint32>(src, srcpitch, dst, dstpitch, w, h);
+        break;
+#else
+    case 2: VH_ConvertRows<Uint16>(src, srcpitch, dst, dstpitch, w, h); break;
+    case 3: VH_ConvertRows24(src, srcpitch, dst, dstpitch, w, h); break;
+    default: VH_ConvertRows<Uint32>(src, srcpitch, dst, dstpitch, w, h); break;
+#endif
+    }
+}
+
 void VH_ConvertRect(int x, int y, int w, int h, bool stream) {
     const int right = std::min(screen->w, screenBuffer->w), bottom = std::min(screen->h, screenBuffer->h);
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > right || y + h > bottom) return;
-    const byte *src = static_cast<const byte *>(screenBuffer->pixels) + size_t(y) * screenBuffer->pitch + x;
-    byte *dst = static_cast<byte *>(screen->pixels) + size_t(y) * screen->pitch + 4 * size_t(x);
-#if defined(__SSE2__)
-    if (stream) {
-        VH_StreamRows32(src, screenBuffer->pitch, dst, screen->pitch, w, h);
-        return;
-    }
-#endif
-    VH_ConvertRows<Uint32>(src, screenBuffer->pitch, dst, screen->pitch, w, h);
+    VH_Convert(x, y, w, h, stream);
 }
 
-// Converts the screen buffer outside the rectangle ax, ay, aw by ah of the w by h screen.
-static void VH_ConvertAround(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h, int ax, int ay,
-                             int aw, int ah) {
-    const auto rows = [&](int x, int y, int width, int height) {
-        if (width > 0 && height > 0)
-            VH_ConvertRows<Uint32>(src + size_t(y) * srcpitch + x, srcpitch, dst + size_t(y) * dstpitch + 4 * size_t(x),
-                                   dstpitch, width, height);
+// A whole screen of a million pixels and more is turned by all the drawing threads, a band of
+// rows each, so that a change of palette (a fade step, a flash) costs a fraction of a frame.
+static struct {
+    int w, h, bandrows;
+} whole;
+
+static void VH_ConvertBand(void *, int job, int) {
+    const int from = job * whole.bandrows, to = std::min(whole.h, from + whole.bandrows);
+    if (from < to) VH_Convert(0, from, whole.w, to - from, true);
+}
+
+static void VH_ConvertWhole(int w, int h) {
+    const int threads = DrawThreads();
+    if (threads <= 1 || int64_t(w) * h < (1 << 20)) {
+        VH_Convert(0, 0, w, h, false);
+        return;
+    }
+    const int bands = std::min(h, 4 * threads);
+    whole = {w, h, (h + bands - 1) / bands};
+    DrawParallel(bands, VH_ConvertBand, nullptr, true);
+}
+
+static bool VH_Inside(const rect_t &r, const rect_t &outer) {
+    return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
+}
+
+// Converts rectangle r, clipped to the w by h screen, except what lies in `skip`.
+static void VH_ConvertOutside(rect_t r, const rect_t &skip, int w, int h) {
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.w, w), y1 = std::min(r.y + r.h, h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int sx0 = std::clamp(skip.x, x0, x1), sx1 = std::clamp(skip.x + skip.w, x0, x1);
+    const int sy0 = std::clamp(skip.y, y0, y1), sy1 = std::clamp(skip.y + skip.h, y0, y1);
+    const auto convert = [](int x, int y, int cw, int ch) {
+        if (cw > 0 && ch > 0) {
+            VH_Convert(x, y, cw, ch, false);
+            vhwork.converted += uint64_t(cw) * uint64_t(ch);
+        }
     };
-    rows(0, 0, w, ay);
-    rows(0, ay, ax, ah);
-    rows(ax + aw, ay, w - ax - aw, ah);
-    rows(0, ay + ah, w, h - ay - ah);
+    if (sx0 >= sx1 || sy0 >= sy1) {
+        convert(x0, y0, x1 - x0, y1 - y0);
+        return;
+    }
+    convert(x0, y0, x1 - x0, sy0 - y0);
+    convert(x0, sy0, sx0 - x0, sy1 - sy0);
+    convert(sx1, sy0, x1 - sx1, sy1 - sy0);
+    convert(x0, sy1, x1 - x0, y1 - sy1);
 }
 
 void VH_UpdateScreen() {
@@ -202,32 +382,43 @@ void VH_UpdateScreen() {
     const bool sameColours = bpp == 1 && screen->format->palette && screenBuffer->format->palette &&
                              std::memcmp(screen->format->palette->colors, screenBuffer->format->palette->colors,
                                          sizeof(SDL_Color) * 256) == 0;
+    vhwork.updates++;
     if (w <= 0 || h <= 0 || (bpp == 1 && !sameColours) || (bpp != 1 && !VH_PresentTable()) ||
         SDL_BYTEORDER != SDL_LIL_ENDIAN) {
         SDL_UpperBlit(screenBuffer, nullptr, screen, nullptr);  // anything unusual: SDL converts
         SDL_UpdateRect(screen, 0, 0, 0, 0);
+        VH_ScreenLost();  // in SDL's own colours, which the next update of ours may not share
+        vhwork.converted += uint64_t(screen->w) * uint64_t(screen->h);
+        vhwork.sent += uint64_t(screen->w) * uint64_t(screen->h);
         return;
     }
-    byte *dst = VL_LockSurface(screen);
-    if (!dst) return;
-    const byte *src = static_cast<const byte *>(screenBuffer->pixels);
-    const int srcpitch = screenBuffer->pitch, dstpitch = screen->pitch;
-    switch (bpp) {
-    case 1:
-        for (int y = 0; y < h; y++) std::memcpy(dst + size_t(y) * dstpitch, src + size_t(y) * srcpitch, size_t(w));
-        break;
-    case 2: VH_ConvertRows<Uint16>(src, srcpitch, dst, dstpitch, w, h); break;
-    case 3: VH_ConvertRows24(src, srcpitch, dst, dstpitch, w, h); break;
-    default:
-        if (done.generation == presentGeneration && done.w > 0 && done.h > 0 && done.x >= 0 && done.y >= 0 &&
-            done.x + done.w <= w && done.y + done.h <= h)
-            VH_ConvertAround(src, srcpitch, dst, dstpitch, w, h, done.x, done.y, done.w, done.h);
-        else
-            VH_ConvertRows<Uint32>(src, srcpitch, dst, dstpitch, w, h);
-        break;
+    if (!VL_LockSurface(screen)) return;
+    // Only the view: it is all the update sends.
+    bool viewOnly = false;
+    if (screenLost || (bpp != 1 && shownGeneration != presentGeneration)) {
+        VH_ConvertWhole(w, h);
+        vhwork.converted += uint64_t(w) * uint64_t(h);
+    } else {
+        const bool skip = bpp != 1 && done.generation == presentGeneration && done.r.w > 0 && done.r.h > 0 &&
+                          VH_Inside(done.r, {0, 0, w, h});
+        viewOnly = skip;
+        for (int i = 0; i < drawnCount; i++) {
+            VH_ConvertOutside(drawn[i], skip ? done.r : rect_t{}, w, h);
+            viewOnly = viewOnly && VH_Inside(drawn[i], done.r);
+        }
     }
     VL_UnlockSurface(screen);
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    drawnCount = 0;
+    screenLost = false;
+    shownGeneration = presentGeneration;
+    if (viewOnly) {
+        SDL_Rect view{Sint16(done.r.x), Sint16(done.r.y), Uint16(done.r.w), Uint16(done.r.h)};
+        SDL_UpdateRects(screen, 1, &view);
+        vhwork.sent += uint64_t(done.r.w) * uint64_t(done.r.h);
+    } else {
+        SDL_UpdateRect(screen, 0, 0, 0, 0);
+        vhwork.sent += uint64_t(screen->w) * uint64_t(screen->h);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,6 +543,7 @@ void VWB_DrawPropString(const char *string) {
     const int pitch = curSurface->pitch;
     const int height = font->height;
     const byte colour = byte(fontcolor);
+    const int32_t firstx = px;
     // Text may come from files: every scaled pixel is clipped to the surface.
     for (const unsigned char *c = reinterpret_cast<const unsigned char *>(string); *c; c++) {
         const int width = font->width[*c];
@@ -372,6 +564,10 @@ void VWB_DrawPropString(const char *string) {
         }
     }
     VL_UnlockSurface(curSurface);
+    if (curSurface == screenBuffer && px > firstx)
+        VH_MarkDrawn(int(std::clamp<int64_t>(firstx * s, INT32_MIN, INT32_MAX)),
+                     int(std::clamp<int64_t>(int64_t(py) * s, INT32_MIN, INT32_MAX)),
+                     int(std::min<int64_t>((int64_t(px) - firstx) * s, w)), int(std::min<int64_t>(height * s, h)));
 }
 
 void VWL_MeasureString(const char *string, unsigned short *width, unsigned short *height,
@@ -406,6 +602,7 @@ bool FizzleFade(SDL_Surface *source, SDL_Surface *dest, int x1, int y1, unsigned
     if (!inside || width == 0 || height == 0) return false;
     if (frames == 0) frames = 1;
 
+    if (dest == screen) VH_ScreenLost();  // written past the update, which then converts it all
     IN_StartAck();
     uint64_t perFrame = uint64_t(width) * height / frames;
     if (perFrame == 0) perFrame = 1;  // a rectangle smaller than its frame count still advances
@@ -414,7 +611,7 @@ bool FizzleFade(SDL_Surface *source, SDL_Surface *dest, int x1, int y1, unsigned
     const int bpp = dest->format->BytesPerPixel;
     Uint32 mapped[256];
     if (bpp != 1)
-        for (int i = 0; i < 256; i++) mapped[i] = SDL_MapRGB(dest->format, curpal[i].r, curpal[i].g, curpal[i].b);
+        VH_MapColours(dest, curpal, mapped);
     const uint32_t ymask = (uint32_t(1) << rndbits_y) - 1;
     const int srcpitch = source->pitch, destpitch = dest->pitch;
 

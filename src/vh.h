@@ -29,10 +29,18 @@ extern int32_t rndmask;            // fizzle: feedback mask of the pixel order
 
 void VH_Startup();
 void VH_Shutdown();                // frees the latch surfaces
+// Shows the screen buffer: turns into the screen's pixels what was drawn since the last update
+// (all of it after a change of palette or screen) and sends the view alone when nothing else
+// changed, the whole screen otherwise.
 void VH_UpdateScreen();
-// Whether parts of the screen buffer can be turned into the screen ahead of the update: a
-// 32-bit screen at least as large as the buffer. It readies the table of the buffer's palette.
-// With any other screen the update converts it all.
+// Every routine that writes the screen buffer outside the primitives says what it drew here.
+void VH_MarkDrawn(int x, int y, int w, int h);
+// The screen no longer shows the buffer (a new buffer, a write straight into the screen): the
+// next update converts it all.
+void VH_ScreenLost();
+// Whether parts of the screen buffer can be turned into the screen ahead of the update: a 16-,
+// 24- or 32-bit screen at least as large as the buffer. It readies the table of the buffer's
+// palette. With any other screen the update converts it all.
 bool VH_ConvertsAhead();
 // Turns the rectangle x, y, w by h of the screen buffer into the screen (locked by the caller)
 // through that table; `stream` writes past the cache. Threads may convert rectangles that do
@@ -42,6 +50,12 @@ void VH_ConvertRect(int x, int y, int w, int h, bool stream);
 // table: the next VH_UpdateScreen converts the rest only. A change of palette or screen in
 // between makes it convert everything again.
 void VH_PresentedAhead(int x, int y, int w, int h);
+// The work of the updates since start-up, in pixels: turned into the screen's pixels by the
+// update itself, and sent to the display.
+struct vhwork_t {
+    uint64_t updates, converted, sent;
+};
+extern vhwork_t vhwork;
 void LoadLatchMem();
 
 void VWB_DrawPic(int x, int y, int chunk);

@@ -3,6 +3,7 @@
 
 #include "vl.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -172,30 +173,49 @@ void *VL_AllocLarge(size_t size) {
 static byte *bufferPixels;
 
 static void VL_FreeScreenBuffer() {
+    VH_ScreenLost();  // whatever buffer comes next, the screen shows none of it
     if (screenBuffer) SDL_FreeSurface(screenBuffer);
     screenBuffer = nullptr;
     std::free(bufferPixels);
     bufferPixels = nullptr;
 }
 
-void VL_SetVGAPlaneMode() {
-    SDL_WM_SetCaption(variant::caption, nullptr);
-    if (screenBits == -1) {
-        const SDL_VideoInfo *info = SDL_GetVideoInfo();
-        screenBits = info && info->vfmt ? info->vfmt->BitsPerPixel : 16;
-    }
-    // Palette changes of an 8-bit mode go straight to the device's colours.
-    const Uint32 flags = (fullscreen ? SDL_FULLSCREEN : 0) | (screenBits == 8 ? SDL_HWPALETTE : 0);
-    screen = SDL_SetVideoMode(int(screenWidth), int(screenHeight), screenBits, flags);
-    if (!screen) {
-        printf("Unable to set %ix%ix%i video mode: %s\n", int(screenWidth), int(screenHeight),
-               screenBits, SDL_GetError());
-        exit(1);
-    }
-    SDL_ShowCursor(SDL_DISABLE);
-    SDL_SetColors(screen, gamepal, 0, 256);
-    std::memcpy(curpal, gamepal, sizeof curpal);
+void VL_FitScreen(unsigned width, unsigned height, unsigned *fitwidth, unsigned *fitheight) {
+    const unsigned s = VL_ScaleFactorFor(width, height);
+    *fitwidth = 320 * s;
+    *fitheight = 200 * s;
+}
 
+// Whether the display offers a full-screen mode of exactly this size.
+static bool VL_ModeOffered(unsigned width, unsigned height) {
+    SDL_Rect **modes = SDL_ListModes(nullptr, SDL_FULLSCREEN);
+    if (modes == reinterpret_cast<SDL_Rect **>(-1)) return true;
+    for (int i = 0; modes && modes[i]; i++)
+        if (modes[i]->w == width && modes[i]->h == height) return true;
+    return false;
+}
+
+// Opens the video surface at the screen size in the current mode (a window can be resized);
+// null if SDL cannot. The palette shown stays the one in curpal.
+static SDL_Surface *VL_OpenScreen() {
+    // Palette changes of an 8-bit mode go straight to the device's colours. A 16- or 24-bit
+    // depth the display lacks takes the display's format, whose pixels the update gives the
+    // asked depth's colours.
+    const Uint32 flags = (fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE) | (screenBits == 8 ? SDL_HWPALETTE : 0) |
+                         (screenBits == 16 || screenBits == 24 ? SDL_ANYFORMAT : 0);
+    SDL_Surface *opened = SDL_SetVideoMode(int(screenWidth), int(screenHeight), screenBits, flags);
+    if (!opened) return nullptr;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_SetColors(opened, curpal, 0, 256);
+    screen = opened;
+    screenPitch = screen->pitch;
+    VH_ScreenLost();  // a new screen shows nothing of the buffer yet
+    return opened;
+}
+
+// The 8-bit buffer and the per-column tables for the screen size.
+static void VL_SetupBuffers() {
+    const bool drawingOnBuffer = !curSurface || curSurface == screenBuffer;
     VL_FreeScreenBuffer();
     // Rows start on cache lines, so whole-line copies into the buffer can bypass the cache.
     const size_t pitch = (size_t(screenWidth) + 63) & ~size_t(63);
@@ -206,21 +226,70 @@ void VL_SetVGAPlaneMode() {
                                                 0, 0, 0);
     }
     if (!screenBuffer) {
-        printf("Unable to create screen buffer surface: %s\n", SDL_GetError());
+        fprintf(stderr, "Unable to create screen buffer surface: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_SetColors(screenBuffer, gamepal, 0, 256);
+    SDL_SetColors(screenBuffer, curpal, 0, 256);
 
-    screenPitch = screen->pitch;
     bufferPitch = screenBuffer->pitch;
-    curSurface = screenBuffer;
-    curPitch = bufferPitch;
+    if (drawingOnBuffer) {
+        curSurface = screenBuffer;
+        curPitch = bufferPitch;
+    }
     scaleFactor = VL_ScaleFactorFor(screenWidth, screenHeight);
 
     free(pixelangle);
     free(wallheight);
     pixelangle = static_cast<int16_t *>(VL_Alloc(screenWidth * sizeof(int16_t), __LINE__));
     wallheight = static_cast<int32_t *>(VL_Alloc(screenWidth * sizeof(int32_t), __LINE__));
+}
+
+void VL_SetVGAPlaneMode() {
+    SDL_WM_SetCaption(variant::caption, nullptr);
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (screenBits == -1) screenBits = info && info->vfmt ? info->vfmt->BitsPerPixel : 16;
+    // A full screen the display cannot show at the size asked for fills the display with the
+    // largest picture of whole logical pixels it holds, centred.
+    if (fullscreen && info && info->current_w > 0 && info->current_h > 0 && !VL_ModeOffered(screenWidth, screenHeight))
+        VL_FitScreen(unsigned(info->current_w), unsigned(info->current_h), &screenWidth, &screenHeight);
+    std::memcpy(curpal, gamepal, sizeof curpal);
+    curSurface = nullptr;
+    if (!VL_OpenScreen()) {
+        fprintf(stderr, "Unable to set %ix%ix%i video mode: %s\n", int(screenWidth), int(screenHeight), screenBits,
+                SDL_GetError());
+        exit(1);
+    }
+    VL_SetupBuffers();
+}
+
+bool VL_ToggleFullscreen() {
+    fullscreen = !fullscreen;
+    if (!VL_OpenScreen()) {
+        fullscreen = !fullscreen;  // the mode it came from
+        if (!VL_OpenScreen()) Quit("Unable to set %ix%ix%i video mode: %s", int(screenWidth), int(screenHeight),
+                                   screenBits, SDL_GetError());
+        return false;
+    }
+    VH_UpdateScreen();
+    return true;
+}
+
+bool VL_ResizeScreen(unsigned width, unsigned height) {
+    width = std::clamp(width, 320u, 7680u);
+    height = std::clamp(height, 200u, 4800u);
+    if (width == screenWidth && height == screenHeight) return false;
+    const unsigned oldwidth = screenWidth, oldheight = screenHeight;
+    screenWidth = width;
+    screenHeight = height;
+    if (!VL_OpenScreen()) {
+        screenWidth = oldwidth;
+        screenHeight = oldheight;
+        if (!VL_OpenScreen()) Quit("Unable to set %ix%ix%i video mode: %s", int(screenWidth), int(screenHeight),
+                                   screenBits, SDL_GetError());
+        return false;
+    }
+    VL_SetupBuffers();
+    return true;
 }
 
 void VL_Shutdown() {
@@ -276,6 +345,7 @@ static void VL_ShowPalette(int first, int count) {
         }
         SDL_UpperBlit(curSurface, nullptr, screen, nullptr);
         SDL_UpdateRect(screen, 0, 0, 0, 0);
+        VH_ScreenLost();  // the screen shows another surface now
     }
 }
 
@@ -308,22 +378,37 @@ void VL_FillPalette(int red, int green, int blue) {
     VL_SetPalette(palette);
 }
 
+// A fade turns the whole screen into new colours at every step it shows. It shows every step
+// while that stays within this many pixels (30 steps of 3840 by 2400), and on a larger screen
+// only as many steps, evenly spread and always the last, so that a fade stays a fraction of a
+// second at every screen size.
+constexpr uint64_t FADEPIXELS = uint64_t(30) * 3840 * 2400;
+
 // One fade: steps palettes from palette1 towards `target` over entries start..end; the last
-// step shown is steps - 1, the caller sets the end state.
+// step shown is steps - 1, the caller sets the end state. The steps are 8 ms apart, counted
+// from the start, so the time a step takes to show is not added to the wait.
 static void VL_FadeSteps(int start, int end, const SDL_Color *target, int steps) {
     if (start < 0) start = 0;
     if (end > 255) end = 255;
+    const uint64_t pixels = screen && screenBits != 8 ? uint64_t(screen->w) * uint64_t(screen->h) : 0;
+    const int shown = steps > 0 && pixels * uint64_t(steps) > FADEPIXELS
+                          ? int(std::max<uint64_t>(1, FADEPIXELS / pixels))
+                          : steps;
     CLK_Delay(8);
     VL_GetPalette(palette1);
     std::memcpy(palette2, palette1, sizeof palette2);
+    uint32_t due = CLK_GetTicks();
     for (int i = 0; i < steps; i++) {
+        due += 8;
+        const uint32_t now = CLK_GetTicks();
+        if (int32_t(due - now) > 0) CLK_Delay(due - now);
+        if (int64_t(i + 1) * shown / steps == int64_t(i) * shown / steps) continue;
         for (int j = start; j <= end; j++) {
             const SDL_Color &from = palette1[j], &to = target[j];
             palette2[j].r = byte(from.r + i * (to.r - from.r) / steps);
             palette2[j].g = byte(from.g + i * (to.g - from.g) / steps);
             palette2[j].b = byte(from.b + i * (to.b - from.b) / steps);
         }
-        CLK_Delay(8);
         VL_SetPalette(palette2);
     }
 }
@@ -354,12 +439,18 @@ void VL_FadeIn(int start, int end, const SDL_Color *palette, int steps) {
 static inline int SurfW() { return curSurface ? curSurface->w : 0; }
 static inline int SurfH() { return curSurface ? curSurface->h : 0; }
 
+// The update turns into the screen only what was drawn into the buffer.
+static inline void VL_Drawn(int x, int y, int w, int h) {
+    if (curSurface && curSurface == screenBuffer) VH_MarkDrawn(x, y, w, h);
+}
+
 void VL_Plot(int x, int y, int color) {
     VL_REQUIRE(x >= 0 && y >= 0 && x < SurfW() && y < SurfH(), "VL_Plot: Pixel out of bounds!");
     byte *dest = VL_LockSurface(curSurface);
     if (!dest) return;
     dest[y * curSurface->pitch + x] = byte(color);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(x, y, 1, 1);
 }
 
 byte VL_GetPixel(int x, int y) {
@@ -379,6 +470,7 @@ void VL_Hlin(unsigned x, unsigned y, unsigned width, int color) {
     if (!dest) return;
     std::memset(dest + size_t(y) * curSurface->pitch + x, color, width);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(int(x), int(y), int(width), 1);
 }
 
 void VL_Vlin(int x, int y, int height, int color) {
@@ -387,6 +479,7 @@ void VL_Vlin(int x, int y, int height, int color) {
     byte *dest = VL_LockSurface(curSurface);
     if (!dest) return;
     const int pitch = curSurface->pitch;
+    VL_Drawn(x, y, 1, height);
     for (byte *p = dest + size_t(y) * pitch + x; height--; p += pitch) *p = byte(color);
     VL_UnlockSurface(curSurface);
 }
@@ -401,12 +494,15 @@ void VL_BarScaledCoord(int scx, int scy, int scwidth, int scheight, int color) {
     byte *dest = VL_LockSurface(curSurface);
     if (!dest) return;
     const int pitch = curSurface->pitch;
+    VL_Drawn(scx, scy, scwidth, scheight);
     for (byte *p = dest + size_t(scy) * pitch + scx; scheight--; p += pitch) std::memset(p, color, size_t(scwidth));
     VL_UnlockSurface(curSurface);
 }
 
 void VL_ClearScreen(int color) {
-    if (curSurface) SDL_FillRect(curSurface, nullptr, Uint32(byte(color)));
+    if (!curSurface) return;
+    SDL_FillRect(curSurface, nullptr, Uint32(byte(color)));
+    VL_Drawn(0, 0, curSurface->w, curSurface->h);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,6 +546,7 @@ void VL_MemToScreenScaledCoord(const unsigned char *source, int width, int heigh
     VL_PlanarToSurface(source, width, height, 0, 0, width, height,
                        dest + size_t(desty) * pitch + destx, pitch, s);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(destx, desty, width * s, height * s);
 }
 
 void VL_MemToScreenScaledCoord(const unsigned char *source, int origwidth, int origheight,
@@ -464,6 +561,7 @@ void VL_MemToScreenScaledCoord(const unsigned char *source, int origwidth, int o
     VL_PlanarToSurface(source, origwidth, origheight, srcx, srcy, width, height,
                        dest + size_t(desty) * pitch + destx, pitch, s);
     VL_UnlockSurface(curSurface);
+    VL_Drawn(destx, desty, width * s, height * s);
 }
 
 void VL_LatchToScreenScaledCoord(SDL_Surface *source, int xsrc, int ysrc, int width, int height,
@@ -472,6 +570,7 @@ void VL_LatchToScreenScaledCoord(SDL_Surface *source, int xsrc, int ysrc, int wi
     VL_REQUIRE(source && VL_RectInside(xsrc, ysrc, width, height, source->w, source->h) &&
                    VL_RectInside(scxdest, scydest, int64_t(width) * s, int64_t(height) * s, SurfW(), SurfH()),
                "VL_LatchToScreenScaledCoord: Destination rectangle out of bounds!");
+    VL_Drawn(scxdest, scydest, width * s, height * s);
     if (s == 1 && screenBits == 8) {
         // Same palette on both sides in an 8-bit mode: the blit copies indices.
         SDL_Rect from{Sint16(xsrc), Sint16(ysrc), Uint16(width), Uint16(height)};
@@ -512,6 +611,7 @@ void VL_MemToLatch(const unsigned char *source, int width, int height, SDL_Surfa
     const int pitch = destSurface->pitch;
     VL_PlanarToSurface(source, width, height, 0, 0, width, height, dest + size_t(y) * pitch + x, pitch, 1);
     VL_UnlockSurface(destSurface);
+    if (destSurface == screenBuffer) VH_MarkDrawn(x, y, width, height);
 }
 
 void VL_MungePic(unsigned char *source, unsigned width, unsigned height) {

@@ -24,7 +24,16 @@ extern int32_t *wallheight;
 // The scale factor of a physical screen size: the smaller of width / 320 and height / 200.
 unsigned VL_ScaleFactorFor(unsigned width, unsigned height);
 
+// The largest picture of whole logical pixels a display of width by height holds: 320s by 200s
+// at the scale factor of that size (320 by 200 for a display smaller than that).
+void VL_FitScreen(unsigned width, unsigned height, unsigned *fitwidth, unsigned *fitheight);
 void VL_SetVGAPlaneMode();
+// Switches between full screen and a window at the same size; false if SDL could not (the
+// mode stays as it was).
+bool VL_ToggleFullscreen();
+// Reopens the screen at a new size (kept within 320x200..7680x4800) with a new buffer and new
+// column tables; whatever was drawn must be drawn again. False if the size stays as it was.
+bool VL_ResizeScreen(unsigned width, unsigned height);
 void VL_Shutdown();  // frees the buffer surfaces and the column tables; the screen stays SDL's
 
 // A 64-byte aligned block for a whole-frame buffer, on large pages when it spans megabytes;

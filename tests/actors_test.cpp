@@ -8,6 +8,7 @@
 #include "game.h"
 #include "play.h"
 #include "state.h"
+#include "state_ai.h"
 #include "testutil.h"
 #include "us.h"
 
@@ -363,6 +364,44 @@ TEST_F(Actors, ACorpseMarksItsTileOnlyWhileItIsFree) {
     actorat[12][12] = nullptr;  // the guard walks on
     DoActor(corpse);
     EXPECT_EQ(actorat[12][12], corpse);
+}
+
+// A decoration steps one tile without looking, through walls, but never off the grid.
+TEST_F(Actors, AnInertActorStepsBlindlyButStaysOnTheGrid) {
+    struct Case {
+        const char *what;
+        int tx, ty;
+        dirtype dir;
+        bool walks;
+        int endx, endy;
+    };
+    const Case cases[] = {
+        {"into a wall", 30, 30, dir_east, true, 31, 30},
+        {"standing still", 30, 30, dir_none, true, 30, 30},
+        {"diagonally past a wall", 30, 30, dir_northwest, true, 29, 29},
+        {"off the east edge", 63, 30, dir_east, false, 63, 30},
+        {"off the north-west corner", 0, 0, dir_northwest, false, 0, 0},
+        {"off the south edge", 10, 63, dir_southeast, false, 10, 63},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InitActorList();
+        actorat[31][30] = CodeCell(1);
+        objstruct *ob = Actor(&states[3], 0, c.tx, c.ty);
+        ob->objclass = cl_inert;
+        ob->dir = c.dir;
+        EXPECT_EQ(TryWalk(ob), c.walks);
+        EXPECT_EQ(ob->tx, c.endx);
+        EXPECT_EQ(ob->ty, c.endy);
+        if (c.walks) EXPECT_EQ(ob->movedist, TILEUNIT);
+    }
+}
+
+TEST_F(Actors, AnInertActorWithABadDirectionStopsTheProgram) {
+    objstruct *ob = Actor(&states[3], 0, 30, 30);
+    ob->objclass = cl_inert;
+    ob->dir = dirtype(9);
+    EXPECT_QUIT(mapsegs[0] = nullptr; TryWalk(ob), "Walk: Bad dir");  // the plane is not the cache's
 }
 
 TEST_F(Actors, NewStateSetsTheTimerAndRunsNothing) {

@@ -44,29 +44,29 @@ enum { NORTH, EAST, SOUTH, WEST };  // player start facings
 
 class Bosses : public bossfixture::BossFixture {};
 
-// The boss table: object code, class, stand sprite, hit points at difficulties 0 and 3.
+// The boss table: object code, class, stand sprite, hit points at difficulties 0 to 3.
 struct BossRow {
     word code;
     objclass_t cls;
     int standshape;
-    int hp0, hp3;
+    int hp[4];
 };
 const BossRow bossrows[] = {
-    {BOSS, cl_boss, 296, 850, 1200},       {MORLUNE, cl_morlune, 307, 850, 2400},
-    {DECOY, cl_decoy, 321, 200, 500},      {ARMOR, cl_armor, 334, 800, 1200},
-    {ONDRITH, cl_ondrith, 385, 850, 1200}, {VENOM, cl_venom, 360, 850, 1200},
-    {BULK, cl_bulk, 396, 850, 1200},
+    {BOSS, cl_boss, 296, {850, 950, 1050, 1200}},       {MORLUNE, cl_morlune, 307, {850, 950, 1550, 2400}},
+    {DECOY, cl_decoy, 321, {200, 300, 400, 500}},       {ARMOR, cl_armor, 334, {800, 950, 1050, 1200}},
+    {ONDRITH, cl_ondrith, 385, {850, 950, 1050, 1200}}, {VENOM, cl_venom, 360, {850, 950, 1050, 1200}},
+    {BULK, cl_bulk, 396, {850, 950, 1050, 1200}},
 };
 
 TEST_F(Bosses, SpawnInTheirStandStateWithTheirHitPoints) {
     for (const BossRow &r : bossrows)
-        for (int difficulty : {0, 3}) {
+        for (int difficulty : {0, 1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << "code " << r.code << " difficulty " << difficulty);
             // The player waits in a closed room of his own.
             Play(Level::Walled().Split(40, 1).Object(10, 10, r.code).Start(50, 10), difficulty);
             objstruct *boss = First(r.cls);
             ASSERT_NE(boss, nullptr);
-            EXPECT_EQ(boss->health, difficulty ? r.hp3 : r.hp0);
+            EXPECT_EQ(boss->health, r.hp[difficulty]);
             EXPECT_EQ(boss->flags, FL_HITTABLE | FL_WAITING);
             EXPECT_EQ(boss->speed, 512);
             EXPECT_EQ(boss->dir, dir_none);
@@ -160,6 +160,88 @@ TEST_F(Bosses, ThrowersAimTheirMissileAtThePlayer) {
             r.thrower(boss);
             ExpectLaunched(lastobj, boss, r.cls, r.state, r.speed, angle);
         });
+}
+
+// Every position of the random walk, so that the next value falls on both sides of each
+// threshold.
+std::vector<int> AllPositions() {
+    std::vector<int> at(256);
+    for (int i = 0; i < 256; i++) at[size_t(i)] = i;
+    return at;
+}
+
+TEST_F(Bosses, ThrowersFireWhenTheNextRandomValueIsBelowTheirChanceTimesTheTics) {
+    const struct {
+        word code;
+        void (*think)(objstruct *);
+        const statestruct *shoot;
+        int chance;  // the threshold per tic
+    } rows[] = {
+        {MORLUNE, T_Morlune, &s_morluneshoot1, 8},
+        {VENOM, T_Venom, &s_venomshoot1, 8},
+        {BULK, T_Bulk, &s_bulkshoot1, 8},
+        {DECOY, T_Decoy, &s_decoyshoot1, 2},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code);
+        // Far enough for the boss to walk toward the player, in sight all the time.
+        Play(Level::Walled().Object(20, 30, r.code).Start(40, 30, WEST));
+        objstruct *boss = player->next;
+        statestruct *chase = boss->state;
+        const objstruct kept = *boss;
+        int fired = 0;
+        for (const int t : {1, 2, 3, 10})
+            for (const int position : AllPositions()) {
+                boss->x = kept.x;
+                boss->y = kept.y;
+                boss->tx = kept.tx;
+                boss->ty = kept.ty;
+                boss->dir = dir_none;
+                boss->movedist = 0;
+                boss->state = chase;
+                tics = t;
+                rndindex = position;
+                const int next = rndtable[(position + 1) & 0xFF];
+                r.think(boss);
+                const bool shot = boss->state == r.shoot;
+                EXPECT_EQ(shot, next < t * r.chance) << "tics " << t << " value " << next;
+                fired += shot;
+            }
+        EXPECT_GT(fired, 0);
+        tics = 1;
+    }
+}
+
+TEST_F(Bosses, EachProjectileHitDrawsItsDamageFromTheNextRandomValue) {
+    const struct {
+        word code;
+        void (*thrower)(objstruct *);
+        int base;  // damage = next random value / 8 + base
+    } rows[] = {{MORLUNE, T_MorluneThrow, 20}, {VENOM, T_VenomThrow, 30}, {DECOY, T_DecoyFire, 0}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message() << "code " << r.code);
+        Play(Level::Walled().Object(20, 30, r.code).Start(30, 30, WEST));
+        objstruct *thrower = player->next;
+        r.thrower(thrower);
+        objstruct *p = lastobj;
+        thrower->state = &bossfixture::idle;
+        statestruct *flying = p->state;
+        for (const int position : AllPositions()) {
+            // One step of its speed short of the player, flying east into him.
+            p->state = flying;
+            p->angle = 0;
+            p->x = player->x - p->speed;
+            p->y = player->y;
+            gamestate.health = 100;
+            tics = 1;
+            rndindex = position;
+            const int next = rndtable[(position + 1) & 0xFF];
+            T_Projectile(p);
+            ASSERT_EQ(p->state, nullptr) << "the projectile hit";
+            EXPECT_EQ(100 - gamestate.health, next / 8 + r.base) << "value " << next;
+        }
+        gamestate.health = 100;
+    }
 }
 
 TEST_F(Bosses, ARocketPuffsSmokeEveryThreeTicsThatNeverBlocksAndGoesAway) {
@@ -351,7 +433,8 @@ TEST_F(BossDeaths, TheReplayBossesScreamLongerWithDigitizedSound) {
 }
 
 TEST_F(BossDeaths, TheArmourFallsAndItsWearerStepsOutToFight) {
-    for (const int difficulty : {0, 3}) {
+    const int hitpoints[4] = {500, 700, 800, 900};
+    for (const int difficulty : {0, 1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << "difficulty " << difficulty);
         Play(Level::Walled().Object(10, 10, ARMOR).Start(14, 10, WEST), difficulty);
         objstruct *armor = First(cl_armor);
@@ -361,7 +444,7 @@ TEST_F(BossDeaths, TheArmourFallsAndItsWearerStepsOutToFight) {
         Frames(30);
         objstruct *vargoth = First(cl_vargoth);
         ASSERT_NE(vargoth, nullptr);
-        EXPECT_EQ(vargoth->health, difficulty ? 900 : 500);
+        EXPECT_EQ(vargoth->health, hitpoints[difficulty]);
         EXPECT_EQ(vargoth->speed, 2560);
         EXPECT_NE(vargoth->flags & FL_HITTABLE, 0u);
         EXPECT_NE(vargoth->flags & FL_ATTACKING, 0u);

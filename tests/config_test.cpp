@@ -152,6 +152,7 @@ class ConfigFile : public ::testing::Test {
         SoundMode = SFX_OFF;
         MusicMode = MUS_OFF;
         DigiMode = DIGI_OFF;
+        CFG_ForgetSoundModes();
     }
     // What a machine with every device loads without a file.
     static Settings Defaults() {
@@ -389,6 +390,52 @@ TEST_F(ConfigFile, WithoutAFileTheModesFollowTheDevices) {
     EXPECT_FALSE(joystickenabled);
 }
 
+// A run without the device plays what it can, but the file keeps what the player chose; a
+// mode changed in the Sound menu is written as changed.
+TEST_F(ConfigFile, TheChosenSoundModesAreWrittenBackUnlessChangedInTheMenu) {
+    struct Case {
+        const char *what;
+        bool adlib, blaster;
+        void (*menu)();  // what the player does in the Sound menu, or nothing
+        int runSound, runMusic, runDigi;
+        int wroteSound, wroteMusic, wroteDigi;
+    };
+    const Case cases[] = {
+        {"no device, untouched", false, false, nullptr, SFX_PC, MUS_OFF, DIGI_OFF, SFX_ADLIB, MUS_ADLIB, DIGI_MIXER},
+        {"no device, effects off in the menu", false, false, [] { SD_SetSoundMode(SFX_OFF); }, SFX_OFF, MUS_OFF,
+         DIGI_OFF, SFX_OFF, MUS_ADLIB, DIGI_MIXER},
+        {"no device, digitized on in the menu", false, false, [] { SD_SetDigiDevice(DIGI_PC); }, SFX_PC, MUS_OFF,
+         DIGI_PC, SFX_ADLIB, MUS_ADLIB, DIGI_PC},
+        {"AdLib only, untouched", true, false, nullptr, SFX_ADLIB, MUS_ADLIB, DIGI_OFF, SFX_ADLIB, MUS_ADLIB,
+         DIGI_MIXER},
+        {"every device, untouched", true, true, nullptr, SFX_ADLIB, MUS_ADLIB, DIGI_MIXER, SFX_ADLIB, MUS_ADLIB,
+         DIGI_MIXER},
+        {"every device, music off in the menu", true, true, [] { SD_SetMusicMode(MUS_OFF); }, SFX_ADLIB, MUS_OFF,
+         DIGI_MIXER, SFX_ADLIB, MUS_OFF, DIGI_MIXER},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AdLibPresent = c.adlib;
+        SoundBlasterPresent = c.blaster;
+        Bytes file = Stored();
+        Put32(file, kSound, SFX_ADLIB);
+        Put32(file, kMusic, MUS_ADLIB);
+        Put32(file, kDigi, DIGI_MIXER);
+        Load(file);
+        if (c.menu) c.menu();
+        EXPECT_EQ(SoundMode, c.runSound);
+        EXPECT_EQ(MusicMode, c.runMusic);
+        EXPECT_EQ(DigiMode, c.runDigi);
+        WriteConfig();
+        const Bytes written = ReadBytes("config.tst");
+        ASSERT_EQ(written.size(), size_t(kEnd));
+        auto word = [&](int at) { return int(written[size_t(at)] | written[size_t(at) + 1] << 8); };
+        EXPECT_EQ(word(kSound), c.wroteSound);
+        EXPECT_EQ(word(kMusic), c.wroteMusic);
+        EXPECT_EQ(word(kDigi), c.wroteDigi);
+    }
+}
+
 // A file cut anywhere keeps every field it holds whole; the fields past its end take defaults.
 TEST_F(ConfigFile, AShortFileKeepsWhatItHoldsAndAnyTailIsIgnored) {
     Settings stored;
@@ -455,14 +502,17 @@ TEST_F(ConfigFile, AFailedWriteKeepsThePreviousFileByteForByte) {
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(ReadBytes("config.tst"), previous) << "write past the size limit";
 
-    // The same limit with its signal: the writer dies in the middle of the write.
+    // The same limit with its signal left at its default: the writer is not ended by it.
     status = InChild([] {
+        signal(SIGXFSZ, SIG_DFL);
         const rlimit small = {100, 100};
         setrlimit(RLIMIT_FSIZE, &small);
         WriteConfig();
     });
-    EXPECT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(ReadBytes("config.tst"), previous) << "killed while writing";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadBytes("config.tst"), previous) << "signal of the size limit";
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "config.tst") << "left behind";
 
     // A directory the writer may not write to; root writes anywhere, so the child gives up its
     // rights first.
@@ -485,6 +535,9 @@ TEST_F(ConfigFile, AFileThatIsNotARegularFileGivesTheDefaults) {
     ASSERT_EQ(mkfifo("config.tst", 0644), 0);  // would block a plain open for reading
     ReadConfig();
     ExpectSame(Settings::Current(), Defaults(), "a pipe");
+    // Writing at exit neither waits for a reader of the pipe nor puts a file in its place.
+    WriteConfig();
+    EXPECT_TRUE(std::filesystem::is_fifo("config.tst"));
 }
 
 // A file read makes the scores entry selectable and puts the main menu's cursor on its first

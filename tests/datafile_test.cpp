@@ -162,7 +162,10 @@ TEST(DataSetDetection, ThePageFilePresentChoosesTheSet) {
                     param_mission = c.mission;
                     CheckForEpisodes();
                 },
-                BUILD_A ? "NO DRELKAST 3D DATA FILES WERE FOUND!" : "NO ASHVEIL DATA FILES TO BE FOUND!");
+                // The build's words, where it looked (here first) and how to make a data set.
+                std::string(BUILD_A ? "NO DRELKAST 3D DATA FILES WERE FOUND!" : "NO ASHVEIL DATA FILES TO BE FOUND!") +
+                    "\nLooked in:\n  " + dir.path() + "\n(.|\n)*Make a data set with: talvorn-mkdata generate --set " +
+                    (BUILD_A ? "qv6" : c.mission == 3 ? "av3" : "avl") + " --out DIR\n");
         }
     }
 }

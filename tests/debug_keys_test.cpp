@@ -49,14 +49,20 @@ class Debug : public MenuTest {
     }
     // Runs a debug command with its letter held; `typed` is what the player types after it
     // (a Return follows), or a key that closes the box.
-    bool Command(int letter, const char *typed) {
+    bool Command(int letter, const char *typed) { return Chord(letter, typed, *typed ? SDLK_RETURN : SDLK_SPACE); }
+    // Answers a command's prompt with `typed` and Return, an empty answer too.
+    bool Answer(int letter, const char *typed) { return Chord(letter, typed, SDLK_RETURN); }
+    // As the player runs a command: the letter pressed with Tab held is still the pending key
+    // and character when the command starts.
+    bool Chord(int letter, const char *typed, int last) {
         Restart();
         for (const char *c = typed; *c; c++) s.Keys({*c}, 100);
-        if (*typed) s.Keys({SDLK_RETURN}, 100);
-        else s.Keys({SDLK_SPACE}, 100);
+        s.Keys({last}, 100);
         IN_ClearKeysDown();
         Keyboard[SDLK_TAB] = true;
         Keyboard[letter] = true;
+        LastScan = letter;
+        LastASCII = char(letter);
         const bool drew = DebugKeys();
         Keyboard[letter] = false;
         return drew;
@@ -84,21 +90,36 @@ TEST_F(Debug, BorderColoursFollowTheirThreeBands) {
     EXPECT_EQ(DebugBorderColour(100), 127);
 }
 
-TEST_F(Debug, NumberPromptsTakeOnlyDigits) {
-    // A minus sign, a letter, an empty line: nothing changes, and the box was drawn.
-    for (const char *typed : {"-1", "1x", ""}) {
+TEST_F(Debug, NumberPromptsReadTheirAnswerAsADecimalIntegerAndANegativeOneChangesNothing) {
+    // The answer read as atoi reads it: a trailing letter ends the number, an empty answer is 0.
+    const struct {
+        const char *typed;
+        int colour;
+        bool drew;
+    } cases[] = {{"-1", 1, true}, {"1x", 131, false}, {"", 127, false}, {"5", 147, false}};
+    for (const auto &c : cases) {
         bordercol = 1;
-        if (!*typed) {
-            Restart();
-            s.Keys({SDLK_RETURN}, 100);
-            IN_ClearKeysDown();
-            Keyboard[SDLK_b] = true;
-            EXPECT_TRUE(DebugKeys());
-        } else {
-            EXPECT_TRUE(Command(SDLK_b, typed)) << typed;
-        }
-        EXPECT_EQ(bordercol, 1) << typed;
+        EXPECT_EQ(Answer(SDLK_b, c.typed), c.drew) << "'" << c.typed << "'";
+        EXPECT_EQ(bordercol, c.colour) << "'" << c.typed << "'";
     }
+}
+
+TEST_F(Debug, TheChordsLetterIsNotTakenAsTheFirstCharacterOfTheAnswer) {
+    // One-character prompts take the digit typed, not the letter that started the command.
+    gamestate.keys = 0;
+    EXPECT_TRUE(Answer(SDLK_k, "2"));
+    EXPECT_EQ(gamestate.keys, 1 << 1);
+    EXPECT_TRUE(Answer(SDLK_v, "3"));
+    EXPECT_EQ(extravbls, 3u);
+    EXPECT_TRUE(Answer(SDLK_w, "5"));
+    EXPECT_EQ(playstate, exit_warped);
+    EXPECT_EQ(gamestate.levelon, 4);
+    // An empty answer is 0: slow motion ends, and no key is given.
+    singlestep = 14;
+    EXPECT_TRUE(Answer(SDLK_s, ""));
+    EXPECT_EQ(singlestep, 0u);
+    EXPECT_TRUE(Answer(SDLK_k, ""));
+    EXPECT_EQ(gamestate.keys, 1 << 1);
 }
 
 TEST_F(Debug, GodModeCyclesOnNoFlashOff) {
@@ -182,6 +203,43 @@ TEST_F(Debug, TheRatioTableListsTimeAndRatiosOfTheFirstMaps) {
     expected[2] = "3 10:05 7% 0% 100%";
     expected[size_t(maps - 1)] = std::to_string(maps) + " 0:59 1% 2% 3%";
     EXPECT_EQ(lines, expected);
+}
+
+TEST_F(Debug, TheExitKeyGoesOnToTheKeysAfterIt) {
+    // E ends the level and the tests go on with F and the keys after it; a key before E wins
+    // alone.
+    const struct {
+        std::vector<int> held;
+        bool drew;
+        bool ended;
+        const char *first;  // the first line printed, or "" for none
+    } cases[] = {
+        {{SDLK_e}, false, true, ""},
+        {{SDLK_e, SDLK_f}, true, true, "x:"},
+        {{SDLK_e, SDLK_x}, true, true, "Extra stuff!"},
+        {{SDLK_d, SDLK_e}, true, false, "Frames-per-second"},
+    };
+    param_startlevel = -1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "first held " << char(c.held[0]) << ", " << c.held.size() << " keys");
+        playstate = exit_playing;
+        fpscounter = false;
+        Restart();
+        s.Keys({SDLK_SPACE}, 100);
+        IN_ClearKeysDown();
+        Keyboard[SDLK_TAB] = true;
+        for (int k : c.held) Keyboard[k] = true;
+        printedLines.clear();
+        US_SetPrintRoutines(VW_MeasurePropString, RecordPrint);
+        EXPECT_EQ(DebugKeys(), c.drew);
+        US_SetPrintRoutines(VW_MeasurePropString, VWB_DrawPropString);
+        for (int k : c.held) Keyboard[k] = false;
+        EXPECT_EQ(playstate == exit_completed, c.ended);
+        const std::string first = printedLines.empty() ? "" : printedLines.begin()->second;
+        EXPECT_EQ(first.rfind(c.first, 0), 0u) << first;
+    }
+    fpscounter = false;
+    playstate = exit_playing;
 }
 
 TEST_F(Debug, TheOverheadMapReadsTheLevel) {

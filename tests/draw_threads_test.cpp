@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -144,6 +147,40 @@ TEST(DrawParallel, EveryJobOfEveryBatchRunsOnceWithItsOwnFunction) {
     }
     DrawStopHelpers();
     DrawSetThreads(0);
+}
+
+// The default takes one thread per CPU the process may run on: pinned to one or two CPUs it
+// takes one or two, and never more than MAXDRAWTHREADS.
+TEST(DrawParallel, DefaultThreadsFollowTheAffinityMask) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; c++)
+        if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+    const char *env = getenv("TALVORN_DRAW_THREADS");
+    const std::string saved = env ? env : "";
+    unsetenv("TALVORN_DRAW_THREADS");
+    EXPECT_EQ(DrawThreadsAvailable(), std::min(int(cpus.size()), MAXDRAWTHREADS));
+    for (const size_t pinned : {size_t(1), size_t(2)}) {
+        if (cpus.size() < pinned) continue;
+        // Pinned in a child, so this process keeps its own mask.
+        EXPECT_EXIT(
+            {
+                cpu_set_t few;
+                CPU_ZERO(&few);
+                for (size_t i = 0; i < pinned; i++) CPU_SET(cpus[i], &few);
+                if (sched_setaffinity(0, sizeof few, &few) != 0) _exit(100);
+                _exit(DrawThreadsAvailable());
+            },
+            ::testing::ExitedWithCode(int(pinned)), "")
+            << pinned << " CPUs";
+    }
+    setenv("TALVORN_DRAW_THREADS", "3", 1);
+    EXPECT_EQ(DrawThreadsAvailable(), 3);
+    if (env)
+        setenv("TALVORN_DRAW_THREADS", saved.c_str(), 1);
+    else
+        unsetenv("TALVORN_DRAW_THREADS");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "numbers.h"
 #include "synthetic_scenes.h"
 #include "testutil.h"
+#include "screen_check.h"
 #include "view_screen.h"
 #include "vh.h"
 #include "vl.h"
@@ -153,29 +154,11 @@ TEST_F(FrameHash, StripsDrawWhatTheStepsDraw) {
             }
 }
 
-// Every pixel of the screen is the screen buffer's pixel through the buffer's palette, wherever
-// the view window lies, with the frame counter over the view, after a change of palette and
-// after a rectangle was left out of an update that the palette changed before.
-::testing::AssertionResult ScreenShowsBuffer() {
-    const SDL_Color *palette = screenBuffer->format->palette->colors;
-    for (unsigned y = 0; y < screenHeight; y++)
-        for (unsigned x = 0; x < screenWidth; x++) {
-            const byte pixel = static_cast<const byte *>(screenBuffer->pixels)[y * screenBuffer->pitch + x];
-            const SDL_Color c = palette[pixel];
-            const Uint32 want = SDL_MapRGB(screen->format, c.r, c.g, c.b);
-            const Uint32 got = reinterpret_cast<const Uint32 *>(static_cast<const byte *>(screen->pixels) +
-                                                                y * screen->pitch)[x];
-            if (got != want)
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << got
-                                                     << ", colour " << std::dec << int(pixel) << " is " << std::hex
-                                                     << want;
-        }
-    return ::testing::AssertionSuccess();
-}
-
+// A screen whose pixels were lost: the next update must bring back every one of them.
 void ScrambleScreen() {
     for (unsigned y = 0; y < screenHeight; y++)
         std::memset(static_cast<byte *>(screen->pixels) + y * screen->pitch, 0xA5, 4 * screenWidth);
+    VH_ScreenLost();
 }
 
 // A font whose glyphs are solid blocks taller than the frame counter's box.
@@ -192,6 +175,9 @@ std::vector<byte> TallFont() {
     return chunk;
 }
 
+// Every pixel of the screen is the screen buffer's pixel through the buffer's palette, wherever
+// the view window lies, with the frame counter over the view, after a change of palette and
+// after a rectangle was left out of an update that the palette changed before.
 TEST_F(FrameHash, ScreenShowsTheBufferThroughItsPalette) {
     synthetic::UsePages();
     std::vector<byte> font = TallFont();

@@ -3,8 +3,10 @@
 // the quick keys save and load the running level, pause stops the clock and shows its picture,
 // and the red and white palette flashes step down to the game palette.
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "agent.h"
@@ -291,6 +293,53 @@ TEST_F(InGame, FunctionKeysOpenTheirScreens) {
     EXPECT_EQ(playstate, exit_playing);
     EXPECT_EQ(viewsize, 20);
     EXPECT_EQ(tilemap[5][5], 7);
+}
+
+// The text the quit question printed, its lines joined; the blinking "_" left out.
+std::string quitText;
+void RecordQuitText(const char *text) {
+    if (std::strcmp(text, "_") == 0 || !*text) return;
+    if (!quitText.empty()) quitText += "\n";
+    quitText += text;
+}
+
+TEST_F(InGame, F10AsksOneOfTheQuitQuestionsAndNGoesOnWithoutRestartingTheClock) {
+    s.Keys({SDLK_SPACE});
+    s.Keys({SDLK_F10}, 1200, 100);
+    s.Keys({SDLK_n}, 1000);
+    quitText.clear();
+    US_SetPrintRoutines(VW_MeasurePropString, RecordQuitText);
+    Play(60, [](InGame &t) {
+        if (t.sawMenu && t.tints.empty() && gamestate.playtime != t.playtimeAfter)
+            t.tints.push_back({'p', int(gamestate.playtime - t.playtimeAfter)});
+        if (!t.sawMenu && menutest::script->next >= 5u) {  // N was taken: the question is over
+            t.sawMenu = true;
+            t.playtimeAfter = gamestate.playtime;
+        }
+    });
+    US_SetPrintRoutines(VW_MeasurePropString, VWB_DrawPropString);
+    EXPECT_TRUE(s.Done());
+    ASSERT_TRUE(sawMenu);
+    EXPECT_EQ(playstate, exit_playing);
+    EXPECT_EQ(frames, 60u);
+    bool asked = false;
+    for (const char *q : endStrings) asked |= quitText == q;
+    EXPECT_TRUE(asked) << quitText;
+    // A second in the question, and the next pass counts the most a pass may: 10 tics.
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_EQ(tints[0].second, 10);
+}
+
+TEST_F(InGame, F10AndYQuitTheProgram) {
+    EXPECT_EXIT(
+        {
+            s.Keys({SDLK_SPACE});
+            s.Keys({SDLK_F10}, 1200, 100);
+            s.Keys({SDLK_y}, 400);
+            Play(100, nullptr);
+            std::exit(3);  // not reached
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(InGame, PauseShowsItsPictureAndStopsTheClock) {

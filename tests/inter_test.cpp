@@ -3,16 +3,19 @@
 // the rating notice and the level banner. Every picture of the fixture is one solid colour, so
 // a pixel tells which picture was drawn where.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "agent.h"
 #include "ca.h"
+#include "clock.h"
 #include "game.h"
 #include "in.h"
 #include "inter.h"
 #include "numbers.h"
+#include "sd.h"
 #include "us.h"
 #include "video_fixture.h"
 
@@ -170,6 +173,21 @@ TEST(ParTimes, TextOfEachEntry) {
 // Level completed
 // ---------------------------------------------------------------------------------------------
 
+// The first episode's map `map` just left after `playtime` tics with these counts.
+void FinishLevel(int map, int32_t playtime, int16_t kills, int16_t killsmax, int16_t secrets, int16_t secretsmax,
+                 int16_t treasures, int16_t treasuresmax) {
+    mapon = map;
+    gamestate.episode = 0;
+    gamestate.levelon = int16_t(map);
+    gamestate.playtime = playtime;
+    gamestate.kills = kills;
+    gamestate.killsmax = killsmax;
+    gamestate.secrets = secrets;
+    gamestate.secretsmax = secretsmax;
+    gamestate.treasures = treasures;
+    gamestate.treasuresmax = treasuresmax;
+}
+
 bool RatiosStored() { return LevelRatios[mapon].seconds != -1; }
 
 struct TallyCase {
@@ -193,16 +211,7 @@ TEST_F(Inter, LevelCompletedTally) {
     };
     for (const TallyCase &c : cases) {
         SCOPED_TRACE(c.name);
-        mapon = c.map;
-        gamestate.episode = 0;
-        gamestate.levelon = int16_t(c.map);
-        gamestate.playtime = c.playtime;
-        gamestate.kills = c.kills;
-        gamestate.killsmax = c.killsmax;
-        gamestate.secrets = c.secrets;
-        gamestate.secretsmax = c.secretsmax;
-        gamestate.treasures = c.treasures;
-        gamestate.treasuresmax = c.treasuresmax;
+        FinishLevel(c.map, c.playtime, c.kills, c.killsmax, c.secrets, c.secretsmax, c.treasures, c.treasuresmax);
         gamestate.score = 1000;
         LevelRatios[mapon] = {-1, -1, -1, -1};
         player = Player{};
@@ -257,6 +266,148 @@ TEST_F(Inter, AKeySkipsTheCountButNotTheBonus) {
     EXPECT_EQ(Shot(last, 265, 113), DigitColour(0));  // "100" at once on the kill row
     EXPECT_EQ(Shot(last, 273, 129), DigitColour(5));  // "50" on the secret row
     EXPECT_EQ(Shot(last, 209, 57), DigitColour(3));   // "35000" at the bonus
+}
+
+// The number drawn in large digits that ends at column `end` of row `row`, or -1 if none.
+int Shown(int end, int row) {
+    int value = 0, scale = 1, digits = 0;
+    for (int col = end - 2; col >= 0; col -= 2, scale *= 10, digits++) {
+        const int c = VideoMode::BufferAt(col * 8 + 1, row * 8 + 1);
+        if (c < DigitColour(0) || c > DigitColour(9)) break;
+        value += (c - DigitColour(0)) * scale;
+    }
+    return digits ? value : -1;
+}
+
+// One effect as the tally started it: the clock, and the bonus, kill, secret and treasure
+// numbers on the screen at that moment.
+struct Heard {
+    uint32_t ms;
+    int sound;
+    int shown[4];
+    bool operator==(const Heard &o) const {
+        return ms == o.ms && sound == o.sound && std::equal(shown, shown + 4, o.shown);
+    }
+};
+std::ostream &operator<<(std::ostream &os, const Heard &h) {
+    return os << "\n  " << h.ms << " ms: sound " << h.sound << " [" << h.shown[0] << " " << h.shown[1] << " "
+              << h.shown[2] << " " << h.shown[3] << "]";
+}
+
+uint32_t tallyClock;
+std::vector<Heard> heard;
+uint32_t heardGeneration;
+
+// The intermission's step: an effect just started is written down and ends there, so that each
+// wait for an effect lasts one breath; once the ratios are stored the player presses a key.
+void Listener() {
+    if (alSound.load() && alGeneration.load() != heardGeneration) {
+        heardGeneration = alGeneration.load();
+        heard.push_back({tallyClock, int(SoundNumber.load()), {Shown(36, 7), Shown(37, 14), Shown(37, 16), Shown(37, 18)}});
+    }
+    alSound.store(nullptr);
+    SoundPriority.store(0);
+    if (LevelRatios[mapon].seconds != -1) {
+        PushKey(SDLK_RETURN, true);
+        PushKey(SDLK_RETURN, false);
+    }
+}
+
+// The effects of the tally as its steps give them, with each effect lasting one breath of 5 ms:
+// a tick on every 50th step of the time bonus and every 10th of a ratio, the done sound after
+// the time bonus and after a ratio between 0 and 100, a pause of 240 ms before the full or zero
+// sound, and a breath after each step of the secret ratio.
+std::vector<Heard> TallyModel(int timeleft, int kr, int sr, int tr) {
+    std::vector<Heard> out;
+    uint32_t t = 0;
+    int shown[4] = {0, -1, -1, -1};
+    auto hear = [&](int sound) {
+        out.push_back({t, sound, {shown[0], shown[1], shown[2], shown[3]}});
+        t += 5;
+    };
+    if (timeleft) {
+        for (int i = 0; i <= timeleft; i++) {
+            shown[0] = i * 500;
+            if (i % 50 == 0) hear(TALLYTICKSND);
+        }
+        hear(TALLYDONESND);
+    }
+    const int ratios[3] = {kr, sr, tr};
+    for (int r = 0; r < 3; r++) {
+        for (int i = 0; i <= ratios[r]; i++) {
+            shown[r + 1] = i;
+            if (i % 10 == 0) hear(TALLYTICKSND);
+            if (r == 1) t += 5;
+        }
+        if (ratios[r] >= 100) {
+            t += 240;
+            shown[0] += 10000;
+            hear(TALLYFULLSND);
+        } else if (ratios[r] == 0) {
+            t += 240;
+            hear(TALLYZEROSND);
+        } else {
+            hear(TALLYDONESND);
+        }
+    }
+    return out;
+}
+
+TEST_F(Inter, TheTallyTicksPausesAndEndsEachCountWithItsSound) {
+    const int tally[] = {TALLYTICKSND, TALLYDONESND, TALLYZEROSND, TALLYFULLSND};
+    // Each tally effect a one-note AdLib effect of the lowest priority.
+    std::vector<uint32_t> starts(AUDIOCHUNKS + 1);
+    for (size_t i = 0; i < starts.size(); i++) starts[i] = uint32_t(i) * (ADLIBHEADERSIZE + 1);
+    uint32_t *oldStarts = audiostarts;
+    byte **oldTable = SoundTable;
+    audiostarts = starts.data();
+    std::vector<std::vector<byte>> chunks;
+    for (int sound : tally) {
+        std::vector<byte> c(ADLIBHEADERSIZE + 1, 0);
+        c[0] = 1;   // one note long
+        c[13] = 1;  // a sustain level: a playable instrument
+        chunks.push_back(c);
+        audiosegs[ADLIBBASE + sound] = chunks.back().data();
+    }
+    SoundTable = &audiosegs[ADLIBBASE];
+    SoundMode = SFX_ADLIB;
+    DigiMode = DIGI_OFF;
+    tallyClock = 500000;
+    CLK_SetManual(&tallyClock);
+    intermissionHook = Listener;
+
+    const struct {
+        const char *name;
+        int map;
+        int32_t seconds;
+        int16_t kills, killsmax, secrets, secretsmax, treasures, treasuresmax;
+        int timeleft, kr, sr, tr;
+    } cases[] = {
+        // Par 3.5 minutes: 110 s left, counted in 111 steps with ticks at 0, 50 and 100.
+        {"time bonus, a part, all and none", 3, 100, 1, 5, 3, 3, 0, 4, 110, 20, 100, 0},
+        {"over par, all, none to find and a third", 0, 200, 7, 7, 0, 0, 1, 3, 0, 100, 0, 33},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FinishLevel(c.map, c.seconds * 70, c.kills, c.killsmax, c.secrets, c.secretsmax, c.treasures, c.treasuresmax);
+        LevelRatios[mapon] = {-1, -1, -1, -1};
+        heard.clear();
+        LevelCompleted();
+        ASSERT_FALSE(heard.empty());
+        const uint32_t first = heard.front().ms;
+        for (Heard &h : heard) h.ms -= first;
+        EXPECT_EQ(heard, TallyModel(c.timeleft, c.kr, c.sr, c.tr));
+    }
+
+    intermissionHook = PlayerStep;
+    CLK_SetManual(nullptr);
+    SoundMode = SFX_OFF;
+    SoundTable = oldTable;
+    for (int sound : tally) audiosegs[ADLIBBASE + sound] = nullptr;
+    audiostarts = oldStarts;
+    alSound.store(nullptr);
+    SoundNumber.store(0);
+    SoundPriority.store(0);
 }
 
 TEST_F(Inter, SpecialMapsShowACaptionAndAFlatBonus) {

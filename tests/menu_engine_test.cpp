@@ -119,7 +119,9 @@ TEST_P(Confirms, YesNoAndEscape) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, Confirms,
                          ::testing::Values(ConfirmCase{SDLK_y, 1}, ConfirmCase{SDLK_n, 0},
-                                           ConfirmCase{SDLK_ESCAPE, 0}));
+                                           ConfirmCase{SDLK_ESCAPE, 0},
+                                           // buttons 0 and 1 of the cursor: Ctrl and Alt
+                                           ConfirmCase{SDLK_LCTRL, 1}, ConfirmCase{SDLK_LALT, 0}));
 
 TEST_F(MenuTest, OtherKeysDoNotAnswerTheQuestion) {
     s.Keys({SDLK_a, SDLK_RETURN, SDLK_y});

@@ -202,6 +202,46 @@ TEST_F(Panel, TheJukeboxPlaysTheChosenSongOfAPageChosenByTheClock) {
     AdLibPresent = adlib;
 }
 
+TEST_F(Panel, EveryJukeboxItemPlaysItsSongAndOnlyTheLastChosenIsMarked) {
+    // The music number of every item, page by page. The page is (clock ms / 10) mod 3 once the
+    // menu fade-out of 8 + 10 × 8 ms has run: a start at 299912 + 10p + 5 shows page p.
+#if BUILD_A
+    const std::vector<std::vector<int>> pages = {
+        {3, 11, 9, 12, 2, 0}, {8, 18, 17, 4, 1, 19}, {6, 20, 22, 21, 19, 26}};
+    const int firstRow = 86;
+#else
+    const std::vector<std::vector<int>> pages = {{0, 2, 4, 7, 17, 18, 21, 22, 23}};
+    const int firstRow = 66;
+#endif
+    const bool adlib = AdLibPresent;
+    AdLibPresent = true;
+    for (size_t page = 0; page < pages.size(); page++)
+        for (size_t item = 0; item < pages[page].size(); item++) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " item " << item);
+            ControlPanelReset();
+            s = menutest::Script{};
+            s.clock = 299912 + 10 * uint32_t(page) + 5;
+            for (size_t k = 0; k < item; k++) s.Keys({SDLK_DOWN});
+            s.Keys({SDLK_RETURN, SDLK_ESCAPE});
+            DoJukebox();
+            EXPECT_TRUE(s.Done());
+            EXPECT_EQ(lastmusic, pages[page][item]);
+        }
+    // Two songs chosen in turn: the first goes back to the ordinary colour, the second is
+    // marked (and under the cursor).
+    ControlPanelReset();
+    s = menutest::Script{};
+    s.clock = 299912 + 5;
+    s.Keys({SDLK_RETURN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_ESCAPE});
+    DoJukebox();
+    EXPECT_EQ(lastmusic, pages[0][2]);
+    const int x0 = 24 + 32;
+    EXPECT_TRUE(Holds(x0, firstRow, x0 + 8, firstRow + 8, color_norml[1]));
+    EXPECT_FALSE(Holds(x0, firstRow, x0 + 8, firstRow + 8, color_hlite[2]));
+    EXPECT_TRUE(Holds(x0, firstRow + 26, x0 + 8, firstRow + 34, color_hlite[2]));
+    AdLibPresent = adlib;
+}
+
 TEST_F(Panel, WithoutASoundDeviceTheJukeboxReturnsAtOnce) {
     const bool adlib = AdLibPresent, mixer = SoundBlasterPresent;
     AdLibPresent = SoundBlasterPresent = false;

@@ -3,6 +3,7 @@
 // screen without saving, saves and loads that fail, and F7 to F10 during play.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -146,6 +147,9 @@ TEST_F(Slots, TheSlotListShowsTheNamesFoundAtStartUp) {
     WriteBytes(SlotName(0), NotAGame("AB", 10));
     WriteBytes(SlotName(5), Bytes(unterminated.begin(), unterminated.end()));
     WriteBytes(SlotName(7), {});
+    // Neither a FIFO (whose open would wait for a writer) nor a folder is a saved game.
+    ASSERT_EQ(mkfifo(SlotName(3).c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(SlotName(4).c_str(), 0755), 0);
     SetupSaveGames();
     const int avail[NUMSAVEGAMES] = {1, 0, 0, 0, 0, 1, 0, 1, 0, 0};
     for (int slot = 0; slot < NUMSAVEGAMES; slot++) EXPECT_EQ(SaveGamesAvail[slot], avail[slot]) << slot;

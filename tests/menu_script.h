@@ -44,6 +44,9 @@ struct Script {
     uint32_t clock = 100000;
     int mouseButtons = 0;  // SDL masks
     int mx = -1, my = -1;  // the pointer; at the screen's centre until moved
+    // Called at every poll with the clock as the polling routine read it, before the poll
+    // moves it on: tests watch the screen through it as the clock runs.
+    void (*onPoll)(uint32_t clock) = nullptr;
 
     // Each key pressed `gap` ms after the one before and held for `hold` ms.
     void Keys(std::initializer_list<int> syms, uint32_t gap = 400, uint32_t hold = 20) {
@@ -81,6 +84,7 @@ inline void Push(int sym, bool down) {
 
 inline Uint8 PolledMouse(int *x, int *y) {
     Script &s = *script;
+    if (s.onPoll) s.onPoll(s.clock);
     s.clock++;
     if (++s.pollsSinceEvent >= 2 && s.next < s.events.size() && s.events[s.next].at <= s.clock) {
         // Events of the same moment (a chord) come together.

@@ -1,6 +1,8 @@
 // The builder's complete sets: the engine loads what it writes, `check` passes them, and each
 // file check catches content that breaks its rule.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "dataset.h"
 #include "numbers.h"
 #include "pm.h"
+#include "sd.h"
 #include "testutil.h"
 #include "variant.h"
 
@@ -121,6 +124,54 @@ TEST(GeneratedArt, FiguresAndWallsAreShaded) {
     for (int f : figures) EXPECT_GE(f, 8);  // not one frame left flat
 }
 
+#if !BUILD_A
+// Each mission pack is set in a country of its own: at least 30 of its wall pages are found in
+// neither the base game nor the other pack.
+TEST(GeneratedArt, MissionPacksHaveWallsOfTheirOwn) {
+    SetInfo two, three;
+    ASSERT_TRUE(FindSet("av2", two) && FindSet("av3", three));
+    const std::vector<WallTexture> &base = Content().pages.walls;
+    const std::vector<WallTexture> a = MakeSetContent(two).pages.walls, b = MakeSetContent(three).pages.walls;
+    auto own = [](const std::vector<WallTexture> &pack, const std::vector<WallTexture> &x,
+                  const std::vector<WallTexture> &y) {
+        int n = 0;
+        for (const WallTexture &p : pack) {
+            bool found = false;
+            for (const std::vector<WallTexture> *other : {&x, &y})
+                for (const WallTexture &q : *other) found = found || q.texel == p.texel;
+            n += !found;
+        }
+        return n;
+    };
+    EXPECT_GE(own(a, base, b), 30);
+    EXPECT_GE(own(b, base, a), 30);
+}
+#endif
+
+#if !BUILD_A
+// Build B's garrison is its own: at least half of its sprites appear nowhere among build A's.
+TEST(GeneratedArt, MostSpritesOfBuildBAreItsOwn) {
+    const std::vector<SpriteImage> a = MakeSprites(true);
+    const std::vector<SpriteImage> &b = Content().pages.sprites;
+    int shared = 0;
+    for (const SpriteImage &mine : b)
+        for (const SpriteImage &theirs : a)
+            if (mine.texel == theirs.texel && mine.opaque == theirs.opaque) {
+                shared++;
+                break;
+            }
+    EXPECT_LE(shared * 2, int(b.size())) << shared << " of " << b.size() << " sprites are build A's too";
+}
+#endif
+
+// Items and decorations are lit and shaded, not flat cut-outs.
+TEST(GeneratedArt, StaticsAreShaded) {
+    const std::vector<SpriteImage> &sprites = Content().pages.sprites;
+    for (int s = SPR_STAT_0; s <= SPR_STAT_47; s++)
+        EXPECT_GE(Colours(sprites[size_t(s)].texel, [&](int i) { return sprites[size_t(s)].opaque[size_t(i)]; }), 8)
+            << "static " << s - SPR_STAT_0;
+}
+
 // The two games are set in different places: no wall page of one appears in the other.
 TEST(GeneratedArt, EachBuildHasItsOwnWalls) {
     const std::vector<WallTexture> a = MakeWalls(true), b = MakeWalls(false);
@@ -128,6 +179,206 @@ TEST(GeneratedArt, EachBuildHasItsOwnWalls) {
     ASSERT_EQ(int(b.size()), kWallPages);
     for (const WallTexture &pa : a)
         for (size_t j = 0; j < b.size(); j++) EXPECT_NE(pa.texel, b[j].texel) << "build B wall page " << j;
+}
+
+// The recording of a sound of this build, by its sound number.
+const DigiSound &Recording(int sound) {
+    for (const DigiMapEntry *e = drelkastdigimap; e->sound != SOUNDCOUNT; e++)
+        if (e->sound == sound) return Content().pages.sounds[size_t(e->digi)];
+    ADD_FAILURE() << "no recording for sound " << sound;
+    static const DigiSound none;
+    return none;
+}
+
+std::vector<double> Signal(const DigiSound &d) {
+    std::vector<double> v;
+    for (uint8_t b : d.samples) v.push_back(double(b) - 128);
+    return v;
+}
+
+// Power spectrum of `x` (zero-padded to a power of two) by an iterative radix-2 transform;
+// bin k stands for k * 7042 / size Hz.
+std::vector<double> Spectrum(std::vector<double> x) {
+    size_t n = 1;
+    while (n < x.size()) n *= 2;
+    std::vector<double> re(n, 0.0), im(n, 0.0);
+    for (size_t i = 0; i < x.size(); i++) re[i] = x[i];
+    for (size_t i = 1, j = 0; i < n; i++) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(re[i], re[j]), std::swap(im[i], im[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double a = -2 * 3.14159265358979323846 / double(len);
+        for (size_t i = 0; i < n; i += len)
+            for (size_t k = 0; k < len / 2; k++) {
+                const double wr = std::cos(a * double(k)), wi = std::sin(a * double(k));
+                const size_t p = i + k, q = i + k + len / 2;
+                const double tr = re[q] * wr - im[q] * wi, ti = re[q] * wi + im[q] * wr;
+                re[q] = re[p] - tr, im[q] = im[p] - ti, re[p] += tr, im[p] += ti;
+            }
+    }
+    std::vector<double> power(n / 2);
+    for (size_t k = 0; k < n / 2; k++) power[k] = re[k] * re[k] + im[k] * im[k];
+    return power;
+}
+
+double BandShare(const DigiSound &d, double lo, double hi) {
+    const std::vector<double> p = Spectrum(Signal(d));
+    double band = 0, all = 0;
+    for (size_t k = 1; k < p.size(); k++) {
+        const double hz = double(k) * 7042.0 / double(2 * p.size());
+        all += p[k];
+        if (hz >= lo && hz < hi) band += p[k];
+    }
+    return all > 0 ? band / all : 0;
+}
+
+// A gunshot cracks: a good part of its energy lies between 2 and 3.5 kHz, not all in the thump.
+TEST(GeneratedSounds, GunshotsCrack) {
+    for (int sound : {PISTOLSND, MACHGUNSND, CHAINGUNSND, TROOPERGUNSND}) {
+        const double share = BandShare(Recording(sound), 2000, 3500);
+        EXPECT_GE(share, 0.15) << "sound " << sound << ": " << share << " of its energy in 2-3.5 kHz";
+    }
+}
+
+// The strongest partial above 1.5 kHz of each voiced moment, as a frequency bin of 256-sample
+// frames: a voice whose strongest high partial keeps one pitch rings like a whistle.
+double SteadiestHighPartial(const DigiSound &d) {
+    const std::vector<double> x = Signal(d);
+    std::vector<int> best;
+    for (size_t at = 0; at + 256 <= x.size(); at += 128) {
+        std::vector<double> frame(256);
+        double energy = 0;
+        for (size_t i = 0; i < 256; i++) {
+            const double w = 0.5 - 0.5 * std::cos(2 * 3.14159265358979323846 * double(i) / 255.0);
+            frame[i] = x[at + i] * w, energy += x[at + i] * x[at + i];
+        }
+        if (energy < 256 * 4) continue;  // quiet between the syllables
+        const std::vector<double> p = Spectrum(frame);
+        const size_t from = size_t(1500.0 / 7042.0 * 256);
+        best.push_back(int(std::max_element(p.begin() + long(from), p.end()) - p.begin()));
+    }
+    if (best.size() < 6) return 0;
+    int most = 0;
+    for (int b : best) {
+        int near = 0;
+        for (int c : best) near += std::abs(b - c) <= 1;
+        most = std::max(most, near);
+    }
+    return double(most) / double(best.size());
+}
+
+TEST(GeneratedSounds, VoicesHoldNoSteadyTone) {
+#if BUILD_A
+    const int voices[] = {GUARDALERTSND, TROOPERALERTSND, OFFICERALERTSND, BOSSALERTSND, GUARDDIE1SND,
+                          GUARDDIE2SND, GUARDDIE4SND, TROOPERDIESND, OFFICERDIESND, MUTANTDIESND, BOSSDIESND};
+#else
+    const int voices[] = {GUARDALERTSND, TROOPERALERTSND, OFFICERALERTSND, GUARDDIE1SND, GUARDDIE2SND,
+                          GUARDDIE4SND, TROOPERDIESND, OFFICERDIESND, MUTANTDIESND, DOVARALERTSND, KRELLDIESND};
+#endif
+    for (int sound : voices) {
+        const double steady = SteadiestHighPartial(Recording(sound));
+        EXPECT_LT(steady, 0.6) << "sound " << sound << ": one high partial in " << steady << " of its moments";
+    }
+}
+
+#if !BUILD_A
+// Build B's cast is its own: no voice of it follows the waveform of any sound of build A.
+TEST(GeneratedSounds, VoicesOfBuildBAreItsOwn) {
+    const std::vector<DigiSound> a = MakeDigiSounds(true);
+    const int voices[] = {GUARDALERTSND, DOGALERTSND, TROOPERALERTSND, OFFICERALERTSND, GUARDDIE1SND,
+                          GUARDDIE2SND, GUARDDIE4SND, GUARDDIE5SND, GUARDDIE6SND, GUARDDIE7SND, GUARDDIE8SND,
+                          RAREDIESND, DOGDIESND, MUTANTDIESND, TROOPERDIESND, OFFICERDIESND, DOVARALERTSND,
+                          DOVARDIESND, KRELLALERTSND, KRELLDIESND, BRUTEDIESND, REAVERALERTSND, REAVERDIESND,
+                          HERALDALERTSND, HERALDDIESND};
+    for (int sound : voices) {
+        const std::vector<double> b = Signal(Recording(sound));
+        for (size_t j = 0; j < a.size(); j++) {
+            const std::vector<double> other = Signal(a[j]);
+            const size_t n = std::min(b.size(), other.size());
+            double mb = 0, mo = 0;
+            for (size_t i = 0; i < n; i++) mb += b[i], mo += other[i];
+            mb /= double(n), mo /= double(n);
+            double sbo = 0, sbb = 0, soo = 0;
+            for (size_t i = 0; i < n; i++)
+                sbo += (b[i] - mb) * (other[i] - mo), sbb += (b[i] - mb) * (b[i] - mb), soo += (other[i] - mo) * (other[i] - mo);
+            const double r = sbb > 0 && soo > 0 ? sbo / std::sqrt(sbb * soo) : 0;
+            EXPECT_LT(std::fabs(r), 0.5) << "sound " << sound << " against build A's recording " << j;
+        }
+    }
+}
+#endif
+
+// The opaque pixels of a sprite, and the box round them.
+struct Silhouette {
+    std::array<bool, 64 * 64> on{};
+    int w = 0, h = 0;
+};
+Silhouette SilhouetteOf(int sprite) {
+    const SpriteImage &img = Content().pages.sprites[size_t(sprite)];
+    Silhouette s;
+    int x0 = 64, y0 = 64, x1 = -1, y1 = -1;
+    for (int x = 0; x < 64; x++)
+        for (int y = 0; y < 64; y++)
+            if (img.opaque[size_t(x * 64 + y)]) {
+                s.on[size_t(y * 64 + x)] = true;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    s.w = x1 - x0 + 1, s.h = y1 - y0 + 1;
+    return s;
+}
+
+// Intersection over union of two silhouettes as drawn in their cells.
+double Overlap(const Silhouette &a, const Silhouette &b) {
+    int both = 0, either = 0;
+    for (size_t i = 0; i < a.on.size(); i++) both += a.on[i] && b.on[i], either += a.on[i] || b.on[i];
+    return either ? double(both) / double(either) : 1.0;
+}
+
+constexpr int kStanding[] = {SPR_GRD_S_1, SPR_TRP_S_1, SPR_MUT_S_1, SPR_OFC_S_1};
+constexpr int kWalking[] = {SPR_GRD_W1_1, SPR_TRP_W1_1, SPR_MUT_W1_1, SPR_OFC_W1_1, SPR_DOG_W1_1};
+
+// The standard enemies read apart by their outline alone, from every side.
+TEST(GeneratedFigures, EachStandardEnemyHasItsOwnSilhouette) {
+    for (size_t i = 0; i < std::size(kStanding); i++)
+        for (size_t j = i + 1; j < std::size(kStanding); j++)
+            for (int v = 0; v < 8; v++) {
+                const double o = Overlap(SilhouetteOf(kStanding[i] + v), SilhouetteOf(kStanding[j] + v));
+                EXPECT_LE(o, 0.80) << "enemies " << i << " and " << j << " facing " << v;
+            }
+}
+
+// A walk of four poses: no two frames of a facing's cycle alike.
+TEST(GeneratedFigures, WalksHaveFourPoses) {
+    for (int first : kWalking)
+        for (int v = 0; v < 8; v++)
+            for (int p = 0; p < 4; p++)
+                for (int q = p + 1; q < 4; q++) {
+                    const SpriteImage &a = Content().pages.sprites[size_t(first + 8 * p + v)];
+                    const SpriteImage &b = Content().pages.sprites[size_t(first + 8 * q + v)];
+                    EXPECT_TRUE(a.texel != b.texel || a.opaque != b.opaque)
+                        << "sprite " << first << " facing " << v << ": poses " << p << " and " << q << " alike";
+                }
+}
+
+// Each boss is a figure of its own, and larger than a guard: half as tall again or as wide.
+TEST(GeneratedFigures, BossesAreTheirOwnAndOutgrowTheGuard) {
+#if BUILD_A
+    const int bosses[] = {SPR_BOSS_W1, SPR_MORLUNE_W1, SPR_DECOY_W1, SPR_ARMOR_W1, SPR_VARGOTH_W1, SPR_VENOM_W1,
+                          SPR_ONDRITH_W1, SPR_BULK_W1};
+#else
+    const int bosses[] = {SPR_DOVAR_W1, SPR_KRELL_W1, SPR_BRUTE_W1, SPR_REAVER_W1, SPR_HERALD_W1};
+#endif
+    const Silhouette guard = SilhouetteOf(SPR_GRD_W1_1);
+    for (size_t i = 0; i < std::size(bosses); i++) {
+        const Silhouette b = SilhouetteOf(bosses[i]);
+        EXPECT_TRUE(b.h * 10 >= guard.h * 13 || b.w * 10 >= guard.w * 13)
+            << "boss " << i << " is " << b.w << " by " << b.h << ", the guard " << guard.w << " by " << guard.h;
+        for (size_t j = i + 1; j < std::size(bosses); j++)
+            EXPECT_LE(Overlap(b, SilhouetteOf(bosses[j])), 0.80) << "bosses " << i << " and " << j;
+    }
 }
 
 struct BrokenContent {

@@ -1,7 +1,9 @@
 // The data-set builder's maps: the writer round-trips through the engine's loader, generated
 // levels pass every level rule, and each rule catches a map that breaks it.
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -313,6 +315,110 @@ TEST(GeneratedLevels, FirstEpisodeIsSharedByTheBuildASets) {
     FindSet("qv1", qv1);
     FindSet("qv6", qv6);
     for (int s = 0; s < 10; s++) EXPECT_EQ(GenerateLevel(qv1, s).plane, GenerateLevel(qv6, s).plane) << s;
+}
+
+// Every set's generated maps, made once for the tests of their content.
+const std::vector<MapPlanes> &SetMaps(const std::string &name) {
+    static std::map<std::string, std::vector<MapPlanes>> made;
+    if (!made.count(name)) {
+        SetInfo set;
+        FindSet(name, set);
+        made[name] = GenerateMaps(set);
+    }
+    return made[name];
+}
+
+bool IsEnemy(ObjectClass c) {
+    return c == OC_STAND || c == OC_PATROL || c == OC_STANDDOG || c == OC_BOSS || c == OC_GHOST;
+}
+
+// A new player is not shot on arrival: no enemy in the first room nor within 8 tiles of the start,
+// and the first level of each episode of build A holds at most 12 enemies at the easiest
+// difficulty and 25 at the hardest.
+TEST(GeneratedLevels, StartInCalmAndFirstLevelsAreGentle) {
+    for (const std::string &name : AllSetNames()) {
+        SetInfo set;
+        FindSet(name, set);
+        const std::vector<MapPlanes> &maps = SetMaps(name);
+        for (int s = 0; s < set.mapSlots; s++) {
+            const LevelShape shape = ShapeOf(set.buildA, maps[size_t(s)]);
+            EXPECT_EQ(shape.startRoomEnemies, 0) << name << " map " << s;
+            EXPECT_TRUE(shape.calm < 0 || shape.calm > 8) << name << " map " << s << ": an enemy " << shape.calm
+                                                            << " tiles from the start";
+            if (!set.buildA || s % 10 != 0) continue;
+            int atDifficulty[4] = {};
+            for (int i = 0; i < kMapArea; i++) {
+                const ObjectInfo o = ClassifyObject(true, maps[size_t(s)].plane[1][size_t(i)]);
+                if (IsEnemy(o.cls))
+                    for (int d = o.tier; d < 4; d++) atDifficulty[d]++;
+            }
+            EXPECT_LE(atDifficulty[0], 12) << name << " map " << s;
+            EXPECT_LE(atDifficulty[3], 25) << name << " map " << s;
+            EXPECT_GT(atDifficulty[0], 0) << name << " map " << s;  // still something to fight
+        }
+    }
+}
+
+// Levels differ: some small, some spread over most of the grid, each with rooms of several kinds
+// (mazes a minority) and one or two landmarks.
+TEST(GeneratedLevels, DifferInSizeAndLayout) {
+    for (const char *name : {"qv6", "avl", "av2", "av3"}) {
+        SetInfo set;
+        FindSet(name, set);
+        const std::vector<MapPlanes> &maps = SetMaps(name);
+        int smallest = 100, largest = 0, marked = 0;
+        for (int s = 0; s < set.mapSlots; s++) {
+            const LevelShape shape = ShapeOf(set.buildA, maps[size_t(s)]);
+            smallest = std::min(smallest, shape.footprint);
+            largest = std::max(largest, shape.footprint);
+            EXPECT_GE(shape.footprint, 33) << name << " map " << s;
+            int kinds = 0, rooms = 0;
+            for (int k = 0; k < SHAPE_KINDS; k++) kinds += shape.rooms[k] > 0, rooms += shape.rooms[k];
+            EXPECT_GE(kinds, 3) << name << " map " << s << ": " << FormatShape(shape);
+            EXPECT_LE(shape.rooms[SHAPE_MAZE] * 5, rooms) << name << " map " << s << ": " << FormatShape(shape);
+            // The reading of landmarks from the walls alone misses one now and then.
+            marked += shape.landmarks >= 1 && shape.landmarks <= 2;
+        }
+        EXPECT_GE(marked * 10, set.mapSlots * 9) << name << ": " << marked << " of " << set.mapSlots
+                                                 << " levels with one or two landmarks";
+        EXPECT_LE(smallest, 40) << name;
+        EXPECT_GE(largest, 75) << name;
+    }
+}
+
+// The reading of a layout on a hand-built map: a hall, a pillared room, a courtyard, a corridor,
+// a small maze and a landmark walled in a material of its own, joined by doors.
+TEST(LevelShapeReading, TellsEachKindOfRoom) {
+    MapPlanes m;
+    for (int i = 0; i < kMapArea; i++) m.plane[0][i] = 1;
+    auto fill = [&](int x0, int y0, int x1, int y1, int code) {
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++) m.At(0, x, y) = uint16_t(code);
+    };
+    fill(2, 2, 10, 10, 108);                                     // hall: 9 by 9, open
+    fill(12, 2, 20, 10, 108);                                    // pillared: four pillars
+    for (int p : {0, 1}) for (int q : {0, 1}) m.At(0, 14 + 4 * p, 4 + 4 * q) = 1;
+    fill(22, 2, 32, 12, 108);                                    // courtyard round a 3 by 3 block
+    fill(26, 6, 28, 8, 2);
+    fill(2, 12, 20, 12, 108);                                    // corridor
+    fill(12, 14, 18, 20, 108);                                   // a maze of 7 by 7 that winds back and forth
+    fill(12, 15, 17, 15, 1), fill(13, 17, 18, 17, 1), fill(12, 19, 17, 19, 1);
+    fill(19, 13, 27, 20, 43);                                    // landmark room in marble walls
+    fill(20, 14, 26, 19, 108);
+    m.At(0, 11, 5) = 90, m.At(0, 21, 5) = 90, m.At(0, 5, 11) = 92, m.At(0, 15, 13) = 92, m.At(0, 19, 14) = 90;
+    m.At(1, 4, 4) = 20;                                          // start
+    m.At(1, 8, 8) = 108;                                         // a guard 4 tiles off, in the hall
+    const LevelShape shape = ShapeOf(true, m);
+    EXPECT_EQ(shape.rooms[SHAPE_HALL], 1) << FormatShape(shape);
+    EXPECT_EQ(shape.rooms[SHAPE_PILLARS], 1) << FormatShape(shape);
+    EXPECT_EQ(shape.rooms[SHAPE_COURT], 1) << FormatShape(shape);
+    EXPECT_EQ(shape.rooms[SHAPE_CORRIDOR], 1) << FormatShape(shape);
+    EXPECT_EQ(shape.rooms[SHAPE_MAZE], 1) << FormatShape(shape);
+    EXPECT_EQ(shape.rooms[SHAPE_ROOM], 1) << FormatShape(shape);  // the landmark, a plain room
+    EXPECT_EQ(shape.landmarks, 1) << FormatShape(shape);
+    EXPECT_EQ(shape.calm, 4);
+    EXPECT_EQ(shape.startRoomEnemies, 1);
+    EXPECT_EQ(shape.footprint, 31 * 19 * 100 / kMapArea);  // x 2..32, y 2..20
 }
 
 class MapWriter : public ::testing::Test {

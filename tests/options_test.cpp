@@ -11,6 +11,7 @@
 
 #include "clock.h"
 #include "talvorn.h"
+#include "testutil.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(Options, NoArgumentsKeepsDefaults) {
     EXPECT_TRUE(fullscreen);
     EXPECT_EQ(screenWidth, 320u);
     EXPECT_EQ(screenHeight, 240u);
-    EXPECT_EQ(screenBits, 16);
+    EXPECT_EQ(screenBits, -1);  // the display's depth, taken when the mode is set
     EXPECT_EQ(param_samplerate, 44100);
     EXPECT_EQ(param_audiobuffer, 2048);
     EXPECT_EQ(param_joystickindex, 0);
@@ -130,7 +131,7 @@ TEST_P(RejectedOptions, PrintMessagesThenUsage) {
     const std::string expected = "^" + Literal(r.messages + "\nTalvorn v1.0 (release build 1)\n");
     EXPECT_EXIT(
         {
-            dup2(2, 1);  // the messages go to standard output; the death test reads standard error
+            dup2(2, 1);  // the messages go to standard error, the usage to standard output
             Parse(r.args);
         },
         ::testing::ExitedWithCode(1), expected);
@@ -140,11 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, RejectedOptions,
     ::testing::Values(
         Rejected{{"--startlevel"}, "The startlevel option is missing the level argument!\n"},
-        Rejected{{"--res", "640"}, "The res option needs the width and/or the height argument!\n"},
+        // A lone argument is left over, an option of its own that the game does not know.
+        Rejected{{"--res", "640"}, "The res option needs the width and/or the height argument!\nUnknown option: 640\n"},
         Rejected{{"--res", "640", "450"}, "Screen size must be a multiple of 320x200 or 320x240!\n"},
         Rejected{{"--res", "0", "0"}, "Screen size must be a multiple of 320x200 or 320x240!\n"},
         Rejected{{"--res", "960", "480"}, "Screen size must be a multiple of 320x200 or 320x240!\n"},
-        Rejected{{"--resf", "1000"}, "The resf option needs the width and/or the height argument!\n"},
+        Rejected{{"--resf", "1000"},
+                 "The resf option needs the width and/or the height argument!\nUnknown option: 1000\n"},
         Rejected{{"--resf", "300", "180"},
                  "Screen width must be at least 320!\nScreen height must be at least 200!\n"},
         Rejected{{"--resf", "320", "199"}, "Screen height must be at least 200!\n"},
@@ -169,10 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{{"--resf", "60000", "60000"}, "Screen size must be at most 7680x4800!\n"},
         Rejected{{"--resf", "7681", "300"}, "Screen size must be at most 7680x4800!\n"},
         Rejected{{"--mission"}, "The mission option is missing the mission argument!\n"},
-        Rejected{{"--fast"}, ""},
-        // Parsing goes on after a bad option: both problems are reported.
+        // An option the game does not know is named.
+        Rejected{{"--fast"}, "Unknown option: --fast\n"},
+        Rejected{{"--bogus"}, "Unknown option: --bogus\n"},
+        // Parsing goes on after a bad option: every problem is reported.
         Rejected{{"--bits", "7", "--fast", "--startlevel"},
                  "Screen color depth must be 8, 16, 24, or 32!\n"
+                 "Unknown option: --fast\n"
                  "The startlevel option is missing the level argument!\n"},
         Rejected{{"--startlevel", "60"},
                  BUILD_A ? "The start level must be -1 or between 0 and 59!\n"
@@ -186,6 +192,98 @@ INSTANTIATE_TEST_SUITE_P(
             for (char c : a) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name + "_" + std::to_string(info.index);
     });
+
+// A number option whose text is not a whole number is still read as it reads, and the player is
+// told which option and which text.
+TEST_F(Options, JunkNumbersAreTakenAsTheyReadWithAWarning) {
+    struct Case {
+        std::vector<std::string> args;
+        int32_t *value;
+        int32_t want;
+        std::string warning;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {{"--startlevel", "5x"}, &param_startlevel, 5, "Warning: --startlevel: \"5x\" is not a whole number; taken as 5\n"},
+        {{"--startlevel", "abc"}, &param_startlevel, 0, "Warning: --startlevel: \"abc\" is not a whole number; taken as 0\n"},
+        {{"--startlevel", "12"}, &param_startlevel, 12, ""},
+        {{"--startlevel", "-1"}, &param_startlevel, -1, ""},
+        {{"--joystick", "1.5"}, &param_joystickindex, 1, "Warning: --joystick: \"1.5\" is not a whole number; taken as 1\n"},
+        {{"--joystickhat", ""}, &param_joystickhat, 0, "Warning: --joystickhat: \"\" is not a whole number; taken as 0\n"},
+        {{"--mission", "2nd"}, &param_mission, 2, "Warning: --mission: \"2nd\" is not a whole number; taken as 2\n"},
+        {{"--bits", "32bit"}, &screenBits, 32, "Warning: --bits: \"32bit\" is not a whole number; taken as 32\n"},
+        {{"--samplerate", "22050Hz"}, &param_samplerate, 22050,
+         "Warning: --samplerate: \"22050Hz\" is not a whole number; taken as 22050\n"},
+        {{"--audiobuffer", "+512"}, &param_audiobuffer, 512, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        ResetParameters();
+        testing::internal::CaptureStderr();
+        Parse(c.args);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning);
+        EXPECT_EQ(*c.value, c.want);
+    }
+    ResetParameters();
+    testing::internal::CaptureStderr();
+    Parse({"--res", "640px", "400"});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: --res: \"640px\" is not a whole number; taken as 640\n");
+    EXPECT_EQ(screenWidth, 640u);
+    EXPECT_EQ(screenHeight, 400u);
+}
+
+TEST(Version, NamesTheProgramItsVersionAndTheDataSetFound) {
+    ResetParameters();
+    char program[] = "talvorn", option[] = "--version";
+    char *argv[] = {program, option, nullptr};
+    CheckParameters(2, argv);  // taken, nothing printed yet
+    EXPECT_TRUE(param_version);
+
+    ScratchDir dir;
+    const std::string head = std::string("^talvorn-") + (BUILD_A ? "drelkast " : "ashveil ") +
+                             Literal(TALVORN_VERSION) + (BUILD_A ? " \\(Drelkast 3D\\)\n" : " \\(Ashveil\\)\n");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            PrintVersion();
+            fflush(stdout);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), head + "Data set: none found\n$");
+    WriteBytes(BUILD_A ? "vswap.qv3" : "vswap.avl", {0});
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            PrintVersion();
+            fflush(stdout);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        head + "Data set: " + (BUILD_A ? "qv3" : "avl") + " in " + Literal(dir.path()) + "\n$");
+}
+
+TEST(Display, WithoutDisplayOrDriverTheGameSaysSoAndEnds) {
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            CheckDisplay();
+            exit(0);
+        },
+        ::testing::ExitedWithCode(1), "^No display: set DISPLAY or SDL_VIDEODRIVER\n$");
+    for (const char *variable : {"DISPLAY", "SDL_VIDEODRIVER"}) {
+        EXPECT_EXIT(
+            {
+                unsetenv("DISPLAY");
+                unsetenv("SDL_VIDEODRIVER");
+                setenv(variable, variable[0] == 'D' ? ":0" : "dummy", 1);
+                CheckDisplay();
+                exit(0);
+            },
+            ::testing::ExitedWithCode(0), "^$")
+            << variable;
+    }
+}
 
 TEST(Usage, HelpAloneShowsUsageWithoutEmptyLine) {
     ResetParameters();

@@ -53,6 +53,7 @@ inline void NewGameWorld() {
     gamestate.weapon = gamestate.selweapon = gamestate.bestweapon = weapon_pistol;
     ingame = true;
     tics = 1;
+    thrustspeed = 0;  // the player stands until a test moves it
     demoplayback = demorecord = false;
     loadedgame = false;
     playstate = exit_playing;

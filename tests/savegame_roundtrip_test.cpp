@@ -219,6 +219,12 @@ TEST_F(SaveRoundTrip, TheSameWorldPlaysOnTheSameWay) {
     ASSERT_TRUE(LoadGameFile(savefile.c_str(), 0, 0));
     loadedgame = false;
     EXPECT_EQ(savetest::HashWorld(), saved);
+    // Nothing moved since: saved again, the file is the same byte for byte.
+    const std::string again = dir.path() + "/savegam5.tst";
+    ASSERT_TRUE(SaveGameFile(again.c_str(), "Round trip", 0, 0));
+    const Bytes first = ReadBytes(savefile), second = ReadBytes(again);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); i++) ASSERT_EQ(first[i], second[i]) << "byte " << i;
     EXPECT_EQ(gamestate.secrets, 2);
     EXPECT_EQ(gamestate.score, 1234);
 

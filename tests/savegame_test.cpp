@@ -27,6 +27,7 @@
 #include "savegame.h"
 #include "savegame_testutil.h"
 #include "state.h"
+#include "state_ai.h"
 #include "testmaps.h"
 #include "testutil.h"
 
@@ -514,6 +515,36 @@ TEST_F(SaveGame, DamagedFilesAreRefusedWithTheRunningGameUntouched) {
         {"episode past the data set", put16(GAMESTATE + 44, 6)},
         {"difficulty 4", put16(GAMESTATE, 4)},
         {"weapon 4", put32(GAMESTATE + 28, 4)},
+        // Fields that index a table or a grid later, outside the checksum or not.
+        {"player angle 360", put16(PLAYER + 51, 360)},
+        {"player angle 29640", put16(PLAYER + 51, 29640)},
+        {"player angle -1", put16(PLAYER + 51, 0xFFFF)},
+        {"actor angle -1", put16(guard + 51, 0xFFFF)},
+        {"actor angle 360", put16(guard + 51, 360)},
+        {"push-wall tile a door", put8(t.pwalltile, 0x80)},
+        // What the status bar and the tally can show.
+        {"health -1", put16(GAMESTATE + 18, 0xFFFF)},
+        {"health 101", put16(GAMESTATE + 18, 101)},
+        {"ammo -1", put16(GAMESTATE + 20, 0xFFFF)},
+        {"ammo 100", put16(GAMESTATE + 20, 100)},
+        {"lives -1", put16(GAMESTATE + 16, 0xFFFF)},
+        {"lives 10", put16(GAMESTATE + 16, 10)},
+        {"score -1", put32(GAMESTATE + 8, uint32_t(-1))},
+        {"score 1000000", put32(GAMESTATE + 8, 1000000)},
+        {"previous score 1000000", put32(GAMESTATE + 4, 1000000)},
+        {"next extra life -1", put32(GAMESTATE + 12, uint32_t(-1))},
+        {"next extra life 1040000", put32(GAMESTATE + 12, 1040000)},
+        {"keys 16", put16(GAMESTATE + 22, 16)},
+        {"keys -1", put16(GAMESTATE + 22, 0xFFFF)},
+        {"weapon in hand better than the best owned", put32(GAMESTATE + 28, uint32_t(weapon_chaingun))},
+        {"chosen weapon better than the best owned", put32(GAMESTATE + 32, uint32_t(weapon_machinegun))},
+        {"play time -1", put32(GAMESTATE + 58, uint32_t(-1))},
+        {"boss fell outside the level", put32(GAMESTATE + 62, 64u << 16)},
+        {"victory 2", put8(GAMESTATE + 70, 2)},
+        {"level ratio -1", put32(RATIOS, uint32_t(-1))},
+        {"level ratio past 16-bit counts", put32(RATIOS + 16 + 4, 32767 * 100 + 1)},
+        {"level time 100 minutes", put32(RATIOS + 12, 6000)},
+        {"level time -1", put32(RATIOS + 16 * (NUMLEVELRATIOS - 1) + 12, uint32_t(-1))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -537,6 +568,78 @@ TEST_F(SaveGame, DamagedFilesAreRefusedWithTheRunningGameUntouched) {
     }
 }
 
+// The edges of every range the load checks are games the player can have.
+TEST_F(SaveGame, TheEdgesOfTheCheckedRangesLoad) {
+    Start(Fixture());
+    const Bytes good = Save();
+    const int guard = PLAYER + ACTOR;
+    struct Edge {
+        const char *what;
+        int at, bytes;
+        uint32_t value;
+        std::function<int64_t()> loaded;
+    };
+    const std::vector<Edge> edges = {
+        {"player angle 359", PLAYER + 51, 2, 359, [] { return player->angle; }},
+        {"player angle 0", PLAYER + 51, 2, 0, [] { return player->angle; }},
+        {"actor angle 359", guard + 51, 2, 359, [] { return player->next->angle; }},
+        {"health 0", GAMESTATE + 18, 2, 0, [] { return gamestate.health; }},
+        {"health 100", GAMESTATE + 18, 2, 100, [] { return gamestate.health; }},
+        {"keys 15", GAMESTATE + 22, 2, 15, [] { return gamestate.keys; }},
+        {"play time of a day", GAMESTATE + 58, 4, 70 * 86400, [] { return gamestate.playtime; }},
+        {"boss fell at the last tile", GAMESTATE + 62, 4, (64u << 16) - 1, [] { return gamestate.bosskillx; }},
+        {"victory 1", GAMESTATE + 70, 1, 1, [] { return gamestate.victory; }},
+        {"next extra life 1039999", GAMESTATE + 12, 4, 1039999, [] { return gamestate.nextlife; }},
+        {"level time 99:59", RATIOS + 12, 4, 5999, [] { return LevelRatios[0].seconds; }},
+        {"level ratio 3276700", RATIOS + 4, 4, 3276700, [] { return LevelRatios[0].secretratio; }},
+        {"ammo 99", GAMESTATE + 20, 2, 99, [] { return gamestate.ammo; }},
+        {"lives 9", GAMESTATE + 16, 2, 9, [] { return gamestate.lives; }},
+        {"score 999999", GAMESTATE + 8, 4, 999999, [] { return gamestate.score; }},
+        {"previous score 999999", GAMESTATE + 4, 4, 999999, [] { return gamestate.prevscore; }},
+    };
+    const Tail t(good.size());
+    for (const Edge &e : edges) {
+        SCOPED_TRACE(e.what);
+        Bytes b = good;
+        if (e.bytes == 1) b[size_t(e.at)] = uint8_t(e.value);
+        else if (e.bytes == 2) SetLE16(b, e.at, e.value);
+        else SetLE32(b, e.at, e.value);
+        SetLE32(b, t.checksum, uint32_t(FileChecksum(b)));  // taken as stored, not as damaged
+        Write(b);
+        Start(Fixture());
+        messages.clear();
+        ASSERT_TRUE(Load()) << saveRefusal;
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(e.loaded(), int64_t(int32_t(e.value)));
+    }
+}
+
+// A guard killed while walking into a tile leaves that tile naming it though its corpse lies
+// behind; another corpse lies in that tile. Loaded, the cell still names the walker.
+TEST_F(SaveGame, SavingTheLoadedWorldAgainGivesTheSameFile) {
+    Start(Fixture());
+    objstruct *walker = Nth(1), *fallen = Nth(2);
+    actorat[fallen->tx][fallen->ty] = nullptr;
+    fallen->tx = 36, fallen->ty = 30;
+    fallen->x = TileCentre(36), fallen->y = TileCentre(30);
+    KillActor(fallen);
+    actorat[35][30] = nullptr;
+    walker->tx = 36;
+    walker->dir = dir_east;
+    actorat[36][30] = walker;
+    KillActor(walker);
+    ASSERT_EQ(walker->tx, 35);
+    ASSERT_EQ(actorat[36][30], walker);
+
+    const Bytes first = Save();
+    Start(Fixture());
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(actorat[36][30], Nth(1));
+    const Bytes second = Save("savegam1.tst");
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); i++) ASSERT_EQ(first[i], second[i]) << "byte " << i;
+}
+
 TEST_F(SaveGame, AHundredAndFortyNineActorsBesidesThePlayerLoad) {
     Start(Fixture());
     const Bytes b = WithGuards(Save(), savefile::maxactors);
@@ -549,9 +652,16 @@ TEST_F(SaveGame, AHundredAndFortyNineActorsBesidesThePlayerLoad) {
 TEST_F(SaveGame, AMissingFileIsReportedAndTheGameGoesOn) {
     Start(Fixture());
     const uint64_t before = HashWorld();
-    EXPECT_FALSE(Load("savegam9.tst"));
-    EXPECT_EQ(messages, std::vector<std::string>{"That saved game cannot\nbe opened."});
-    EXPECT_EQ(HashWorld(), before);
+    // A FIFO would hold the load in its open; a folder has no body to read.
+    ASSERT_EQ(mkfifo("savegam8.tst", 0644), 0);
+    ASSERT_EQ(mkdir("savegam7.tst", 0755), 0);
+    for (const char *name : {"savegam9.tst", "savegam8.tst", "savegam7.tst"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        EXPECT_FALSE(Load(name));
+        EXPECT_EQ(messages, std::vector<std::string>{"That saved game cannot\nbe opened."});
+        EXPECT_EQ(HashWorld(), before);
+    }
 }
 
 // Collision cells name actors by their place in the live list, which is their pool record once

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config.h"
 #include "game.h"
 #include "inter.h"
 #include "menu_script.h"
@@ -155,6 +156,61 @@ TEST_F(ScoreScreen, ANameIsCutAtItsLimit) {
     CAL_SetupGrFile();
     CheckHighScore(25000, 3);
     EXPECT_EQ(std::string(Scores[0].name), std::string(MaxHighName, 'x'));
+}
+
+// The width of the name column, which name entry keeps to, in each build.
+constexpr int kNameWidth = BUILD_A ? 100 : 130;
+
+// A table font whose w is `wide` pixels and which lacks the tilde and the q.
+void UseNameFont(videotest::GrSet &set, int wide) {
+    mkdata::Font font = menutest::BlockFont(8);
+    font.width['w'] = uint8_t(wide);
+    font.glyph['w'] = std::vector<uint8_t>(size_t(wide) * 8, 1);
+    for (char lacking : {'~', 'q'}) {
+        font.width[size_t(lacking)] = 0;
+        font.glyph[size_t(lacking)].clear();
+    }
+    set.chunks[STARTFONT] = set.chunks[STARTFONT + 1] = {mkdata::EncodeFont(font)};
+    CAL_ShutdownGrFile();
+    videotest::WriteGraphics(set.Files());
+    CAL_SetupGrFile();
+}
+
+TEST_F(ScoreScreen, NamesReadFromTheConfigurationAreCutToTheColumnAndTheFontsCharacters) {
+    UseNameFont(set, 4);
+    SetTable({{}, {"AB\xC8" "CD", 900, 1, 0}, {"AB~CD", 800, 1, 0}, {"A\tB", 700, 1, 0}, {"Kept as it is", 600, 1, 0}});
+    std::memset(Scores[0].name, 'w', MaxHighName);
+    Scores[0].name[MaxHighName] = 0;
+    char oldname[sizeof configname];
+    std::memcpy(oldname, configname, sizeof oldname);
+    std::strcpy(configname, "config.tst");
+    WriteConfig();
+    ResetHighScores();
+    ReadConfig();
+    std::memcpy(configname, oldname, sizeof oldname);
+    EXPECT_EQ(std::string(Scores[0].name), std::string(size_t(kNameWidth / 4), 'w')) << "as wide as the column";
+    EXPECT_STREQ(Scores[1].name, "AB") << "a byte above 127 the font lacks ends the name";
+    EXPECT_STREQ(Scores[2].name, "AB");
+    EXPECT_STREQ(Scores[3].name, "A");
+    EXPECT_STREQ(Scores[4].name, "Kept as it is");
+    for (int i = 0; i < MaxScores; i++) {
+        const size_t length = std::strlen(Scores[i].name);
+        for (size_t c = length; c <= size_t(MaxHighName); c++) EXPECT_EQ(Scores[i].name[c], 0) << i << " " << c;
+    }
+}
+
+TEST_F(ScoreScreen, ANameTypedIsCutToTheColumnAndTheFontsCharacters) {
+    // Six-pixel ws: the line input takes one that starts inside the column and ends past it.
+    UseNameFont(set, 6);
+    for (int i = 0; i < 40; i++) s.Keys({'w'}, 300);
+    s.Keys({SDLK_RETURN}, 300);
+    CheckHighScore(25000, 3);
+    EXPECT_EQ(std::string(Scores[0].name), std::string(size_t(kNameWidth / 6), 'w'));
+
+    s = menutest::Script{};
+    s.Keys({'a', 'b', 'q', 'c', SDLK_RETURN}, 300);
+    CheckHighScore(24000, 3);  // the second row
+    EXPECT_STREQ(Scores[1].name, "ab") << "a character the font lacks ends the name";
 }
 
 TEST_F(ScoreScreen, AScoreNotAmongTheBestShowsTheTableFor500Tics) {

@@ -242,10 +242,10 @@ TEST_F(DigiTest, NothingStartedIsMinusOneAndNeverAChannel) {
     SD_SetDigiDevice(DIGI_MIXER);
     Mix_FreeChunk(SoundChunks[0]);
     SoundChunks[0] = nullptr;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(SD_PlayDigitized(0, 0, 0), -1);
     fflush(stdout);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("SoundChunks[0] is NULL!"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("SoundChunks[0] is NULL!"), std::string::npos);
     EXPECT_EQ(SD_PlaySound(GUARDALERTSND), 0);
     EXPECT_EQ(Mix_Playing(-1), 0);
 }

@@ -423,10 +423,10 @@ TEST(HookChip, WithoutTheChipOnlyDigitizedSoundRemains) {
     TestPageFile pages{{}, {}};
     InstallRecordingChip();
     chip.initResult = 1;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     SD_Startup();
     fflush(stdout);
-    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Unable to create virtual OPL!!"), std::string::npos);
     ASSERT_TRUE(SD_Started);
     Mix_HookMusic(nullptr, nullptr);

@@ -140,10 +140,10 @@ TEST(SilentGame, WithoutADeviceEverythingIsQuiet) {
     set.music = {{{0xA1, 1, 1}}};
     OpenAudioSet(set);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     SD_Startup();
     fflush(stdout);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to open audio: "),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Unable to open audio: "),
               std::string::npos);
     EXPECT_FALSE(SD_Started);
     InitDigiMap();  // nothing to map, and no end of the program

@@ -7,13 +7,21 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "checkfiles.h"
 #include "dataset.h"
 #include "palette.h"
+#include "midi.h"
 #include "srctree.h"
 #include "talvorn.h"
+#include "tiled_encode.h"
 
 using namespace mkdata;
 namespace fs = std::filesystem;
@@ -162,6 +170,12 @@ TEST_F(SourceTree, SoundsOfAnyRateDepthAndChannelsAreResampled) {
     EXPECT_LT(hi - lo, 140);  // and does not clip
 }
 
+// A FIFO in place of a source: reading it would wait for a writer that never comes.
+void Fifo(const std::string &path) {
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+}
+
 struct BadSource {
     const char *what;
     std::function<void(const std::string &set, const uint8_t *pal)> spoil;
@@ -223,6 +237,27 @@ TEST_F(SourceTree, BadSourcesNameTheirFileAndRuleAndWriteNothing) {
         {"note out of range",
          [](const std::string &s, const uint8_t *) { std::ofstream(s + "/audio/adlib03.txt", std::ios::app) << "note 300\n"; },
          "audio/adlib03.txt", "300 lies outside 0..255"},
+        {"FIFO for a wall", [](const std::string &s, const uint8_t *) { Fifo(s + "/walls/wall002.png"); },
+         "walls/wall002.png", "not a regular file"},
+        {"FIFO for a sound", [](const std::string &s, const uint8_t *) { Fifo(s + "/sounds/digi01.wav"); },
+         "sounds/digi01.wav", "not a regular file"},
+        {"FIFO for a map", [](const std::string &s, const uint8_t *) { Fifo(s + "/maps/map01.tmj"); },
+         "maps/map01.tmj", "not a regular file"},
+        {"FIFO for a song", [](const std::string &s, const uint8_t *) { Fifo(s + "/audio/song01.txt"); },
+         "audio/song01.txt", "not a regular file"},
+        {"FIFO for the manifest", [](const std::string &s, const uint8_t *) { Fifo(s + "/manifest.txt"); },
+         "manifest.txt", "not a regular file"},
+        {"map of a GiB", [](const std::string &s, const uint8_t *) { fs::resize_file(s + "/maps/map00.tmj", 1ull << 30); },
+         "maps/map00.tmj", "too large: a map source is at most 4 MiB"},
+        {"wall one byte over its limit",
+         [](const std::string &s, const uint8_t *) { fs::resize_file(s + "/walls/wall000.png", (4u << 20) + 1); },
+         "walls/wall000.png", "too large: an image source is at most 4 MiB"},
+        {"sound over its limit",
+         [](const std::string &s, const uint8_t *) { fs::resize_file(s + "/sounds/digi00.wav", (64u << 20) + 1); },
+         "sounds/digi00.wav", "too large: a sound source is at most 64 MiB"},
+        {"song over its limit",
+         [](const std::string &s, const uint8_t *) { fs::resize_file(s + "/audio/song01.txt", (4u << 20) + 1); },
+         "audio/song01.txt", "too large: a text source is at most 4 MiB"},
         {"song with a word missing",
          [](const std::string &s, const uint8_t *) { std::ofstream(s + "/audio/song01.txt", std::ios::app) << "write 0x20\n"; },
          "audio/song01.txt", "\"write\" takes 4 values"},
@@ -238,6 +273,144 @@ TEST_F(SourceTree, BadSourcesNameTheirFileAndRuleAndWriteNothing) {
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
         EXPECT_FALSE(fs::exists(tree + "/packed")) << "a bad source must write nothing";
     }
+}
+
+TEST_F(SourceTree, AFailedPackKeepsTheEarlierSetWhole) {
+    const std::string tree = Copy(), set = Set(tree), out = tree + "/packed";
+    std::string log;
+    ASSERT_TRUE(PackDir(tree, out, log)) << log;
+    std::map<std::string, Bytes> before;
+    for (const auto &entry : fs::directory_iterator(out)) ASSERT_TRUE(ReadFileBytes(entry.path(), before[entry.path().filename()]));
+    // An edited wall makes a new page file, which the file-size limit stops half way.
+    IndexedImage wall = ReadIndexedPng(set + "/walls/wall000.png", pal_);
+    for (int x = 0; x < 64; x++) wall.index[size_t(20 * 64 + x)] = 41;
+    WriteIndexedPng(set + "/walls/wall000.png", wall, pal_);
+    const rlim_t limit = before["vswap." + std::string(SetName())].size() / 2;
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit small = {limit, limit};
+        std::string childLog;
+        _exit(setrlimit(RLIMIT_FSIZE, &small) == 0 && !PackDir(tree, out, childLog) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the pack under the limit reported success";
+    std::map<std::string, Bytes> after;
+    for (const auto &entry : fs::directory_iterator(out)) ASSERT_TRUE(ReadFileBytes(entry.path(), after[entry.path().filename()]));
+    EXPECT_TRUE(after == before) << "a file of the set changed, or a temporary stayed behind";
+}
+
+// A map saved by Tiled in any of its layer forms, JSON or TMX, packs to the bytes of the plain one.
+TEST_F(SourceTree, MapSavedInEveryTiledFormPacksToTheSameBytes) {
+    using namespace tiled_encode;
+    const std::string plainTree = Copy();
+    std::string log;
+    ASSERT_TRUE(PackDir(plainTree, plainTree + "/packed", log)) << log;
+    const nlohmann::json plain = ReadJson(Set(plainTree) + "/maps/map00.tmj");
+    std::vector<std::vector<uint32_t>> layers;
+    for (const auto &layer : plain["layers"]) layers.push_back(layer["data"].get<std::vector<uint32_t>>());
+    const std::string name = plain["properties"][0]["value"];
+
+    struct Form {
+        std::string compression;  // "csv" for CSV, "xml" for a <tile> element a cell
+        bool tmx;
+    };
+    const std::vector<Form> forms = {{"", false}, {"zlib", false}, {"gzip", false}, {"zstd", false}, {"csv", true},
+                                     {"", true},  {"zlib", true},  {"gzip", true},  {"zstd", true},  {"xml", true}};
+    for (const Form &f : forms) {
+        SCOPED_TRACE((f.tmx ? "TMX " : "JSON ") + (f.compression.empty() ? std::string("base64") : f.compression));
+        const std::string tree = Copy(), maps = Set(tree) + "/maps/";
+        auto text = [&](size_t p) {
+            if (f.compression == "xml") {
+                std::string tiles;
+                for (uint32_t g : layers[p]) tiles += g ? "   <tile gid=\"" + std::to_string(g) + "\"/>\n" : "   <tile/>\n";
+                return tiles;
+            }
+            return f.compression == "csv" ? Csv(layers[p]) : Base64(Compress(Raw(layers[p]), f.compression));
+        };
+        if (!f.tmx) {
+            nlohmann::json map = plain;
+            for (size_t p = 0; p < layers.size(); p++) {
+                map["layers"][p]["encoding"] = "base64";
+                if (!f.compression.empty()) map["layers"][p]["compression"] = f.compression;
+                map["layers"][p]["data"] = text(p);
+            }
+            WriteJson(maps + "map00.tmj", map);
+        } else {
+            // Saved beside the JSON map it replaces, as Tiled's "Save As" does.
+            fs::remove(maps + "map00.tmj");
+            std::ofstream out(maps + "map00.tmx");
+            out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+                   "width=\"64\" height=\"64\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n"
+                << " <properties>\n  <property name=\"name\" value=\"" << name << "\"/>\n </properties>\n"
+                << " <tileset firstgid=\"1\" name=\"walls\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"1024\" columns=\"32\">\n"
+                << "  <image source=\"walls.png\" width=\"512\" height=\"512\"/>\n </tileset>\n"
+                << " <tileset firstgid=\"" << kObjectGidBase + 1 << "\" name=\"objects\" tilewidth=\"16\" tileheight=\"16\" "
+                   "tilecount=\"1024\" columns=\"32\">\n  <image source=\"objects.png\" width=\"512\" height=\"512\"/>\n </tileset>\n";
+            for (size_t p = 0; p < layers.size(); p++) {
+                out << " <layer id=\"" << p + 1 << "\" name=\"" << plain["layers"][p]["name"].get<std::string>()
+                    << "\" width=\"64\" height=\"64\">\n  <data";
+                if (f.compression != "xml") out << " encoding=\"" << (f.compression == "csv" ? "csv" : "base64") << "\"";
+                if (f.compression != "csv" && f.compression != "xml" && !f.compression.empty())
+                    out << " compression=\"" << f.compression << "\"";
+                out << ">\n" << text(p) << "\n  </data>\n </layer>\n";
+            }
+            out << "</map>\n";
+        }
+        ASSERT_TRUE(PackDir(tree, tree + "/packed", log)) << log;
+        for (const auto &file : fs::directory_iterator(plainTree + "/packed")) {
+            Bytes want, got;
+            ASSERT_TRUE(ReadFileBytes(file.path().string(), want));
+            ASSERT_TRUE(ReadFileBytes(tree + "/packed/" + file.path().filename().string(), got)) << file.path();
+            EXPECT_TRUE(want == got) << file.path().filename();
+        }
+    }
+}
+
+// A song the manifest names as a MIDI file (the one unpack writes beside its text) packs to a song
+// of the same notes, in place of the text.
+TEST_F(SourceTree, SongNamedAsItsMidiFilePacksToTheSameNotes) {
+    const std::string tree = Copy(), set = Set(tree);
+    std::ifstream in(set + "/manifest.txt");
+    std::string text, line, audio;
+    while (std::getline(in, line)) {
+        const size_t at = line.find(" song audio/song00.txt");
+        if (at != std::string::npos && line.rfind("audio ", 0) == 0) audio = line.substr(6, at - 6), line = line.substr(0, at) + " midi audio/song00.mid";
+        text += line + "\n";
+    }
+    in.close();
+    ASSERT_FALSE(audio.empty()) << "song 0 is in the manifest as text";
+    ASSERT_TRUE(fs::exists(set + "/audio/song00.mid"));
+    std::ofstream(set + "/manifest.txt") << text;
+    std::string log;
+    ASSERT_TRUE(PackDir(tree, tree + "/packed", log)) << log;
+    const std::string plain = Copy();
+    ASSERT_TRUE(PackDir(plain, plain + "/packed", log)) << log;
+
+    auto songOf = [&](const std::string &dir) {
+        Bytes head, data;
+        std::vector<Bytes> chunks;
+        std::string error;
+        EXPECT_TRUE(ReadFileBytes(dir + "/audiohed." + std::string(SetName()), head));
+        EXPECT_TRUE(ReadFileBytes(dir + "/audiot." + std::string(SetName()), data));
+        EXPECT_TRUE(ReadAudio(head, data, chunks, error)) << error;
+        const Bytes c = chunks.at(size_t(std::stoi(audio)));
+        const bool prefixed = c.size() >= 2 && size_t(c[0] | c[1] << 8) == c.size() - 2;
+        return Bytes(c.begin() + (prefixed ? 2 : 0), c.end());
+    };
+    InstrumentBank bank;
+    std::string error;
+    ASSERT_TRUE(ParseInstrumentBank(DefaultInstrumentBankText(), bank, error)) << error;
+    uint32_t endMidi = 0, endText = 0;
+    const std::vector<SongNote> fromMidi = SongNotes(songOf(tree + "/packed"), bank, &endMidi);
+    const std::vector<SongNote> fromText = SongNotes(songOf(plain + "/packed"), bank, &endText);
+    ASSERT_GT(fromText.size(), 10u);
+    EXPECT_TRUE(fromMidi == fromText);
+    EXPECT_EQ(endMidi, endText);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "act1.h"
 #include "testmaps.h"
 #include "testutil.h"
@@ -164,6 +168,62 @@ TEST_F(StaticsTest, DropIntoAFullPoolDoesNothing) {
     EXPECT_EQ(laststatobj, &statobjlist[STATPOOLSIZE]);
     for (const statstruct &st : statobjlist) EXPECT_FALSE(st.tx == 7 && st.ty == 8);
     EXPECT_EQ(statobjlist[STATPOOLSIZE - 1].tx, before.tx);
+}
+
+// A boss's key must be placed though every record is in use: it takes the oldest item that is
+// not a key, else the oldest decoration that does not block.
+TEST_F(StaticsTest, AKeyDropIntoAFullPoolTakesAnOlderRecord) {
+    struct Fill {
+        const char *what;
+        std::function<void()> fill;
+        int taken;
+    };
+    const int clip = RowOfCode(49), key = RowOfCode(43), dressing = 0, block = 1;
+    const std::vector<Fill> fills = {
+        {"decorations and one dropped clip",
+         [] { for (int i = 0; i < STATPOOLSIZE - 1; i++) SpawnStatic(1, 1, dressing); PlaceItemType(st_clip, 2, 2); },
+         STATPOOLSIZE - 1},
+        {"an older clip among decorations",
+         [=] {
+             for (int i = 0; i < STATPOOLSIZE - 1; i++) SpawnStatic(i % 60 + 1, i / 60 + 1, i == 10 || i == 20 ? clip : dressing);
+             PlaceItemType(st_clip, 2, 2);
+         },
+         10},
+        {"keys and blocks before the decorations",
+         [=] {
+             SpawnStatic(1, 1, key);
+             for (int i = 1; i < 200; i++) SpawnStatic(i % 60 + 1, i / 60 + 1, block);
+             for (int i = 200; i < STATPOOLSIZE - 1; i++) SpawnStatic(i % 60 + 1, i / 60 + 1, dressing);
+             PlaceItemType(st_key1, 2, 2);
+         },
+         200},
+    };
+    for (const Fill &f : fills) {
+        SCOPED_TRACE(f.what);
+        WorldReset();
+        InitStaticList();
+        f.fill();
+        ASSERT_EQ(laststatobj, &statobjlist[STATPOOLSIZE]);
+        const std::vector<statstruct> before(statobjlist, statobjlist + STATPOOLSIZE);
+        objstruct *cells[MAPSIZE][MAPSIZE];
+        std::memcpy(cells, actorat, sizeof cells);
+
+        PlaceItemType(st_key1, 30, 31);
+        EXPECT_EQ(laststatobj, &statobjlist[STATPOOLSIZE]);
+        const statstruct &st = statobjlist[f.taken];
+        EXPECT_EQ(st.itemkind, st_key1);
+        EXPECT_EQ(st.flags, FL_PICKUP);
+        EXPECT_EQ(st.tx, 30);
+        EXPECT_EQ(st.ty, 31);
+        EXPECT_EQ(st.spotmark, &spotvis[30][31]);
+        for (int i = 0; i < STATPOOLSIZE; i++)
+            if (i != f.taken) {
+                const statstruct &a = statobjlist[i], &b = before[size_t(i)];
+                EXPECT_TRUE(a.shape == b.shape && a.tx == b.tx && a.ty == b.ty && a.flags == b.flags &&
+                            a.itemkind == b.itemkind && a.spotmark == b.spotmark) << i;
+            }
+        EXPECT_EQ(std::memcmp(cells, actorat, sizeof cells), 0) << "no block is lifted";
+    }
 }
 
 TEST_F(StaticsTest, DropOfAKindWithoutARowEndsTheProgram) {

@@ -162,6 +162,27 @@ TEST_F(Layout, OnePageArticleIsPageOneOfOne) {
     EXPECT_EQ(fontcolor, 33);          // the caller's colour is back
 }
 
+TEST_F(Layout, ThePageCountCountsThePagesTheLayoutStarts) {
+    const struct {
+        std::string article;
+        int pages;
+    } cases[] = {
+        {"^P\n^; a note on ^P and ^E\nonly page\n^E", 1},               // in a comment
+        {"^P\nthe ab^Pcd word\n^E", 1},                                  // inside a word
+        {"^P\n^B 0,0,8,8 ^P\nbar\n^L 16,16 ^P\npen\n^E", 1},           // in a command's rest of line
+        {"^P\none\n^P\ntwo\n^E\n^P\nafter the end\n", 2},            // past the end
+        {"^P\none ^Ptwo\n^E", 2},                                        // a word's place starts one
+        {"^P\n" + Lines(15) + "hidden\n^; ^P in a note\nshown\n^E", 2},  // a full page skips to it
+    };
+    for (const auto &c : cases) {
+        Load(c.article);
+        EXPECT_EQ(numpages, c.pages) << c.article;
+        for (int page = 1; page <= c.pages; page++) PageLayout(true);
+        EXPECT_EQ(str, "pg " + std::to_string(c.pages) + " of " + std::to_string(c.pages)) << c.article;
+        TextUncacheGraphics();
+    }
+}
+
 TEST_F(Layout, PageFrameAndBackground) {
     Load("^P\n^E");
     PageLayout(true);
@@ -355,6 +376,22 @@ TEST_F(Layout, TheReaderPagesBothWaysAndLeavesWithEscape) {
     EXPECT_EQ(pagesSeen, (std::vector<int>{1, 2, 3, 3, 2, 1, 1, 2}));
     EXPECT_EQ(fontnumber, 1);  // the caller's font is back
     EXPECT_EQ(grsegs[PIC_ARTICLE_TOP], nullptr);  // the article's pictures are dropped
+}
+
+TEST_F(Layout, TheReaderOfAOnePageArticleWithAPageMarkInANoteStaysOnItsPage) {
+    const std::string article = "^P\n^; pages start with ^P\nonly page\n^E";
+    IN_Reset();
+    IN_Startup();
+    readerKeys = {SDLK_DOWN, SDLK_PAGEDOWN, SDLK_ESCAPE};
+    pagesSeen.clear();
+    readerStep = 0;
+    intermissionHook = ReaderStep;
+    bytes.assign(article.begin(), article.end());
+    ShowArticle(bytes.data(), int32_t(bytes.size()));
+    intermissionHook = nullptr;
+    IN_Reset();
+    EXPECT_EQ(pagesSeen, (std::vector<int>{1, 1, 1}));
+    EXPECT_STREQ(str, "pg 1 of 1");
 }
 
 }  // namespace

@@ -169,6 +169,92 @@ TEST_F(Primitives, FadeStepsFollowTheirFormula) {
     VL_PaletteShownHook = nullptr;
 }
 
+// A fade's work is bounded at every screen size: every step is shown while the steps of a fade
+// turn at most 30 screens of 3840 by 2400 into new colours; a larger screen shows fewer steps,
+// spread over the fade and ending with its last, still 8 ms apart, and the end state.
+int fadeShown;
+SDL_Color fadeLast[256];
+
+TEST(FadeWork, LargeScreensShowFewerStepsOfTheSameFade) {
+    const struct {
+        unsigned w, h;
+        int shown;  // steps of a 30-step fade on the screen
+    } cases[] = {{640, 400, 30}, {3840, 2400, 30}, {7680, 4800, 7}};
+    VL_PaletteShownHook = [](const SDL_Color *p) {
+        fadeShown++;
+        std::memcpy(fadeLast, p, sizeof fadeLast);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        VideoMode mode(c.w, c.h, 32);
+        constexpr uint64_t budget = uint64_t(30) * 3840 * 2400;
+        const uint64_t screenPixels = uint64_t(c.w) * c.h;
+        for (const bool out : {true, false}) {
+            fadeShown = 0;
+            const vhwork_t before = vhwork;
+            const uint32_t started = mode.clock;
+            if (out)
+                VL_FadeOut(0, 255, 0, 0, 0, 30);
+            else
+                VL_FadeIn(0, 255, gamepal, 30);
+            EXPECT_EQ(fadeShown, c.shown + 1) << "the steps and the end state";
+            EXPECT_LE(vhwork.converted - before.converted, budget + screenPixels);
+            EXPECT_EQ(mode.clock - started, 8u + 30 * 8) << "the fade keeps its time";
+            for (const SDL_Color &e : fadeLast) {
+                const SDL_Color want = out ? SDL_Color{0, 0, 0, 0} : gamepal[&e - fadeLast];
+                ASSERT_TRUE(e.r == want.r && e.g == want.g && e.b == want.b);
+            }
+            EXPECT_EQ(VideoMode::ScreenAt(int(c.w) - 1, int(c.h) - 1),
+                      VideoMode::Shown(0, out ? fadeLast : gamepal));
+        }
+    }
+    VL_PaletteShownHook = nullptr;
+}
+
+// A 16- or 24-bit depth the display lacks is shown on a screen of the display's format with the
+// very pixels SDL's own emulation gives: the buffer in the asked depth, copied into the screen.
+TEST(EmulatedDepth, ScreenShowsTheAskedDepthsColours) {
+    for (const int asked : {16, 24}) {
+        SCOPED_TRACE(testing::Message() << "asked " << asked);
+        VideoMode mode(320, 200, 32);
+        screenBits = asked;  // what a display of 32 bits gives for a depth it lacks
+        byte *pixels = static_cast<byte *>(screenBuffer->pixels);
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 320; x++) pixels[y * screenBuffer->pitch + x] = byte(x + y * 7);
+        SDL_Color colours[256];
+        for (int i = 0; i < 256; i++) colours[i] = SDL_Color{byte(i * 5 + 3), byte(255 - i), byte(i * 3 + 1), 0};
+        VL_SetPalette(colours);  // shows the buffer in the new colours
+
+        const auto sdlWouldShow = [&] {
+            SDL_Surface *depth = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 200, asked, 0, 0, 0, 0);
+            SDL_Surface *out = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 200, 32, screen->format->Rmask,
+                                                    screen->format->Gmask, screen->format->Bmask, screen->format->Amask);
+            SDL_BlitSurface(screenBuffer, nullptr, depth, nullptr);
+            SDL_BlitSurface(depth, nullptr, out, nullptr);
+            long wrong = 0, first = -1;
+            for (int y = 0; y < 200; y++)
+                for (int x = 0; x < 320; x++) {
+                    const Uint32 want = reinterpret_cast<const Uint32 *>(static_cast<byte *>(out->pixels) + y * out->pitch)[x];
+                    if (VideoMode::ScreenAt(x, y) != want && wrong++ == 0) first = y * 320 + x;
+                }
+            SDL_FreeSurface(depth);
+            SDL_FreeSurface(out);
+            return wrong == 0 ? ::testing::AssertionSuccess()
+                              : ::testing::AssertionFailure() << wrong << " pixels differ, the first at " << first % 320
+                                                              << "," << first / 320;
+        };
+        EXPECT_TRUE(sdlWouldShow()) << "after the change of palette";
+        const Uint32 full = SDL_MapRGB(screen->format, colours[200].r, colours[200].g, colours[200].b);
+        const Uint32 shown = VideoMode::ScreenAt(200, 0);
+        if (asked == 16) EXPECT_NE(shown, full) << "16 bits lose the low bits of every colour";
+
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 320; x++) pixels[y * screenBuffer->pitch + x] = byte(x * 3 + y);
+        FizzleFade(screenBuffer, screen, 0, 0, 320, 200, 20, false);
+        EXPECT_TRUE(sdlWouldShow()) << "after a fizzle";
+    }
+}
+
 TEST_F(Primitives, PaletteEntriesSetAndRead) {
     VL_SetColor(9, 1, 2, 3);
     int r, g, b;

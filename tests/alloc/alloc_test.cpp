@@ -154,8 +154,11 @@ void PlayGeneratedLevel(const std::string &dir) {
     CLK_SetManual(&clockMs);
     godmode = 1;
     playloopFrameHook = EveryFrame;
-    const char *args[] = {"talvorn", "--startlevel", "0", "--nowait", "--windowed", "--res", "640", "400", nullptr};
-    GameMain(8, const_cast<char **>(args));
+    // A depth of its own: the dummy driver's display is 8-bit, whose palette SDL itself emulates,
+    // remapping (allocating) at every change of colours.
+    const char *args[] = {"talvorn", "--startlevel", "0", "--nowait", "--windowed", "--res", "640", "400",
+                          "--bits", "16", nullptr};
+    GameMain(10, const_cast<char **>(args));
     _exit(3);
 }
 

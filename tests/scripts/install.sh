@@ -14,12 +14,13 @@ if [ ! -f "$build/data/drelkast/vswap.qv6" ] || [ ! -f "$build/data/ashveil/vswa
   "$mk" generate --set avl --out "$build/data/ashveil" >/dev/null || exit 1
 fi
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null || { echo "install failed"; exit 1; }
-for f in bin/talvorn-drelkast bin/talvorn-ashveil bin/talvorn-mkdata share/talvorn/drelkast/vswap.qv6 \
-         share/talvorn/ashveil/vswap.avl share/man/man6/talvorn-drelkast.6 share/man/man1/talvorn-mkdata.1 \
-         share/applications/talvorn-ashveil.desktop share/doc/talvorn/copyright; do
+for f in games/talvorn-drelkast games/talvorn-ashveil games/talvorn-mkdata share/talvorn/drelkast/vswap.qv6 \
+         share/talvorn/ashveil/vswap.avl share/man/man6/talvorn-drelkast.6.gz share/man/man1/talvorn-mkdata.1.gz \
+         share/applications/talvorn-ashveil.desktop share/doc/talvorn/copyright \
+         share/metainfo/org.talvorn.drelkast.metainfo.xml; do
   [ -s "$tmp/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
-grep -q 'startlevel' "$tmp/prefix/share/man/man6/talvorn-drelkast.6" || { echo "man page lacks the options"; exit 1; }
+zgrep -q 'startlevel' "$tmp/prefix/share/man/man6/talvorn-drelkast.6.gz" || { echo "man page lacks the options"; exit 1; }
 mkdir "$tmp/empty" "$tmp/home"
 run() {  # run GAME SECONDS [ENV...]: the game's exit status, its output in $tmp/out.txt
   local game=$1 secs=$2; shift 2
@@ -28,7 +29,7 @@ run() {  # run GAME SECONDS [ENV...]: the game's exit status, its output in $tmp
 }
 for game in drelkast ashveil; do
   ext=qv6; [ $game = ashveil ] && ext=avl
-  run "$tmp/prefix/bin/talvorn-$game" 4 XDG_DATA_HOME=
+  run "$tmp/prefix/games/talvorn-$game" 4 XDG_DATA_HOME=
   status=$?
   [ $status -eq 124 ] || { cat "$tmp/out.txt"; echo "installed $game ended with status $status"; exit 1; }
   link="$tmp/home/.local/share/talvorn/$game/vswap.$ext"
@@ -36,11 +37,11 @@ for game in drelkast ashveil; do
     || { ls -la "$tmp/home/.local/share/talvorn/$game"; echo "no link to the installed data for $game"; exit 1; }
 done
 # XDG_DATA_HOME, when absolute, names the base directory.
-run "$tmp/prefix/bin/talvorn-drelkast" 4 XDG_DATA_HOME="$tmp/xdg"
+run "$tmp/prefix/games/talvorn-drelkast" 4 XDG_DATA_HOME="$tmp/xdg"
 [ -L "$tmp/xdg/talvorn/drelkast/vswap.qv6" ] || { echo "XDG_DATA_HOME not used"; exit 1; }
 # A program with no data set beside it and none in its directory still says so.
-mkdir -p "$tmp/bare/bin" && cp "$tmp/prefix/bin/talvorn-drelkast" "$tmp/bare/bin/"
-run "$tmp/bare/bin/talvorn-drelkast" 10
+mkdir -p "$tmp/bare/games" && cp "$tmp/prefix/games/talvorn-drelkast" "$tmp/bare/games/"
+run "$tmp/bare/games/talvorn-drelkast" 10
 status=$?
 [ $status -eq 1 ] && grep -q "NO DRELKAST 3D DATA FILES WERE FOUND!" "$tmp/out.txt" \
   || { cat "$tmp/out.txt"; echo "no-data case ended with status $status"; exit 1; }

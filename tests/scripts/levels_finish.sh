@@ -29,5 +29,13 @@ for job in $(jobs -p); do wait "$job" || fail=1; done
 for s in qv6 qv3 qv1 avl av2 av3; do
   grep -v 'finished in' "$tmp/$s.txt"
 done
+# The first level of each episode is a short one: the player program reaches its exit in under
+# three minutes of play (3150 frames of 4 tics).
+slow=$(awk '$2 == "map" && $3 % 10 == 0 && $5 == "in" && $6 >= 3150 { print }' "$tmp/qv6.txt")
+if [ -n "$slow" ]; then
+  echo "first levels that take the player program three minutes or more:"
+  echo "$slow"
+  fail=1
+fi
 [ $fail = 0 ] && echo "every level of every set can be finished (bosses not yet in the world aside)"
 exit $fail

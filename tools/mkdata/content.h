@@ -15,6 +15,8 @@ constexpr int kWallPages = 2 * kWallCodesWithPages + 8;
 
 // Wall pages of a build: two per wall code (the vertical face a shade darker), then the door pages.
 std::vector<WallTexture> MakeWalls(bool buildA);
+// Build B's mission packs 2 and 3 weather the base game's walls after their own country.
+std::vector<WallTexture> MakeWalls(bool buildA, int missionPack);
 // Sprites 0 .. count-1 of a build.
 std::vector<SpriteImage> MakeSprites(bool buildA);
 // Digitized sounds 0 .. count-1 of a build (unsigned 8-bit mono, 7042 Hz).

@@ -18,25 +18,24 @@
 #include "map_writer.h"
 #include "palette.h"
 #include "png_out.h"
+#include "safefile.h"
 
 namespace mkdata {
 
 bool ReadFileBytes(const std::string &path, Bytes &bytes) {
     bytes.clear();
-    FILE *f = std::fopen(path.c_str(), "rb");
+    FILE *f = SF_FOpenRead(path.c_str());
     if (!f) return false;
     uint8_t buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    const bool ok = !std::ferror(f);
     std::fclose(f);
-    return true;
+    return ok;
 }
 
 bool WriteFileBytes(const std::string &path, const Bytes &bytes) {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return SF_WriteFile(path.c_str(), bytes.data(), bytes.size());
 }
 
 bool DumpFiles(const SetInfo &set, const std::string &dir, const std::string &sub, std::string &log);
@@ -57,7 +56,7 @@ void Note(std::string &log, const std::string &line) { log += line + "\n"; }
 SetContent MakeSetContent(const SetInfo &set) {
     SetContent c;
     c.maps = GenerateMaps(set);
-    c.pages.walls = MakeWalls(set.buildA);
+    c.pages.walls = MakeWalls(set.buildA, set.name == "av2" ? 2 : set.name == "av3" ? 3 : 1);
     c.pages.sprites = MakeSprites(set.buildA);
     c.pages.sounds = MakeDigiSounds(set.buildA);
     if (set.ownGraphics) {
@@ -120,6 +119,20 @@ bool GenerateSet(const SetInfo &set, const std::string &dir, std::string &log) {
     return true;
 }
 
+namespace {
+
+// The player program's time on a level, in minutes and seconds of play (a frame is 4 tics).
+std::string WalkText(const std::map<int, int> &walks, int map) {
+    const auto it = walks.find(map);
+    if (it == walks.end()) return "not finished by the player program";
+    const int seconds = (it->second * 4 + 35) / 70;
+    char text[64];
+    std::snprintf(text, sizeof text, "the player program's way takes %d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+}  // namespace
+
 void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vector<std::string> &found) {
     CheckDir(dir, problems, found, nullptr);
 }
@@ -153,13 +166,16 @@ void CheckDir(const std::string &dir, std::vector<Problem> &problems, std::vecto
             continue;
         }
         size_t before = problems.size();
+        std::map<int, int> walks;
+        if (report) walks = WalkingFrames(set, dir);
         CheckMapSet(set.buildA, maps, present, set.mapSlots, problems);
         for (int s = 0; s < set.mapSlots && s < int(present.size()); s++) {
             if (!present[s]) continue;
             CheckMap(set.buildA, s, RoleOf(set.buildA, s), maps[s], problems);
             if (report)
                 report->push_back(name + " map " + std::to_string(s) + ": " +
-                                  LevelSummary(set.buildA, s, RoleOf(set.buildA, s), maps[s]));
+                                  LevelSummary(set.buildA, s, RoleOf(set.buildA, s), maps[s]) + "; " +
+                                  WalkText(walks, s));
         }
         for (size_t i = before; i < problems.size(); i++) problems[i].file = "gamemaps." + name;
         auto missing = [&](const std::string &file) {

@@ -1,6 +1,7 @@
 // Whole data sets: generate, check and dump.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ bool DumpDir(const std::string &dir, const std::string &out, std::string &log);
 
 // Records the four built-in demos on the set written in dir (the recorder program of the set's
 // build plays its levels) and puts them into the set's graphics chunks.
+// The player program that records the demos, built beside the builder.
+std::string RecorderPath(bool buildA);
+// Frames (of 4 tics) the player program takes to finish each level of the set in DIR; levels it
+// cannot finish, and every level when the program is missing, are left out.
+std::map<int, int> WalkingFrames(const SetInfo &set, const std::string &dir);
 bool RecordDemos(const SetInfo &set, const std::string &dir, std::vector<GrChunk> &chunks, std::string &log);
 
 // A sprite record drawn back into a 64 by 64 cell, row by row, with the mask of its opaque texels.

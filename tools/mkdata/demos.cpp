@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "dataset.h"
@@ -11,8 +12,6 @@
 #include "numbers_b.h"
 
 namespace mkdata {
-
-namespace {
 
 // The recorder programs are built next to the builder.
 std::string RecorderPath(bool buildA) {
@@ -27,7 +26,22 @@ std::string RecorderPath(bool buildA) {
     return dir + (buildA ? "/talvorn-demorec-a" : "/talvorn-demorec-b");
 }
 
-}  // namespace
+std::map<int, int> WalkingFrames(const SetInfo &set, const std::string &dir) {
+    std::map<int, int> frames;
+    const std::string recorder = RecorderPath(set.buildA);
+    if (access(recorder.c_str(), X_OK) != 0) return frames;
+    const std::string command = "'" + recorder + "' finish --set " + set.name + " --dir '" + dir + "' 2>/dev/null";
+    FILE *p = popen(command.c_str(), "r");
+    if (!p) return frames;
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) {
+        char name[8];
+        int map = 0, n = 0;
+        if (std::sscanf(line, "%7s map %d: finished in %d frames", name, &map, &n) == 3) frames[map] = n;
+    }
+    pclose(p);
+    return frames;
+}
 
 bool RecordDemos(const SetInfo &set, const std::string &dir, std::vector<GrChunk> &chunks, std::string &log) {
     const std::string recorder = RecorderPath(set.buildA);

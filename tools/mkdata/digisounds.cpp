@@ -82,7 +82,8 @@ struct Sfx {
     void Shot(double at, double dur, double decay, double bright, double dull, double thumpHz, double thump) {
         const size_t n = Span(at + 0.16, dur), start = size_t(at * kRate);
         std::vector<double> dry(n, 0.0);
-        Biquad lp, lp2;
+        Biquad lp, lp2, snap;
+        snap.Set(Biquad::Band, 2700, 1.3);
         double phase = 0;
         for (size_t i = 0; i < n; i++) {
             const double t = double(i) / kRate;
@@ -92,11 +93,12 @@ struct Sfx {
                 lp2.Set(Biquad::Low, cut, 0.7);
             }
             const double env = std::min(1.0, t / 0.0015) * std::exp(-t * decay);
-            const double crack = t < 0.004 ? Noise() * (1 - t / 0.004) : 0.0;
+            // The crack: the muzzle's snap, noise in the 2-3.5 kHz band dying in some 30 ms.
+            const double crack = snap.Run(Noise()) * 2.6 * std::exp(-t * 55) * std::min(1.0, t / 0.0008);
             const double body = lp2.Run(lp.Run(Noise())) * 1.6;
             phase += thumpHz * (1.6 - 0.9 * std::min(1.0, t * 12)) / kRate;
             const double th = std::sin(2 * kPi * phase) * std::exp(-t * decay * 1.8) * thump;
-            dry[i] = crack * 0.5 + (body + th) * env;
+            dry[i] = crack + (body + th) * env;
         }
         for (size_t i = 0; i < n; i++) {
             s[start + i] += dry[i];
@@ -178,8 +180,8 @@ struct Sfx {
         const size_t onsetN = size_t(u.onset * kRate);
         Biquad f[3], cons;
         cons.Set(Biquad::Band, u.onsetHz, 1.5);
-        const double gain[3] = {1.0, 0.7, 0.35}, bw[3] = {90, 120, 170};
-        double phase = 0, prevPulse = 0, drift = 0;
+        const double gain[3] = {1.0, 0.7, 0.35}, bw[3] = {90, 160, 300};
+        double phase = 0, prevPulse = 0, drift = 0, wander[3] = {0, 0, 0};
         int period = 0;
         for (size_t i = 0; i < n; i++) {
             if (i < onsetN) {
@@ -193,7 +195,9 @@ struct Sfx {
                 for (int j = 0; j < 3; j++) {
                     const double from = j == 0 ? u.from.f1 : j == 1 ? u.from.f2 : u.from.f3;
                     const double to = j == 0 ? u.to.f1 : j == 1 ? u.to.f2 : u.to.f3;
-                    const double hz = (from + (to - from) * x) * u.formantScale;
+                    // Each formant wanders a few percent, so that no partial rings at one pitch.
+                    wander[j] += (Noise() * 0.12 - wander[j]) * 0.3;
+                    const double hz = (from + (to - from) * x) * u.formantScale * (1 + wander[j]);
                     f[j].Set(Biquad::Band, hz, hz / bw[j]);
                 }
                 drift += (Noise() * 0.5 - drift) * 0.2;  // slow jitter of the pitch
@@ -379,26 +383,28 @@ DigiSound MakeDeath(const Speaker &sp, uint64_t seed, int variant) {
     return x.Out();
 }
 
-// A dog's bark: two short voiced yelps, high and falling; its death a long whine.
-DigiSound MakeBark(uint64_t seed) {
+// A dog's bark: short voiced yelps, high and falling; its death a long whine. `size` above 1 is
+// a bigger dog, lower and rougher.
+DigiSound MakeBark(uint64_t seed, double size) {
     Sfx x(seed);
-    for (int i = 0; i < 2; i++) {
+    const int yelps = size > 1 ? 3 : 2;
+    for (int i = 0; i < yelps; i++) {
         Utterance u;
-        u.at = i * 0.2, u.dur = 0.11;
-        u.pitch = {{0, 520.0 - i * 30}, {0.3, 600}, {1, 380}};
-        u.from = kA, u.to = kUh, u.formantScale = 1.35, u.breath = 0.35, u.rough = 0.2;
+        u.at = i * 0.2 * size, u.dur = 0.11 * size;
+        u.pitch = {{0, (520.0 - i * 30) / size}, {0.3, 600 / size}, {1, 380 / size}};
+        u.from = size > 1 ? kO : kA, u.to = kUh, u.formantScale = 1.35 / size, u.breath = 0.35, u.rough = 0.2 * size;
         u.onset = 0.01, u.onsetHz = 1200;
         x.Say(u);
     }
     return x.Out();
 }
 
-DigiSound MakeYelp(uint64_t seed) {
+DigiSound MakeYelp(uint64_t seed, double size) {
     Sfx x(seed);
     Utterance u;
-    u.dur = 0.5;
-    u.pitch = {{0, 700}, {0.2, 950}, {1, 420}};
-    u.from = kI, u.to = kU, u.formantScale = 1.3, u.breath = 0.25, u.vibrato = 0.05;
+    u.dur = 0.5 * size;
+    u.pitch = {{0, 700 / size}, {0.2, 950 / size}, {1, 420 / size}};
+    u.from = size > 1 ? kE : kI, u.to = kU, u.formantScale = 1.3 / size, u.breath = 0.25, u.vibrato = 0.05;
     x.Say(u);
     return x.Out();
 }
@@ -416,6 +422,16 @@ constexpr Speaker kGiant{62, 0.78, 0.25, 0.6, kA, kO, kA, kO, 1};
 constexpr Speaker kBeast{85, 0.9, 0.55, 0.7, kA, kUh, kUh, kU, 1};
 constexpr Speaker kShade{190, 1.1, 0.6, 0.2, kU, kO, kO, kU, 2};
 constexpr Speaker kChampion{118, 0.97, 0.12, 0.05, kAe, kE, kA, kO, 1};
+// Build B's own cast: other men, other throats, other vowels.
+constexpr Speaker kSentryB{152, 1.08, 0.2, 0.05, kO, kE, kE, kU, 1};
+constexpr Speaker kTrooperB{88, 0.88, 0.22, 0.2, kA, kAe, kAe, kO, 2};
+constexpr Speaker kOfficerB{176, 1.1, 0.14, 0.0, kI, kO, kO, kE, 2};
+constexpr Speaker kMutantB{72, 0.8, 0.5, 0.6, kO, kA, kA, kUh, 2};
+constexpr Speaker kChampionB{100, 0.9, 0.18, 0.1, kO, kI, kE, kU, 2};
+constexpr Speaker kBeastB{66, 0.86, 0.6, 0.75, kUh, kA, kO, kA, 2};
+constexpr Speaker kBruteB{57, 0.76, 0.35, 0.5, kO, kUh, kU, kA, 2};
+constexpr Speaker kGiantB{51, 0.74, 0.3, 0.65, kU, kA, kO, kUh, 2};
+constexpr Speaker kShadeB{262, 1.2, 0.7, 0.15, kE, kU, kI, kO, 1};
 // The player's own yell of triumph.
 constexpr Speaker kHero{150, 1.0, 0.08, 0.0, kE, kAe, kA, kA, 1};
 
@@ -432,8 +448,8 @@ DigiSound MakeSlot(const Slot &s, uint64_t seed) {
     case Slot::Thing: return MakeThing(Thing(s.thing), seed);
     case Slot::Alert: return MakeAlert(*s.speaker, seed);
     case Slot::Death: return MakeDeath(*s.speaker, seed, s.variant);
-    case Slot::Bark: return MakeBark(seed);
-    case Slot::Yelp: return MakeYelp(seed);
+    case Slot::Bark: return MakeBark(seed, s.variant ? 1.35 : 1.0);
+    case Slot::Yelp: return MakeYelp(seed, s.variant ? 1.35 : 1.0);
     }
     return {};
 }
@@ -457,13 +473,15 @@ std::vector<DigiSound> MakeDigiSounds(bool buildA) {
                  D(kBeast), A(kBeast), A(kBrute), D(kGuard, 9), D(kGuard, 5), D(kGuard, 6),
                  D(kGuard, 7), A(kShade), D(kShade), D(kBrute)};
     } else {
-        slots = {A(kGuard), bark, T(DoorClose), T(DoorOpen), T(MachineGunShot), T(PistolShot),
-                 T(ChainGunShot), A(kTrooper), T(HeavyShot), T(RifleShot), D(kGuard, 0), D(kGuard, 1),
-                 T(Bonus), T(StoneSlide), yelp, D(kMutant), D(kTrooper), T(DistantShot),
-                 T(Slurp), A(kOfficer), D(kOfficer), T(Bite), T(Elevator), D(kGuard, 3),
-                 D(kGuard, 4), D(kGuard, 9), D(kGuard, 5), D(kGuard, 6), D(kGuard, 7), A(kChampion),
-                 D(kChampion), A(kBeast), D(kBeast), D(kBrute), A(kGiant), D(kGiant),
-                 A(kShade), D(kShade), T(WeaponPick), T(Chime)};
+        // Build B's voices are its own cast, and its dog a bigger one.
+        const Slot houndBark{Slot::Bark, 0, nullptr, 1}, houndYelp{Slot::Yelp, 0, nullptr, 1};
+        slots = {A(kSentryB), houndBark, T(DoorClose), T(DoorOpen), T(MachineGunShot), T(PistolShot),
+                 T(ChainGunShot), A(kTrooperB), T(HeavyShot), T(RifleShot), D(kSentryB, 0), D(kSentryB, 1),
+                 T(Bonus), T(StoneSlide), houndYelp, D(kMutantB), D(kTrooperB), T(DistantShot),
+                 T(Slurp), A(kOfficerB), D(kOfficerB), T(Bite), T(Elevator), D(kSentryB, 3),
+                 D(kSentryB, 4), D(kSentryB, 9), D(kSentryB, 5), D(kSentryB, 6), D(kSentryB, 7), A(kChampionB),
+                 D(kChampionB), A(kBeastB), D(kBeastB), D(kBruteB), A(kGiantB), D(kGiantB),
+                 A(kShadeB), D(kShadeB), T(WeaponPick), T(Chime)};
     }
     std::vector<DigiSound> out;
     for (size_t i = 0; i < slots.size(); i++) out.push_back(MakeSlot(slots[i], (buildA ? 1000 : 2000) + i * 17));

@@ -1,6 +1,7 @@
 #include "levels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -37,6 +38,15 @@ struct Edge {
 };
 
 enum LeafRole { L_ROOM, L_START, L_EXIT, L_SECRETEXIT, L_SECRET, L_ARENA, L_VICTORY, L_KEYROOM };
+
+// How a room is laid out inside its walls.
+enum RoomKind { K_ROOM, K_HALL, K_PILLARS, K_COURT, K_CORRIDOR, K_MAZE };
+
+// Materials that set a landmark room apart from the level's own walls.
+constexpr int kLandmarkWalls[] = {WC_MARBLE, WC_PURPLE, WC_BLUESTONE, WC_GREENSTONE, WC_WOOD, WC_METAL};
+
+// No enemy waits this close to the player's start (tiles, either axis).
+constexpr int kStartCalm = 8;
 
 struct Theme {
     int main[3];
@@ -83,10 +93,16 @@ class Builder {
     Rng rng_;
     MapPlanes m_;
     std::vector<Leaf> leaves_;
+    // The level's grain: regions wider than grainSide_ are always split, larger than grainArea_
+    // mostly, and smaller ones grainSmall_ percent of the time.
+    int grainSide_ = 12, grainArea_ = 40, grainSmall_ = 30;
     std::vector<Edge> edges_;
     std::vector<LeafRole> roles_;
     std::vector<int> leafArea_;
-    std::vector<int> leafWall_;
+    std::vector<int> leafWall_;          // a room's own wall material, or -1 for the level's
+    std::vector<RoomKind> kinds_;
+    std::vector<bool> landmark_;
+    std::vector<uint16_t> innerWall_;    // wall codes of pillars, maze walls and courtyard blocks
     std::vector<uint8_t> resv_;
     std::vector<Hall> elevatorHalls_;
     int startLeaf_ = -1;
@@ -124,8 +140,15 @@ class Builder {
     bool FreeTile(int x, int y) const;
     bool RandomTile(int leaf, int margin, int &x, int &y);
     bool PlaceObject(int leaf, int code, int margin);
+    bool PlaceEnemy(int leaf, int code, int margin);
     int Facing(const Leaf &l, int x, int y);
     bool SeesStart(int x, int y) const;
+    bool NearStart(int x, int y) const;
+    void ChooseRoomKinds();
+    Leaf Footprint();
+    void ShapeRooms(std::vector<int> &floorLeaf);
+    bool CarveMaze(int leaf, std::vector<int> &floorLeaf);
+    void SetInnerWall(int x, int y, uint16_t code, std::vector<int> &floorLeaf);
 
     int goldKeyLeaf_ = -1, silverKeyLeaf_ = -1;
     static constexpr int kHallSide = 8;  // the least width and depth of a fighting boss's hall
@@ -133,9 +156,11 @@ class Builder {
 
 void Builder::Split(Leaf r, int depth) {
     int w = r.W(), h = r.H();
-    bool big = w > 12 || h > 12;
-    bool wantSplit = big || (r.Size() > 40 && rng_.Chance(75)) || (r.Size() > 20 && rng_.Chance(30));
+    bool big = w > grainSide_ || h > grainSide_;
+    bool wantSplit = big || (r.Size() > grainArea_ && rng_.Chance(75)) || (r.Size() > 20 && rng_.Chance(grainSmall_));
     if (depth > 12 || (w < 7 && h < 7)) wantSplit = false;
+    // Now and then a large square-ish region stays whole: a hall or a courtyard.
+    if (w >= 9 && h >= 9 && w <= 17 && h <= 17 && rng_.Chance(18)) wantSplit = false;
     if (!wantSplit) {
         leaves_.push_back(r);
         return;
@@ -563,6 +588,184 @@ void Builder::ChooseEdgeTypes() {
         bool corridor = std::min(p.W(), p.H()) <= 2 || std::min(q.W(), q.H()) <= 2;
         e.type = rng_.Chance(corridor ? 70 : 55) ? E_DOOR : E_OPEN;
         if (roles_[e.a] == L_ARENA || roles_[e.b] == L_ARENA) e.type = E_DOOR;
+        // The first room and the landmarks are closed by doors, corridors mostly so.
+        if (e.a == startLeaf_ || e.b == startLeaf_ || landmark_[size_t(e.a)] || landmark_[size_t(e.b)] ||
+            kinds_[size_t(e.a)] == K_MAZE || kinds_[size_t(e.b)] == K_MAZE)
+            e.type = E_DOOR;
+        if ((kinds_[size_t(e.a)] == K_CORRIDOR || kinds_[size_t(e.b)] == K_CORRIDOR) && rng_.Chance(80)) e.type = E_DOOR;
+    }
+}
+
+// Gives each room a layout: long thin ones are corridors; of the rest some become pillared
+// rooms, courtyards round a planted block, or (a few) small mazes; large plain ones are halls.
+// One or two rooms far from the start become the level's landmarks.
+void Builder::ChooseRoomKinds() {
+    const int n = int(leaves_.size());
+    kinds_.assign(n, K_ROOM);
+    landmark_.assign(n, false);
+    leafWall_.assign(n, -1);
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = n - 1; i > 0; i--) std::swap(order[i], order[rng_.Below(i + 1)]);
+    int mazes = 0;
+    for (int i : order) {
+        const Leaf &l = leaves_[i];
+        if (std::min(l.W(), l.H()) <= 2) {
+            kinds_[i] = K_CORRIDOR;
+            continue;
+        }
+        if (roles_[i] != L_ROOM) {
+            if (l.Size() >= 64 && l.W() >= 7 && l.H() >= 7) kinds_[i] = K_HALL;
+            continue;
+        }
+        const bool mazeFits = l.W() >= 5 && l.H() >= 5 && l.W() <= 11 && l.H() <= 11;
+        if (mazeFits && mazes < 2 && rng_.Chance(14)) {
+            kinds_[i] = K_MAZE;
+            mazes++;
+        } else if (l.W() >= 9 && l.H() >= 9 && rng_.Chance(45)) {
+            kinds_[i] = K_COURT;
+        } else if (l.W() >= 7 && l.H() >= 7 && rng_.Chance(50)) {
+            kinds_[i] = K_PILLARS;
+        } else if (l.Size() >= 64 && l.W() >= 7 && l.H() >= 7) {
+            kinds_[i] = K_HALL;
+        }
+    }
+    // Every level gets at least one pillared room and one courtyard where a room is large enough.
+    for (const RoomKind want : {K_COURT, K_PILLARS}) {
+        const int side = want == K_COURT ? 9 : 7;
+        if (std::find(kinds_.begin(), kinds_.end(), want) != kinds_.end()) continue;
+        int best = -1;
+        for (int i = 0; i < n; i++)
+            if (roles_[i] == L_ROOM && (kinds_[i] == K_ROOM || kinds_[i] == K_HALL) && leaves_[i].W() >= side &&
+                leaves_[i].H() >= side && (best < 0 || leaves_[i].Size() > leaves_[best].Size()))
+                best = i;
+        if (best >= 0) kinds_[best] = want;
+    }
+    std::vector<int> dist = TreeDistances(startLeaf_);
+    std::vector<int> cands;
+    for (int i = 0; i < n; i++)
+        if (roles_[i] == L_ROOM && kinds_[i] != K_MAZE && kinds_[i] != K_CORRIDOR && leaves_[i].Size() >= 30)
+            cands.push_back(i);
+    std::sort(cands.begin(), cands.end(), [&](int p, int q) {
+        const int sp = leaves_[p].Size() + 10 * dist[p], sq = leaves_[q].Size() + 10 * dist[q];
+        return sp != sq ? sp > sq : p < q;
+    });
+    std::vector<int> materials;
+    for (int w : kLandmarkWalls)
+        if (std::find(std::begin(theme_.main), std::end(theme_.main), w) == std::end(theme_.main)) materials.push_back(w);
+    const int want = std::min(int(cands.size()), rng_.Range(1, 2));
+    for (int k = 0; k < want; k++) {
+        // The first landmark is among the largest and farthest rooms, the second anywhere else.
+        const int pick = k == 0 ? cands[size_t(rng_.Below(std::min(3, int(cands.size()))))]
+                                : cands[size_t(rng_.Below(int(cands.size())))];
+        if (landmark_[pick]) continue;
+        landmark_[pick] = true;
+        // Each landmark its own material.
+        const size_t m = size_t(rng_.Below(int(materials.size())));
+        leafWall_[pick] = materials[m];
+        materials.erase(materials.begin() + long(m));
+    }
+}
+
+// Turns a floor tile of a room into a wall of the given material.
+void Builder::SetInnerWall(int x, int y, uint16_t code, std::vector<int> &floorLeaf) {
+    W0(x, y) = 0;
+    floorLeaf[y * kMapSide + x] = -1;
+    innerWall_[y * kMapSide + x] = code;
+}
+
+// A perfect maze on the room's odd lattice: cell walls go up one by one wherever every floor
+// tile of the room stays reachable, so every way in still meets every other.
+bool Builder::CarveMaze(int leaf, std::vector<int> &floorLeaf) {
+    const Leaf &l = leaves_[leaf];
+    const uint16_t code = 0;  // the maze's walls take the room's own material
+    auto connected = [&]() {
+        std::vector<uint8_t> seen(size_t(l.Size()), 0);
+        int total = 0, fx = -1, fy = -1;
+        for (int y = l.y0; y <= l.y1; y++)
+            for (int x = l.x0; x <= l.x1; x++)
+                if (IsFloorCode(W0(x, y))) total++, fx = x, fy = y;
+        if (total == 0) return false;
+        std::vector<std::pair<int, int>> q{{fx, fy}};
+        seen[size_t((fy - l.y0) * l.W() + fx - l.x0)] = 1;
+        for (size_t i = 0; i < q.size(); i++)
+            for (int d = 0; d < 4; d++) {
+                const int nx = q[i].first + dx4[d], ny = q[i].second + dy4[d];
+                if (!l.Contains(nx, ny) || !IsFloorCode(W0(nx, ny))) continue;
+                uint8_t &s = seen[size_t((ny - l.y0) * l.W() + nx - l.x0)];
+                if (!s) s = 1, q.push_back({nx, ny});
+            }
+        return int(q.size()) == total;
+    };
+    std::vector<std::pair<int, int>> edges;
+    for (int y = l.y0; y <= l.y1; y++)
+        for (int x = l.x0; x <= l.x1; x++) {
+            const bool ox = (x - l.x0) % 2 == 1, oy = (y - l.y0) % 2 == 1;
+            if (IsResv(x, y) || !IsFloorCode(W0(x, y))) continue;
+            if (ox && oy) SetInnerWall(x, y, code, floorLeaf);
+            else if (ox || oy) edges.push_back({x, y});
+        }
+    for (int i = int(edges.size()) - 1; i > 0; i--) std::swap(edges[size_t(i)], edges[size_t(rng_.Below(i + 1))]);
+    for (auto [x, y] : edges) {
+        const uint16_t was = W0(x, y);
+        W0(x, y) = 0;
+        if (!connected()) W0(x, y) = was;
+        else SetInnerWall(x, y, code, floorLeaf);
+    }
+    return connected();
+}
+
+// Raises the inner walls of pillared rooms, courtyards and mazes, and rounds the corners of
+// landmark rooms. Only free floor is built on, never a passage kept clear.
+void Builder::ShapeRooms(std::vector<int> &floorLeaf) {
+    innerWall_.assign(kMapArea, 0);
+    auto spread = [](int lo, int hi) {
+        // Positions every third tile from lo + 2, centred between the walls.
+        std::vector<int> p;
+        for (int v = lo + 2; v <= hi - 2; v += 3) p.push_back(v);
+        if (!p.empty()) {
+            const int shift = ((hi - 2) - p.back()) / 2;
+            for (int &v : p) v += shift;
+        }
+        return p;
+    };
+    auto freeFloor = [&](int x, int y) { return IsFloorCode(W0(x, y)) && !IsResv(x, y); };
+    for (int i = 0; i < int(leaves_.size()); i++) {
+        const Leaf &l = leaves_[i];
+        switch (kinds_[i]) {
+        case K_PILLARS: {
+            const uint16_t code = uint16_t(landmark_[i] ? leafWall_[i] : theme_.variants[1][rng_.Below(3)]);
+            for (int y : spread(l.y0, l.y1))
+                for (int x : spread(l.x0, l.x1))
+                    if (freeFloor(x, y)) SetInnerWall(x, y, code, floorLeaf);
+            break;
+        }
+        case K_COURT: {
+            // A planted block in the middle, three tiles of open ground all round it.
+            const int bw = std::min(l.W() - 6, 5), bh = std::min(l.H() - 6, 5);
+            const int bx = l.x0 + (l.W() - bw) / 2, by = l.y0 + (l.H() - bh) / 2;
+            for (int y = by; y < by + bh; y++)
+                for (int x = bx; x < bx + bw; x++)
+                    if (freeFloor(x, y)) SetInnerWall(x, y, uint16_t(landmark_[i] ? leafWall_[i] : WC_STONE_MOSS), floorLeaf);
+            break;
+        }
+        case K_MAZE:
+            if (!CarveMaze(i, floorLeaf)) kinds_[i] = K_ROOM;
+            break;
+        default: break;
+        }
+        if (landmark_[i] && l.W() >= 7 && l.H() >= 7) {
+            // Corners cut on the slant make the room read as a rotunda.
+            const uint16_t code = uint16_t(leafWall_[i]);
+            const int cx[2] = {l.x0, l.x1}, sx[2] = {1, -1}, cy[2] = {l.y0, l.y1}, sy[2] = {1, -1};
+            for (int a = 0; a < 2; a++)
+                for (int b = 0; b < 2; b++) {
+                    const int x = cx[a], y = cy[b];
+                    if (freeFloor(x, y) && freeFloor(x + sx[a], y) && freeFloor(x, y + sy[b]) &&
+                        IsFloorCode(W0(x + sx[a], y + sy[b])))
+                        SetInnerWall(x, y, code, floorLeaf);
+                }
+        }
     }
 }
 
@@ -594,7 +797,9 @@ bool Builder::AssignAreas() {
         // Too many areas or doors: turn a plain door into an opening.
         std::vector<int> plain;
         for (int i = 0; i < int(edges_.size()); i++)
-            if (edges_[i].inTree && edges_[i].type == E_DOOR && edges_[i].lock == 0) plain.push_back(i);
+            if (edges_[i].inTree && edges_[i].type == E_DOOR && edges_[i].lock == 0 && edges_[i].a != startLeaf_ &&
+                edges_[i].b != startLeaf_ && !landmark_[size_t(edges_[i].a)] && !landmark_[size_t(edges_[i].b)])
+                plain.push_back(i);
         if (plain.empty()) return false;
         edges_[plain[rng_.Below(int(plain.size()))]].type = E_OPEN;
     }
@@ -676,12 +881,29 @@ void Builder::Carve() {
         }
         }
     }
-    // Walls take the material of the room they face; a few show a banner or a light.
+    ShapeRooms(floorLeaf);
+    // Walls take the material of the room they face; a few show a banner or a light. A
+    // landmark's walls are its own, on every side they face.
     std::vector<int> areaMaterial(64, 0);
     for (int i = 0; i < 64; i++) areaMaterial[i] = rng_.Below(3);
     for (int y = 0; y < kMapSide; y++)
         for (int x = 0; x < kMapSide; x++) {
             if (W0(x, y) != 0) continue;
+            if (innerWall_[y * kMapSide + x] != 0) {
+                W0(x, y) = innerWall_[y * kMapSide + x];
+                continue;
+            }
+            int landmark = -1;
+            for (int d = 0; d < 4; d++) {
+                const int nx = x + dx4[d], ny = y + dy4[d];
+                if (nx < 0 || ny < 0 || nx >= kMapSide || ny >= kMapSide) continue;
+                const int fl = floorLeaf[ny * kMapSide + nx];
+                if (fl >= 0 && !hall[ny * kMapSide + nx] && landmark_[size_t(fl)]) landmark = fl;
+            }
+            if (landmark >= 0) {
+                W0(x, y) = uint16_t(leafWall_[size_t(landmark)]);
+                continue;
+            }
             int leaf = -1;
             bool facesHall = false;
             int faces = 0;
@@ -750,6 +972,18 @@ bool Builder::PlaceObject(int leaf, int code, int margin) {
     return true;
 }
 
+// Places an enemy on a free tile of the leaf outside the calm round the start.
+bool Builder::PlaceEnemy(int leaf, int code, int margin) {
+    for (int t = 0; t < 8; t++) {
+        int x, y;
+        if (!RandomTile(leaf, margin, x, y)) return false;
+        if (NearStart(x, y) || SeesStart(x, y)) continue;
+        W1(x, y) = uint16_t(code);
+        return true;
+    }
+    return false;
+}
+
 // Facing 0..3 (east north west south) toward the middle of the room.
 int Builder::Facing(const Leaf &l, int x, int y) {
     int cx = (l.x0 + l.x1) / 2 - x, cy = (l.y0 + l.y1) / 2 - y;
@@ -809,7 +1043,7 @@ void Builder::PlaceKeysAndSpecials() {
     if (role_.boss == BOSS_SPECTRE) {
         for (int k = 0; k < 3; k++) {
             int leaf = rng_.Below(int(leaves_.size()));
-            if (roles_[leaf] == L_ROOM) PlaceObject(leaf, BossCode(BOSS_SPECTRE), 1);
+            if (roles_[leaf] == L_ROOM) PlaceEnemy(leaf, BossCode(BOSS_SPECTRE), 1);
         }
     }
     if (a_ && slot_ % 10 == 9 && slot_ / 10 == 0) {
@@ -818,7 +1052,7 @@ void Builder::PlaceKeysAndSpecials() {
         for (int i = 0; i < int(leaves_.size()); i++)
             if (roles_[i] == L_ROOM && (best < 0 || leaves_[i].Size() > leaves_[best].Size())) best = i;
         if (best >= 0)
-            for (int k = 0; k < 4; k++) PlaceObject(best, 224 + k, 1);
+            for (int k = 0; k < 4; k++) PlaceEnemy(best, 224 + k, 1);
     }
 }
 
@@ -882,6 +1116,11 @@ bool Builder::SeesStart(int x, int y) const {
     return true;
 }
 
+// Whether tile (x, y) lies in the calm around the player's start.
+bool Builder::NearStart(int x, int y) const {
+    return startX_ >= 0 && std::max(std::abs(x - startX_), std::abs(y - startY_)) <= kStartCalm;
+}
+
 void Builder::Populate() {
     double t;
     if (a_) t = double((slot_ / 10) * 8 + std::min(slot_ % 10, 8)) / 56.0;
@@ -896,6 +1135,15 @@ void Builder::Populate() {
     int tier3 = 1 + int(5 * t) + rooms / 12;
     bool rocket = BossFiresRockets(role_.boss);
     int cap = rocket ? 55 : 85;
+    // The first level of an episode lets a new player find their feet: a dozen at the easiest
+    // difficulty at most, two dozen at the hardest.
+    int tierCap[4] = {cap, cap, cap, cap};
+    if (a_ && slot_ % 10 == 0) {
+        tierCap[0] = 10;
+        tierCap[2] = 8;
+        tierCap[3] = 6;
+    }
+    int tierPlaced[4] = {};
     int ep = a_ ? slot_ / 10 : slot_ / 4;
     int lev = a_ ? slot_ % 10 : slot_;
     std::vector<bool> loopUsed(leaves_.size(), false);
@@ -921,7 +1169,7 @@ void Builder::Populate() {
         return -1;
     };
     auto place = [&](int tier) {
-        if (placed >= cap) return;
+        if (placed >= cap || tierPlaced[tier] >= tierCap[tier]) return;
         int kind = pickKind();
         int leaf = enemyRoom();
         if (leaf < 0) return;
@@ -943,7 +1191,7 @@ void Builder::Populate() {
             for (auto [x, y] : loop)
                 if (m_.At(1, x, y) != 0 || !IsFloorCode(m_.At(0, x, y))) clear = false;
             for (auto [x, y] : loop)
-                if (SeesStart(x, y)) clear = false;
+                if (SeesStart(x, y) || NearStart(x, y)) clear = false;
             if (!clear) return;
             W1(cx0, cy0) = 90 + 0;
             W1(cx1, cy0) = 90 + 6;
@@ -954,22 +1202,32 @@ void Builder::Populate() {
             int sx = cx1 - cx0 >= 2 ? cx0 + 1 : cx0;
             W1(sx, cy0) = uint16_t(EnemyCode(kind, true, tier, 0));
             placed++;
-            if (cx1 - cx0 >= 2 && rng_.Chance(40) && placed < cap) {
+            tierPlaced[tier]++;
+            if (cx1 - cx0 >= 2 && rng_.Chance(40) && placed < cap && tierPlaced[tier] < tierCap[tier]) {
                 W1(cx1 - 1, cy1) = uint16_t(EnemyCode(kind, true, tier, 2));
                 placed++;
+                tierPlaced[tier]++;
             }
             return;
         }
         int x, y;
-        if (!RandomTile(leaf, 0, x, y) || SeesStart(x, y)) return;
+        if (!RandomTile(leaf, 0, x, y) || SeesStart(x, y) || NearStart(x, y)) return;
         W1(x, y) = uint16_t(EnemyCode(kind, false, tier, Facing(l, x, y)));
         if (rng_.Chance(25)) W0(x, y) = kAmbush;
         placed++;
+        tierPlaced[tier]++;
     };
     if (role_.boss != BOSS_NONE && role_.boss != BOSS_SPECTRE) placed += 1;
-    for (int i = 0; i < tier0; i++) place(0);
-    for (int i = 0; i < tier2; i++) place(2);
-    for (int i = 0; i < tier3; i++) place(3);
+    if (a_ && slot_ % 10 == 0) {
+        // Few enough that each placement is worth retrying until the count is met.
+        const int want[4] = {9, 0, 6, 5};
+        for (int tier : {0, 2, 3})
+            for (int tries = 0; tries < 6 * want[tier] && tierPlaced[tier] < want[tier]; tries++) place(tier);
+    } else {
+        for (int i = 0; i < tier0; i++) place(0);
+        for (int i = 0; i < tier2; i++) place(2);
+        for (int i = 0; i < tier3; i++) place(3);
+    }
     // A corpse now and then tells of an earlier fight.
     for (int i = 0; i < 2 && placed < cap; i++) {
         int leaf = enemyRoom();
@@ -1002,12 +1260,23 @@ void Builder::Decorate() {
         if (r == L_EXIT || r == L_SECRETEXIT || r == L_VICTORY) continue;
         int styleBlock = blockRows[rng_.Below(int(blockRows.size()))];
         int styleBlock2 = blockRows[rng_.Below(int(blockRows.size()))];
-        // Lights in a grid over the room.
-        int lightRow = l.Size() >= 36 && rng_.Chance(40) ? 4 : 14;
-        int step = l.W() >= 8 || l.H() >= 8 ? 4 : 3;
+        // Lights in a grid over the room; a landmark hangs chandeliers closer together.
+        int lightRow = landmark_[size_t(i)] || (l.Size() >= 36 && rng_.Chance(40)) ? 4 : 14;
+        int step = landmark_[size_t(i)] ? 2 : l.W() >= 8 || l.H() >= 8 ? 4 : 3;
+        if (kinds_[size_t(i)] == K_COURT) {
+            // Trees and plants round the planted block, open sky-lit ground without lamps.
+            for (int y = l.y0 + 1; y <= l.y1 - 1; y += 2)
+                for (int x = l.x0 + 1; x <= l.x1 - 1; x += 2) {
+                    bool byBlock = false;
+                    for (int d = 0; d < 4; d++)
+                        if (innerWall_[size_t((y + dy4[d]) * kMapSide + x + dx4[d])] != 0) byBlock = true;
+                    if (byBlock && rng_.Chance(60)) put(x, y, rng_.Chance(50) ? 8 : 11);
+                }
+            lightRow = -1;
+        }
         for (int y = l.y0 + 1; y <= l.y1 - 1; y += step)
             for (int x = l.x0 + 1; x <= l.x1 - 1; x += step)
-                if (rng_.Chance(80)) put(x, y, lightRow);
+                if (lightRow >= 0 && rng_.Chance(80)) put(x, y, lightRow);
         // Furniture along the walls, never two side by side so no corner is ever sealed.
         if (l.W() >= 5 && l.H() >= 5) {
             int want = rng_.Range(1, 2 + l.Size() / 20);
@@ -1029,7 +1298,7 @@ void Builder::Decorate() {
             }
         }
         // Pillars in large halls.
-        if (l.W() >= 9 && l.H() >= 9 && rng_.Chance(60)) {
+        if (kinds_[size_t(i)] == K_HALL && rng_.Chance(60)) {
             int prow = rng_.Chance(50) ? 7 : styleBlock;
             for (int y = l.y0 + 2; y <= l.y1 - 2; y += 4)
                 for (int x = l.x0 + 2; x <= l.x1 - 2; x += 4) put(x, y, prow);
@@ -1059,12 +1328,27 @@ void Builder::Decorate() {
     }
 }
 
+// The part of the grid the level is laid out in: from about a third of it to nearly all, in
+// varied proportions; the first level of an episode is a small one.
+Leaf Builder::Footprint() {
+    const bool first = a_ ? slot_ % 10 == 0 : slot_ == 0;
+    const int percent = first ? rng_.Range(34, 40) : rng_.Range(36, 94);
+    const double area = percent / 100.0 * kMapArea, aspect = rng_.Range(75, 133) / 100.0;
+    const int w = std::clamp(int(std::lround(std::sqrt(area * aspect))), 36, 62);
+    const int h = std::clamp(int(std::lround(area / w)), 36, 62);
+    const int x0 = 1 + rng_.Below(62 - w + 1), y0 = 1 + rng_.Below(62 - h + 1);
+    return Leaf{x0, y0, x0 + w - 1, y0 + h - 1};
+}
+
 bool Builder::Build(MapPlanes &out) {
     m_ = MapPlanes{};
     resv_.assign(kMapArea, 0);
     int themeIndex = a_ ? (slot_ / 10 + slot_ % 10) % 4 : (slot_ / 3) % 4;
     theme_ = kThemes[themeIndex];
-    Split(Leaf{1, 1, 62, 62}, 0);
+    grainSide_ = rng_.Range(12, 18);
+    grainArea_ = rng_.Range(40, 110);
+    grainSmall_ = rng_.Range(5, 30);
+    Split(Footprint(), 0);
     if (leaves_.size() < 6) return false;
     FindEdges();
     MakeTree();
@@ -1074,6 +1358,7 @@ bool Builder::Build(MapPlanes &out) {
     }
     if (!PickLocks()) return false;
     AddLoops();
+    ChooseRoomKinds();
     ChooseEdgeTypes();
     if (!AssignAreas()) return false;
     Carve();
@@ -1089,6 +1374,16 @@ bool Builder::Build(MapPlanes &out) {
     if (!problems.empty()) {
         if (std::getenv("MKDATA_TRACE")) std::fprintf(stderr, "  %s\n", FormatProblem(problems[0]).c_str());
         return false;
+    }
+    if (std::getenv("MKDATA_TRACE")) {
+        int tally[6] = {}, marks = 0;
+        for (size_t i = 0; i < kinds_.size(); i++) tally[kinds_[i]]++, marks += landmark_[i];
+        std::fprintf(stderr, "  planned: %d rooms %d halls %d pillared %d courtyards %d corridors %d mazes, %d landmarks\n",
+                     tally[0], tally[1], tally[2], tally[3], tally[4], tally[5], marks);
+        for (size_t i = 0; i < kinds_.size(); i++)
+            if (landmark_[i])
+                std::fprintf(stderr, "  landmark (%d,%d)-(%d,%d) walls %d\n", leaves_[i].x0, leaves_[i].y0, leaves_[i].x1,
+                             leaves_[i].y1, leafWall_[i]);
     }
     out = m_;
     return true;

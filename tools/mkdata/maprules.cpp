@@ -546,6 +546,185 @@ void CheckMapSet(bool buildA, const std::vector<MapPlanes> &maps, const std::vec
         }
 }
 
+const char *const kShapeNames[SHAPE_KINDS] = {"rooms", "halls", "pillared", "courtyards", "corridors", "mazes"};
+
+LevelShape ShapeOf(bool buildA, const MapPlanes &map) {
+    LevelShape out;
+    auto walk = [&](int x, int y) {
+        if (!InMap(x, y)) return false;
+        const int c = map.At(0, x, y);
+        return IsFloorCode(c) || c == kAmbush;
+    };
+    auto solid = [&](int x, int y) { return InMap(x, y) && !walk(x, y) && !IsDoorCode(map.At(0, x, y)); };
+    int bx0 = kMapSide, by0 = kMapSide, bx1 = -1, by1 = -1, sx = -1, sy = -1;
+    for (int y = 0; y < kMapSide; y++)
+        for (int x = 0; x < kMapSide; x++) {
+            if (walk(x, y) || IsDoorCode(map.At(0, x, y)))
+                bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+            if (ClassifyObject(buildA, map.At(1, x, y)).cls == OC_START) sx = x, sy = y;
+        }
+    if (bx1 < 0) return out;
+    out.footprint = (bx1 - bx0 + 1) * (by1 - by0 + 1) * 100 / kMapArea;
+    // Walls standing free of the outer mass: pillars (one tile) and blocks (four or more).
+    std::vector<int> wallComp(kMapArea, -1), wallSize;
+    std::vector<bool> wallFree;
+    for (int i = 0; i < kMapArea; i++) {
+        if (wallComp[i] >= 0 || !solid(i % kMapSide, i / kMapSide)) continue;
+        const int id = int(wallSize.size());
+        std::vector<int> q{i};
+        wallComp[i] = id;
+        bool edge = false;
+        for (size_t k = 0; k < q.size(); k++) {
+            const int x = q[k] % kMapSide, y = q[k] / kMapSide;
+            if (x == 0 || y == 0 || x == kMapSide - 1 || y == kMapSide - 1) edge = true;
+            for (int d = 0; d < 4; d++) {
+                const int nx = x + dx4[d], ny = y + dy4[d];
+                if (solid(nx, ny) && wallComp[ny * kMapSide + nx] < 0) wallComp[ny * kMapSide + nx] = id, q.push_back(ny * kMapSide + nx);
+            }
+        }
+        wallSize.push_back(int(q.size()));
+        wallFree.push_back(!edge);
+    }
+    std::vector<int> room(kMapArea, -1);
+    {
+        // Rooms first, so that a free wall counts only when one room alone surrounds it.
+        int next = 0;
+        for (int i = 0; i < kMapArea; i++) {
+            if (room[i] >= 0 || !walk(i % kMapSide, i / kMapSide)) continue;
+            std::vector<int> q{i};
+            room[i] = next;
+            for (size_t k = 0; k < q.size(); k++)
+                for (int d = 0; d < 4; d++) {
+                    const int nx = q[k] % kMapSide + dx4[d], ny = q[k] / kMapSide + dy4[d];
+                    if (walk(nx, ny) && room[ny * kMapSide + nx] < 0) room[ny * kMapSide + nx] = next, q.push_back(ny * kMapSide + nx);
+                }
+            next++;
+        }
+        std::vector<int> owner(wallSize.size(), -1);
+        for (int i = 0; i < kMapArea; i++) {
+            const int w = wallComp[i];
+            if (w < 0 || !wallFree[size_t(w)]) continue;
+            for (int d = 0; d < 4; d++) {
+                const int nx = i % kMapSide + dx4[d], ny = i / kMapSide + dy4[d];
+                if (!InMap(nx, ny) || wallComp[ny * kMapSide + nx] == w) continue;
+                const int r = room[ny * kMapSide + nx];
+                if (r < 0 || (owner[size_t(w)] >= 0 && owner[size_t(w)] != r)) wallFree[size_t(w)] = false;
+                else owner[size_t(w)] = r;
+            }
+        }
+        std::fill(room.begin(), room.end(), -1);
+    }
+    std::vector<std::array<int, 2>> dominant;  // per room: its most common wall code, and how often
+    std::vector<int> roomFaces, roomTiles;
+    std::vector<int> levelTiles(256, 0);  // wall tiles of each code that face some floor
+    for (int i = 0; i < kMapArea; i++) {
+        const int x = i % kMapSide, y = i / kMapSide;
+        if (!solid(x, y) || map.At(0, x, y) >= 256) continue;
+        bool faces = false;
+        for (int d = 0; d < 4; d++) faces = faces || walk(x + dx4[d], y + dy4[d]);
+        if (faces) levelTiles[size_t(map.At(0, x, y))]++;
+    }
+    for (int i = 0; i < kMapArea; i++) {
+        if (room[i] >= 0 || !walk(i % kMapSide, i / kMapSide)) continue;
+        const int id = int(dominant.size());
+        std::vector<int> q{i};
+        room[i] = id;
+        for (size_t k = 0; k < q.size(); k++) {
+            const int x = q[k] % kMapSide, y = q[k] / kMapSide;
+            for (int d = 0; d < 4; d++) {
+                const int nx = x + dx4[d], ny = y + dy4[d];
+                if (walk(nx, ny) && room[ny * kMapSide + nx] < 0) room[ny * kMapSide + nx] = id, q.push_back(ny * kMapSide + nx);
+            }
+        }
+        std::vector<int> faces(256, 0);
+        std::set<int> pillars, blocks;
+        int narrow = 0, bends = 0, rx0 = kMapSide, ry0 = kMapSide, rx1 = -1, ry1 = -1;
+        for (int t : q) {
+            const int x = t % kMapSide, y = t / kMapSide;
+            rx0 = std::min(rx0, x), ry0 = std::min(ry0, y), rx1 = std::max(rx1, x), ry1 = std::max(ry1, y);
+            bool open[4];
+            for (int d = 0; d < 4; d++) {
+                const int nx = x + dx4[d], ny = y + dy4[d];
+                open[d] = walk(nx, ny) || (InMap(nx, ny) && IsDoorCode(map.At(0, nx, ny)));
+                if (!solid(nx, ny)) continue;
+                const int w = wallComp[ny * kMapSide + nx];
+                if (wallFree[size_t(w)] && wallSize[size_t(w)] == 1) pillars.insert(w);
+                if (wallFree[size_t(w)] && wallSize[size_t(w)] >= 4) blocks.insert(w);
+                const int code = map.At(0, nx, ny);
+                if (code < 256 && map.At(1, nx, ny) != kPushWallMarker) faces[size_t(code)]++;
+            }
+            if ((!open[0] && !open[2]) || (!open[1] && !open[3])) narrow++;
+            const int ways = open[0] + open[1] + open[2] + open[3];
+            if (ways == 1 || (ways == 2 && !(open[0] && open[2]) && !(open[1] && open[3]))) bends++;
+        }
+        int best = 0;
+        for (int c = 1; c < 256; c++)
+            if (faces[size_t(c)] > faces[size_t(best)]) best = c;
+        int total = 0;
+        for (int f : faces) total += f;
+        std::set<int> bestTiles;  // the wall tiles of that code round the room
+        for (int t : q)
+            for (int d = 0; d < 4; d++) {
+                const int nx = t % kMapSide + dx4[d], ny = t / kMapSide + dy4[d];
+                if (solid(nx, ny) && map.At(0, nx, ny) == best) bestTiles.insert(ny * kMapSide + nx);
+            }
+        dominant.push_back({best, faces[size_t(best)]});
+        roomTiles.push_back(int(bestTiles.size()));
+        roomFaces.push_back(total);
+        const int n = int(q.size());
+        if (n < 6) continue;  // an elevator's hall or a nook
+        // The widest open square tells a hall from a room.
+        int square = 0;
+        std::vector<int> run(size_t((rx1 - rx0 + 2) * (ry1 - ry0 + 2)), 0);
+        const int rw = rx1 - rx0 + 2;
+        for (int y = ry0; y <= ry1; y++)
+            for (int x = rx0; x <= rx1; x++) {
+                if (room[y * kMapSide + x] != id) continue;
+                const int i0 = (y - ry0 + 1) * rw + (x - rx0 + 1);
+                run[size_t(i0)] = 1 + std::min({run[size_t(i0 - 1)], run[size_t(i0 - rw)], run[size_t(i0 - rw - 1)]});
+                square = std::max(square, run[size_t(i0)]);
+            }
+        ShapeKind kind = SHAPE_ROOM;
+        const int box = (rx1 - rx0 + 1) * (ry1 - ry0 + 1);
+        if (n <= 130 && rx1 - rx0 >= 4 && ry1 - ry0 >= 4 && bends * 100 >= 15 * n && narrow * 100 >= 70 * n &&
+            (box - n) * 100 >= 30 * box)
+            kind = SHAPE_MAZE;
+        else if (!blocks.empty()) kind = SHAPE_COURT;
+        else if (pillars.size() >= 2) kind = SHAPE_PILLARS;
+        else if (narrow * 100 >= 75 * n) kind = SHAPE_CORRIDOR;
+        else if (square >= 7) kind = SHAPE_HALL;
+        out.rooms[kind]++;
+    }
+    // A landmark is walled almost all round in a material found nowhere else: nearly every wall
+    // tile of it in the level stands round this room.
+    for (size_t r = 0; r < dominant.size(); r++) {
+        const int code = dominant[r][0], count = dominant[r][1];
+        if (code == 0 || roomFaces[r] < 16) continue;
+        const bool own = count * 100 >= 80 * roomFaces[r] && roomTiles[r] * 100 >= 80 * levelTiles[size_t(code)];
+        if (own) out.landmarks++;
+    }
+    if (sx >= 0) {
+        for (int y = 0; y < kMapSide; y++)
+            for (int x = 0; x < kMapSide; x++) {
+                const ObjectClass cls = ClassifyObject(buildA, map.At(1, x, y)).cls;
+                if (cls != OC_STAND && cls != OC_PATROL && cls != OC_STANDDOG && cls != OC_BOSS && cls != OC_GHOST) continue;
+                const int d = std::max(std::abs(x - sx), std::abs(y - sy));
+                if (out.calm < 0 || d < out.calm) out.calm = d;
+                if (room[y * kMapSide + x] >= 0 && room[y * kMapSide + x] == room[sy * kMapSide + sx]) out.startRoomEnemies++;
+            }
+    }
+    return out;
+}
+
+std::string FormatShape(const LevelShape &s) {
+    std::string kinds;
+    for (int k = 0; k < SHAPE_KINDS; k++)
+        if (s.rooms[k]) kinds += (kinds.empty() ? "" : ", ") + Str(s.rooms[k]) + " " + kShapeNames[k];
+    return "footprint " + Str(s.footprint) + "% of the grid; " + kinds + "; " + Str(s.landmarks) + " landmark" +
+           (s.landmarks == 1 ? "" : "s") + "; nearest enemy " + (s.calm < 0 ? std::string("none") : Str(s.calm) + " tiles") +
+           " from the start, " + Str(s.startRoomEnemies) + " in its room";
+}
+
 std::string LevelSummary(bool buildA, int slot, const LevelRole &role, const MapPlanes &map) {
     std::vector<Problem> ignored;
     Ctx c{buildA, slot, role, map, ignored};
@@ -564,7 +743,7 @@ std::string LevelSummary(bool buildA, int slot, const LevelRole &role, const Map
     else if (NormalExitReached(c, Reachable(c, sx, sy, false))) exit = "exit reachable without push walls";
     else exit = "exit NOT reachable without push walls";
     return exit + "; enemies by difficulty " + Str(enemies[0]) + "/" + Str(enemies[1]) + "/" + Str(enemies[2]) + "/" +
-           Str(enemies[3]);
+           Str(enemies[3]) + "; " + FormatShape(ShapeOf(buildA, map));
 }
 
 }  // namespace mkdata

@@ -12,4 +12,7 @@ bool WritePalettedPng(const std::string &path, int width, int height, const std:
                       const uint8_t palette[768]);
 bool PngAvailable();
 
+// libpng's output gathered in `out`, so that the file is written whole through the safe writer.
+void PngWriteInto(struct png_struct_def *png, std::vector<uint8_t> &out);
+
 }  // namespace mkdata

@@ -33,6 +33,11 @@ struct Look {
     Weapon weapon = W_PISTOL;
     double scale = 1.0, bulk = 1.0;
     bool pauldrons = false, cape = false, sash = false;  // the bosses' marks
+    // The outline's own marks: a stoop that brings the head forward and down, a pack on the
+    // back that shows at the sides, a coat that flares toward its hem, feet set apart, horns on
+    // the helmet, a pointed hood.
+    double hunch = 0, flare = 0.2, stance = 1.0;
+    bool pack = false, horns = false, hood = false;
 };
 
 // Brightness of a rounded surface whose normal leans by (nx, ny) in the picture plane, lit
@@ -97,11 +102,21 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
     double sc = std::min(L.scale * 1.1, 1.18);
     double cx = 32;
     double foot = 63;
-    double swing = pose == P_WALK ? (phase == 0 ? 1 : phase == 2 ? -1 : 0) : 0;
+    // The walk: one foot forward, passing with the other knee raised, the other foot forward,
+    // passing with the first knee raised.
+    static const double kSwing[4] = {1, 0.3, -1, -0.3};
+    double swing = pose == P_WALK ? kSwing[phase & 3] : 0;
     double bob = pose == P_WALK && (phase == 1 || phase == 3) ? -1 : 0;
     if (pose == P_JUMP) bob = -8;
-    double hip = foot - 22 * sc + bob, shoulder = foot - 40 * sc + bob, headY = foot - 48 * sc + bob;
+    const double stoop = L.hunch * 7 * sc;
+    double hip = foot - 22 * sc + bob, shoulder = foot - 40 * sc + bob + stoop * 0.6, headY = foot - 48 * sc + bob + stoop;
     double width = (0.5 + 0.5 * std::fabs(f)) * 8 * sc * L.bulk;
+    if (L.pack) {
+        // A pack behind the shoulders: it shows beside the body from the front, whole from behind.
+        const double pw = std::max(width * (f < -0.2 ? 1.25 : 1.45), 7 * sc), ph = 14 * sc;
+        for (double y = shoulder - 2; y <= shoulder + ph; y += 0.5)
+            Cap(c, cx - pw - s * 6, y, cx + pw - s * 6, y, 1, Col{70, 65, 45}, 0.8 - 0.2 * (y - shoulder) / ph);
+    }
     // A cape hangs behind the figure, wider than the body, down to the calves.
     if (L.cape) {
         for (double y = shoulder; y <= foot - 8; y += 0.5) {
@@ -113,19 +128,26 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
     // Legs.
     for (int leg = -1; leg <= 1; leg += 2) {
         double sw = swing * leg;
-        double hx = cx + leg * width * 0.45 * std::fabs(f) + leg * 1.5 * std::fabs(s);
+        double hx = cx + leg * width * 0.45 * std::fabs(f) * L.stance + leg * 1.5 * std::fabs(s);
         double fx = hx + sw * 7 * std::fabs(s) * (s < 0 ? -1 : 1) + (pose == P_JUMP ? leg * 4 : 0);
         double fy = foot - (sw > 0 ? 3 * std::fabs(f) : 0) + bob * 0.5 + (pose == P_JUMP ? -4 : 0);
+        fx += leg * (L.stance - 1) * 5 * std::fabs(f);
         double kneeX = (hx + fx) / 2 + (pose == P_JUMP ? leg * 3 : 0), kneeY = (hip + fy) / 2;
+        // The leg passing under the body lifts its knee.
+        if (pose == P_WALK && (phase & 1) && (phase == 1 ? leg < 0 : leg > 0)) {
+            kneeY -= 3 * sc, fy -= 3 * sc;
+            kneeX += 2.5 * s;
+        }
         Cap(c, hx, hip, kneeX, kneeY, 5.5 * sc * L.bulk, L.legs, leg < 0 ? 0.85 : 1.0);
         Cap(c, kneeX, kneeY, fx, fy - 3, 5.0 * sc * L.bulk, L.legs, leg < 0 ? 0.8 : 0.95);
         Blob(c, fx + s * 1.5, fy - 1.5, 3.2 * sc, 2.2 * sc, L.boots, 1.0);
     }
     // Torso (a coat reaches the knees).
-    double bottom = L.coat ? hip + 10 * sc : hip + 2;
+    double bottom = L.coat ? hip + 10 * sc * (0.5 + L.flare) : hip + 2;
     for (double y = shoulder; y <= bottom; y += 0.5) {
         double t = (y - shoulder) / (bottom - shoulder);
-        double wv = width * (1.0 + 0.15 * (1 - t)) * (L.coat ? 1.0 + 0.2 * t : 1.0);
+        // Seen from the side a flaring coat still sweeps out before and behind.
+        double wv = width * (1.0 + 0.15 * (1 - t)) * (L.coat ? 1.0 + L.flare * t * (2 - std::fabs(f)) : 1.0);
         double shade = 1.0 - 0.25 * t;
         for (int x = int(std::floor(cx - wv)); x <= int(std::floor(cx + wv)); x++) {
             const double nx = std::clamp((x + 0.5 - cx) / wv, -1.0, 1.0);
@@ -156,8 +178,8 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
             hx = cx + s * 9 + arm * 2 * std::fabs(f);
             hy = ay + 9 - (pose == P_RECOIL ? 3 : 0);
         } else {
-            hx = ax - swing * arm * 5 * std::fabs(s) * (s < 0 ? -1 : 1);
-            hy = ay + 15;
+            hx = ax - swing * arm * 5 * std::fabs(s) * (s < 0 ? -1 : 1) + arm * L.hunch * 3;
+            hy = ay + 15 + L.hunch * 8;  // a stooping brute's arms hang to the knees
         }
         bool behind = f < -0.2;
         (void)behind;
@@ -200,16 +222,35 @@ void Human(Canvas &c, const Look &L, int view, Pose pose, int phase) {
     double hr = 5.2 * sc;
     Cap(c, cx, shoulder - 1, cx, headY + hr * 0.6, 3.5 * sc, L.skin, 0.85);  // neck
     Blob(c, cx + s * 1.0, headY, hr, hr * 1.1, L.skin, 1.0);
-    if (L.helmet) {
+    if (L.hood) {
+        // A pointed hood over the head and shoulders.
+        for (double y = headY - hr * 2.4; y <= shoulder + 2; y += 0.5) {
+            const double t = (y - (headY - hr * 2.4)) / (shoulder + 2 - (headY - hr * 2.4));
+            const double hw = hr * (0.2 + 1.3 * std::sqrt(t));
+            Cap(c, cx - hw, y, cx + hw, y, 1, L.head, 0.9 - 0.3 * t);
+        }
+        if (f > -0.2) Blob(c, cx + s * 1.2, headY + 0.5, hr * 0.7, hr * 0.75, Col{20, 15, 20}, 1.0);
+    } else if (L.helmet) {
         Blob(c, cx + s * 0.5, headY - hr * 0.35, hr * 1.15, hr * 0.8, L.head, 1.0);
         Cap(c, cx - hr * 1.2, headY - 0.5, cx + hr * 1.2, headY - 0.5, 1.2, L.head, 0.7);
+        if (L.horns)
+            for (int side = -1; side <= 1; side += 2) {
+                Cap(c, cx + side * hr * 0.9, headY - hr * 0.6, cx + side * hr * 1.9, headY - hr * 1.6, 2.4, Col{220, 210, 180}, 1.0);
+                Cap(c, cx + side * hr * 1.9, headY - hr * 1.6, cx + side * hr * 2.1, headY - hr * 2.5, 1.6, Col{220, 210, 180}, 1.1);
+            }
     } else if (L.cap) {
         Blob(c, cx, headY - hr * 0.6, hr * 1.05, hr * 0.5, L.head, 1.0);
         Cap(c, cx + s * 2 - hr, headY - hr * 0.3, cx + s * 6 + hr * 0.6, headY - hr * 0.3, 1.5, Col{30, 30, 30}, 1.0);
     } else if (!L.bald) {
         Blob(c, cx - s * 1.2, headY - hr * 0.45, hr * 1.0, hr * 0.7, L.head, 1.0);
     }
-    if (f > -0.2) {
+    if (L.hood) {
+        // The face stays in the hood's shadow: two glints of eyes.
+        if (f > -0.2) {
+            c.Set(int(cx + s * 2.2 - 2), int(headY), Col{230, 200, 90}.c());
+            c.Set(int(cx + s * 2.2 + 2), int(headY), Col{230, 200, 90}.c());
+        }
+    } else if (f > -0.2) {
         // Face: eyes toward the facing side, a mouth.
         double ex = cx + s * 2.2;
         int eye = Col{20, 20, 30}.c();
@@ -278,10 +319,15 @@ Canvas Dying(const Look &L, int stage) {
 // A dog: a long low body on four legs, the head low and forward, ears up and a tail; side-on
 // for the side and diagonal views, chest first for view 0 and tail first for view 4. The run is
 // a gallop of four phases: legs reach out, gather, push off and fly. pose 1 is the leap.
+// Build A's dog is a brown one with a red collar, build B's hound grey with a brass one.
+bool houndCoat = false;
+
 void Dog(Canvas &c, int view, int phase, int pose) {
     const double phi = view * kPi / 4;
     const double f = std::cos(phi), s = -std::sin(phi);
-    const Col fur{150, 95, 45}, dark{95, 58, 28}, belly{195, 150, 95}, nose{30, 22, 18}, collar{170, 30, 30};
+    const Col fur = houndCoat ? Col{105, 105, 110} : Col{150, 95, 45}, dark = houndCoat ? Col{55, 55, 62} : Col{95, 58, 28},
+              belly = houndCoat ? Col{165, 160, 150} : Col{195, 150, 95}, nose{30, 22, 18},
+              collar = houndCoat ? Col{200, 170, 60} : Col{170, 30, 30};
     const double bob = pose == 1 ? -9 : (phase == 1 || phase == 3) ? -1 : 0;
     if (std::fabs(s) > 0.3) {
         const double dir = s < 0 ? -1 : 1, len = 11 * std::fabs(s) + 5;
@@ -327,7 +373,8 @@ void Dog(Canvas &c, int view, int phase, int pose) {
     }
     const bool front = f > 0;
     const double cx = 32, by = 48 + bob;
-    const double lift = pose == 1 ? 0 : (phase == 0 ? 2.5 : phase == 2 ? -2.5 : 0);
+    static const double kLift[4] = {2.5, 1.0, -2.5, -1.0};
+    const double lift = pose == 1 ? 0 : kLift[phase & 3];
     if (front) {
         // Chest first: the head low over the chest, the front legs under it, the hind legs behind.
         for (int side = -1; side <= 1; side += 2)
@@ -430,8 +477,11 @@ Canvas StaticArt(bool buildA, int row) {
     };
     switch (row) {
     case 0:  // puddle
-        c.Ellipse(32, 60, 16, 3, Col{60, 90, 160}.c());
+        c.Ellipse(32, 60, 16, 3, Col{40, 60, 110}.c());
+        c.Ellipse(32, 60, 13, 2.3, Col{60, 90, 160}.c());
+        c.Ellipse(35, 60.5, 7, 1.4, Col{80, 120, 190}.c());
         c.Ellipse(28, 59, 6, 1.2, Col{150, 180, 230}.c());
+        c.Ellipse(26, 59, 2, 0.6, Col{220, 235, 255}.c());
         break;
     case 1: barrel({50, 120, 60}); break;
     case 2:  // table with chairs
@@ -615,7 +665,8 @@ Canvas StaticArt(bool buildA, int row) {
         c.Ellipse(32, 46, 12, 12, Col{40, 120, 255}.c());
         c.Ellipse(29, 43, 5, 5, Col{150, 200, 255}.c());
         c.Ellipse(27, 40, 2, 2, Col{255, 255, 255}.c());
-        c.Text(29, 42, "+", 1, Col{255, 255, 255}.c());
+        c.Rect(30, 41, 2, 6, Col{255, 255, 255}.c());
+        c.Rect(28, 43, 6, 2, Col{255, 255, 255}.c());
         break;
     case 34: case 38:  // remains
         c.Ellipse(32, 60, 14, 3.5, Col{130, 0, 0}.c());
@@ -678,9 +729,16 @@ Canvas StaticArt(bool buildA, int row) {
         Human(c, Look{{190, 190, 185}, {180, 180, 175}, {200, 200, 195}, {190, 190, 185}, {170, 170, 165}, false, false, true, false, W_NONE, 0.8, 1.0}, 0, P_STAND, 0);
         break;
     case 49:  // ammunition box
-        c.Rect(16, 46, 32, 17, Col{90, 110, 60}.c());
-        c.Bevel(16, 46, 32, 17, Col{140, 160, 100}.c(), Col{50, 60, 30}.c());
-        c.Text(21, 51, "AMMO", 1, Col{230, 220, 120}.c());
+        // An open crate of planks with a row of brass rounds standing in it.
+        for (int k = 0; k < 9; k++) {
+            const int x = 19 + k * 3;
+            c.Rect(x, 40, 2, 8, Col{200, 160, 60}.c(k % 2 ? 0.85 : 1.0));
+            c.Rect(x, 38, 2, 2, Col{170, 120, 70}.c());
+        }
+        c.Rect(16, 46, 32, 17, Col{120, 85, 45}.c());
+        for (int y : {51, 56}) c.Rect(16, y, 32, 1, Col{70, 48, 25}.c());
+        c.Bevel(16, 46, 32, 17, Col{170, 125, 70}.c(), Col{60, 40, 20}.c());
+        c.Rect(29, 52, 6, 3, Col{90, 110, 60}.c());  // the stencilled mark of the stores
         break;
     case 50:  // crates
         c.Rect(12, 38, 26, 25, wood.c());
@@ -708,6 +766,29 @@ Canvas TextSprite(const std::string &text, int col) {
     int spacing = TextWidth(text, 2) <= 62 ? 1 : 0;  // a long word closes up to fit the cell
     int w = TextWidth(text, 2, spacing);
     c.Text(32 - w / 2, 8, text, 2, col, Rgb(0, 0, 0), spacing);
+    return c;
+}
+
+// Light on a static from the upper left: each pixel of its shape brighter toward the top left
+// and darker toward the bottom right, its lower and right rims in shadow, a little grain.
+Canvas ShadeStatic(const Canvas &src) {
+    int x0 = 64, y0 = 64, x1 = -1, y1 = -1;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            if (src.Get(x, y) >= 0) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    Canvas c = src;
+    if (x1 < 0) return c;
+    const double w = std::max(1, x1 - x0), h = std::max(1, y1 - y0);
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            const int v = src.Get(x, y);
+            if (v < 0) continue;
+            double f = 1.2 - 0.28 * (x - x0) / w - 0.32 * (y - y0) / h;
+            if (src.Get(x + 1, y) < 0 || src.Get(x, y + 1) < 0) f *= 0.78;
+            else if (src.Get(x - 1, y) < 0 || src.Get(x, y - 1) < 0) f *= 1.12;
+            f *= 0.96 + 0.08 * double((x * 73 + y * 151) % 17) / 16.0;
+            c.Set(x, y, Shade(uint8_t(v), f));
+        }
     return c;
 }
 
@@ -769,15 +850,34 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
     c.push_back(TextSprite("DEMO", Rgb(255, 255, 80)));
     c.push_back(TextSprite("REPLAY", Rgb(255, 80, 80)));
     int statics = buildA ? 48 : 52;
-    for (int row = 0; row < statics; row++) c.push_back(StaticArt(buildA, row));
+    for (int row = 0; row < statics; row++) c.push_back(ShadeStatic(StaticArt(buildA, row)));
     Look guard{{150, 110, 60}, {120, 90, 50}, {225, 175, 135}, {90, 100, 60}, {50, 35, 20}};
     Look officer{{215, 215, 210}, {200, 200, 195}, {225, 175, 135}, {60, 60, 70}, {30, 30, 30}, false, true};
+    if (!buildA) {
+        // Build B's garrison wears its own colours: grey-green fatigues and field caps, officers
+        // in long oxblood coats, troopers in sand-coloured armour, mutants pale and blue-grey.
+        guard = Look{{110, 120, 95}, {80, 85, 70}, {215, 170, 130}, {70, 78, 60}, {40, 35, 30}, false, true};
+        guard.stance = 1.15;
+        officer = Look{{125, 40, 40}, {70, 30, 30}, {215, 170, 130}, {35, 30, 30}, {25, 20, 20}, false, true};
+    }
+    houndCoat = !buildA;
+    // Each reads apart by its outline: the guard plain, the officer lean in a flaring coat,
+    // the trooper broad under a pack, the mutant stooped and wide-legged with long arms.
     officer.weapon = W_PISTOL;
-    Look trooper{{60, 70, 100}, {45, 50, 75}, {220, 170, 130}, {40, 45, 60}, {20, 20, 25}};
+    officer.coat = true;
+    officer.flare = 0.9;
+    officer.bulk = 0.8;
+    Look trooper = buildA ? Look{{60, 70, 100}, {45, 50, 75}, {220, 170, 130}, {40, 45, 60}, {20, 20, 25}}
+                          : Look{{160, 140, 100}, {120, 105, 75}, {210, 165, 125}, {130, 115, 80}, {45, 35, 25}};
     trooper.weapon = W_RIFLE;
-    trooper.bulk = 1.1;
-    Look mutant{{130, 150, 120}, {90, 100, 80}, {170, 190, 150}, {150, 170, 140}, {60, 60, 50}, false, false, true};
+    trooper.bulk = 1.35;
+    trooper.pack = true;
+    Look mutant = buildA ? Look{{130, 150, 120}, {90, 100, 80}, {170, 190, 150}, {150, 170, 140}, {60, 60, 50}, false, false, true}
+                         : Look{{95, 100, 120}, {70, 72, 90}, {160, 170, 185}, {140, 150, 165}, {40, 40, 50}, false, false, true};
     mutant.weapon = W_TWIN;
+    mutant.hunch = 1.0;
+    mutant.stance = 1.7;
+    mutant.bulk = 1.15;
     Standard(c, guard, 0);
     for (int p = 0; p < 4; p++)
         for (int v = 0; v < 8; v++) c.push_back(DogFrame(v, p, 0));
@@ -802,12 +902,17 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
         Look boss{{50, 80, 160}, {40, 60, 120}, {225, 175, 135}, {60, 40, 30}, {20, 20, 20}, false, false, false};
         boss.weapon = W_TWIN;
         boss.scale = 1.15;
-        boss.bulk = 1.35;
+        boss.bulk = 1.45;
         boss.sash = true;
+        boss.helmet = boss.horns = true;
+        boss.stance = 1.9;
         BossFrames(c, boss, "WWWWAFFXDDD");
-        Look morlune{{235, 235, 235}, {80, 80, 90}, {225, 185, 150}, {200, 200, 200}, {30, 30, 30}, false, false, true, true};
+        Look morlune{{235, 235, 235}, {80, 80, 90}, {225, 185, 150}, {200, 200, 200}, {30, 30, 30}, false, false, true};
         morlune.weapon = W_NEEDLE;
         morlune.scale = 1.1;
+        morlune.bulk = 1.0;
+        morlune.coat = morlune.hood = true;
+        morlune.flare = 1.9;
         BossFrames(c, morlune, "WWWWAFDDDX");
         for (int k = 0; k < 4; k++) {  // needles
             Canvas n(64, 64);
@@ -820,6 +925,9 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
         decoy.weapon = W_FLAME;
         decoy.scale = 1.05;
         decoy.cape = true;
+        decoy.bulk = 1.3;
+        decoy.stance = 1.9;
+        decoy.hunch = 0.4;
         BossFrames(c, decoy, "WWWWF");
         c.push_back(FireballSprite(0));
         c.push_back(FireballSprite(1));
@@ -827,20 +935,24 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
         Look armor{{120, 120, 130}, {100, 100, 110}, {140, 140, 150}, {110, 110, 120}, {60, 60, 65}, true};
         armor.weapon = W_TWIN;
         armor.scale = 1.2;
-        armor.bulk = 1.5;
+        armor.bulk = 2.1;
         armor.pauldrons = true;
         BossFrames(c, armor, "WWWWAFFXDDD");
         Look vargoth{{150, 30, 30}, {60, 30, 30}, {225, 175, 135}, {40, 30, 20}, {20, 20, 20}, false, true};
         vargoth.weapon = W_TWIN;
         vargoth.scale = 1.1;
-        vargoth.bulk = 1.2;
-        vargoth.cape = true;
+        vargoth.bulk = 1.6;
+        vargoth.coat = true;
+        vargoth.flare = 0.6;
+        vargoth.hunch = 0.8;
+        vargoth.stance = 1.5;
         BossFrames(c, vargoth, "WWWWAFFXDDDDDDD");
         Look venom{{60, 130, 60}, {40, 90, 40}, {225, 175, 135}, {50, 110, 50}, {20, 30, 20}, true};
         venom.weapon = W_ROCKET;
         venom.scale = 1.15;
-        venom.bulk = 1.3;
+        venom.bulk = 1.4;
         venom.pauldrons = true;
+        venom.pack = venom.horns = true;
         BossFrames(c, venom, "WWWWAFDDDX");
         for (int v = 0; v < 8; v++) c.push_back(Rocket(v, {150, 150, 140}, 1.0));
         for (int k = 0; k < 4; k++) c.push_back(Smoke(k, {170, 170, 170}));
@@ -851,13 +963,17 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
         ondrith.bulk = 1.4;
         ondrith.sash = true;
         ondrith.cape = true;
+        ondrith.bulk = 1.7;
+        ondrith.hood = true;
         BossFrames(c, ondrith, "WWWWAFFXDDD");
         Look bulk{{190, 160, 60}, {130, 110, 40}, {225, 175, 135}, {150, 130, 50}, {40, 30, 10}, true};
         bulk.weapon = W_ROCKET;
         bulk.scale = 1.25;
-        bulk.bulk = 1.6;
+        bulk.bulk = 2.1;
         bulk.pauldrons = true;
         bulk.sash = true;
+        bulk.stance = 1.5;
+        bulk.hunch = 0.6;
         BossFrames(c, bulk, "WWWWAFFFDDDX");
         Look hero{{60, 90, 180}, {70, 60, 50}, {225, 175, 135}, {120, 80, 40}, {40, 30, 20}, false};
         hero.weapon = W_RIFLE;

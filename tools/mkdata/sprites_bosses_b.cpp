@@ -302,20 +302,21 @@ void Deaths(std::vector<Canvas> &out, const Warlord &w, int frames, double towar
 
 Canvas Dead(const Warlord &w, double toward) { return Topple(Figure(w, {ACT_WALK, 1}), toward * 90, 0.55, 18); }
 
+// Each warlord is broader than any soldier of the ranks, by half as much again at least.
 const Warlord kDovar{{70, 110, 50},  {50, 70, 40},   {225, 180, 140}, {120, 125, 115}, {30, 25, 20},
-                     {110, 110, 122},   {210, 170, 60}, 56,              1.25,            H_CAP,
+                     {110, 110, 122},   {210, 170, 60}, 56,              1.6,             H_CAP,
                      A_CHAIN,        1,              false,           false,           false};
 const Warlord kKrell{{130, 85, 45},  {85, 60, 35},   {215, 165, 125}, {110, 105, 95}, {40, 28, 18},
-                     {115, 118, 110}, {170, 130, 70}, 55,              1.35,           H_BALD,
+                     {115, 118, 110}, {170, 130, 70}, 55,              1.75,           H_BALD,
                      A_LAUNCHER,     0,              true,            false,          false};
 const Warlord kBrute{{95, 60, 45},   {70, 55, 45},   {200, 145, 105}, {85, 80, 80}, {35, 25, 20},
-                     {110, 110, 122}, {160, 140, 90}, 60,              1.6,          H_BALD,
+                     {110, 110, 122}, {160, 140, 90}, 60,              2.0,          H_BALD,
                      A_TWIN,         0,              false,           false,        true};
 const Warlord kReaver{{45, 45, 55},   {35, 35, 42},   {200, 165, 140}, {70, 70, 82}, {20, 20, 24},
-                      {60, 60, 66},   {140, 25, 30},  59,              1.45,         H_HORNS,
+                      {60, 60, 66},   {140, 25, 30},  59,              1.85,         H_HORNS,
                       A_PODS,         0,              false,           true,         false};
 const Warlord kHerald{{160, 30, 45},  {90, 20, 30},   {240, 200, 165}, {200, 170, 80}, {50, 20, 20},
-                      {80, 80, 90},   {235, 200, 70}, 61,              1.3,            H_CROWN,
+                      {80, 80, 90},   {235, 200, 70}, 61,              1.5,            H_CROWN,
                       A_STAFF,        2,              false,           true,           false};
 
 void Walks(std::vector<Canvas> &out, const Warlord &w) {

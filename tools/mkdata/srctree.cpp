@@ -4,6 +4,7 @@
 #include "srctree.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,9 @@
 #include "checkfiles.h"
 #include "dataset.h"
 #include "facts.h"
+#include "midi.h"
 #include "palette.h"
+#include "safefile.h"
 
 namespace mkdata {
 
@@ -38,12 +41,6 @@ std::string Hex(unsigned v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%02x", v & 0xFF);
     return buf;
-}
-
-Bytes ReadSource(const std::string &path) {
-    Bytes b;
-    if (!fs::is_regular_file(path) || !ReadFileBytes(path, b)) Fail(path, "missing");
-    return b;
 }
 
 void WriteSource(const std::string &path, const Bytes &bytes) {
@@ -367,11 +364,16 @@ const char *const kReadme =
     "  graphics/chunkNNN.bin: chunks kept as bytes. The picture-size table is made from the pictures.\n"
     "- audio/pcNN.txt, audio/adlibNN.txt, audio/songNN.txt: effects and songs as text, one\n"
     "  instrument register set, note or register write a line (see the comments in each file);\n"
-    "  audio/chunkNNN.bin: chunks kept as bytes.\n"
+    "  audio/chunkNNN.bin: chunks kept as bytes. audio/songNN.mid: each song as a MIDI file of its\n"
+    "  notes; \"audio N midi FILE.mid\" in the manifest packs a MIDI file (type 0 or 1) as that song\n"
+    "  through the instrument bank audio/instruments.txt (its comments tell the rules).\n"
     "- maps/mapNN.tmj: Tiled maps (JSON); layer \"walls\" holds wall-plane codes as gids of the\n"
     "  walls tileset, layer \"objects\" object codes plus 1024 (the objects tileset), layer \"extra\"\n"
     "  the third plane; the map name is the property \"name\". walls.png and objects.png are the\n"
-    "  tileset images. Packed maps must keep the level rules that `talvorn-mkdata check` applies.\n"
+    "  tileset images. Tiled may save a map with its layers in any of its formats (CSV, Base64,\n"
+    "  Base64 compressed with zlib, gzip or zstd), and as TMX: a maps/mapNN.tmx is read when the\n"
+    "  manifest names it or in place of a missing maps/mapNN.tmj.\n"
+    "  Packed maps must keep the level rules that `talvorn-mkdata check` applies.\n"
     "  Among them, on a boss map of build B (4, 9, 15, 17, 20): the boss is met without a push\n"
     "  wall, in a hall of its own area with room round it, two blocking objects for cover, and\n"
     "  food or first aid and ammunition; the gold key a warlord drops is the only way to the exit\n"
@@ -385,7 +387,7 @@ struct Manifest {
 
 Manifest ReadManifest(const std::string &dir) {
     const std::string path = dir + "/manifest.txt";
-    const Bytes b = ReadSource(path);
+    const Bytes b = ReadSource(path, kManifestSource);
     TextLines t(path, std::string(b.begin(), b.end()));
     Manifest m;
     for (size_t i = 0; i < t.lines.size(); i++) {
@@ -414,6 +416,41 @@ const Entry &Need(const Manifest &m, const std::string &dir, const std::string &
     return it->second;
 }
 
+// ---- Songs as MIDI ------------------------------------------------------------------------------
+
+// The instrument bank of a source tree's MIDI songs: its audio/instruments.txt, else the builder's.
+InstrumentBank SongBank(const std::string &dir) {
+    const std::string path = dir + "/audio/instruments.txt";
+    std::string text = DefaultInstrumentBankText();
+    if (fs::exists(path)) {
+        const Bytes b = ReadSource(path, kTextSource);
+        text.assign(b.begin(), b.end());
+    }
+    InstrumentBank bank;
+    std::string error;
+    if (!ParseInstrumentBank(text, bank, error)) Fail(path, error);
+    return bank;
+}
+
+// A song chunk's command stream, without the length word when it has one.
+Bytes SongCommands(const Bytes &c) {
+    const bool prefixed = c.size() >= 2 && Get16(c, 0) == c.size() - 2;
+    return Bytes(c.begin() + (prefixed ? 2 : 0), c.end());
+}
+
+// A song packed from a MIDI file, with the length word; what had to be left out goes to stderr.
+Bytes SongFromMidi(const std::string &path, const InstrumentBank &bank) {
+    Bytes commands;
+    std::string warnings, error;
+    if (!MidiToSong(ReadSource(path, kMidiSource), bank, commands, warnings, error)) Fail(path, error);
+    std::istringstream lines(warnings);
+    for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), line.c_str());
+    Bytes out;
+    Put16(out, unsigned(commands.size()));
+    Append(out, commands);
+    return out;
+}
+
 // ---- Unpack -----------------------------------------------------------------------------------
 
 void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &out, std::string &log) {
@@ -425,7 +462,7 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
 
     // Page file.
     const std::string vname = dir + "/vswap." + set.name;
-    const Bytes vswap = ReadSource(vname);
+    const Bytes vswap = ReadSource(vname, kDataFile);
     PageFileView view;
     std::string error;
     if (!ReadPageFile(vswap, view, error)) Fail(vname, error);
@@ -485,7 +522,7 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
 
     // Maps.
     const std::string mhName = dir + "/maphead." + set.name, gmName = dir + "/gamemaps." + set.name;
-    const Bytes mh = ReadSource(mhName), gm = ReadSource(gmName);
+    const Bytes mh = ReadSource(mhName, kDataFile), gm = ReadSource(gmName, kDataFile);
     std::vector<MapPlanes> maps;
     std::vector<bool> present;
     if (!ReadMapFiles(mh, gm, maps, present, error)) Fail(gmName, error);
@@ -510,7 +547,8 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
 
     if (set.ownGraphics) {
         const std::string g = dir + "/vgagraph." + set.name;
-        const Bytes dict = ReadSource(dir + "/vgadict." + set.name), head = ReadSource(dir + "/vgahead." + set.name), graph = ReadSource(g);
+        const Bytes dict = ReadSource(dir + "/vgadict." + set.name, kDataFile), head = ReadSource(dir + "/vgahead." + set.name, kDataFile),
+                    graph = ReadSource(g, kDataFile);
         const int tile = set.buildA ? int(numbers_a::STARTTILE8) : int(numbers_b::STARTTILE8);
         const int numPics = set.buildA ? int(numbers_a::NUMPICS) : int(numbers_b::NUMPICS);
         std::vector<Bytes> chunks;
@@ -563,12 +601,16 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
         }
 
         const std::string an = dir + "/audiot." + set.name;
-        const Bytes ahed = ReadSource(dir + "/audiohed." + set.name), aud = ReadSource(an);
+        const Bytes ahed = ReadSource(dir + "/audiohed." + set.name, kDataFile), aud = ReadSource(an, kDataFile);
         std::vector<Bytes> audio;
         if (!ReadAudio(ahed, aud, audio, error)) Fail(an, error);
         const audiowriter::AudioFiles af = audiowriter::WriteAudioFiles(audio);
         if (af.header != ahed || af.chunks != aud) Fail(an, "is not laid out as the builder lays out audio files, so it cannot be unpacked exactly");
         const AudioLayout layout = set.buildA ? audiowriter::layoutA : audiowriter::layoutB;
+        InstrumentBank songBank;
+        std::string bankError;
+        ParseInstrumentBank(DefaultInstrumentBankText(), songBank, bankError);
+        WriteText(out + "/audio/instruments.txt", DefaultInstrumentBankText());
         manifest += "count audio " + std::to_string(audio.size()) + "\n";
         for (size_t i = 0; i < audio.size(); i++) {
             const Bytes &c = audio[i];
@@ -596,6 +638,8 @@ void UnpackSet(const SetInfo &set, const std::string &dir, const std::string &ou
             } else if (!form.empty() && back == c) {
                 WriteText(out + "/" + f, text);
                 manifest += line + form + " " + f + "\n";
+                // Each song also as a MIDI file of its notes, to open in a sequencer; the text stays its source.
+                if (form == "song") WriteSource(out + "/audio/song" + Num(idx - layout.musicbase(), 2) + ".mid", SongToMidi(SongCommands(c), songBank));
             } else {
                 f = "audio/chunk" + Num(idx, 3) + ".bin";
                 WriteSource(out + "/" + f, c);
@@ -716,8 +760,10 @@ std::vector<SetFile> PackSet(const std::string &src, Manifest &m) {
             tiles.resize(size_t(listed));
             chunks[i].data = EncodeTiles(tiles);
             if (int(i) != tile) Fail(src + "/manifest.txt", "the tiles are graphics " + std::to_string(tile));
-        } else if (e.kind == "article" || e.kind == "raw") {
-            chunks[i].data = ReadSource(e.file);
+        } else if (e.kind == "article") {
+            chunks[i].data = ReadSource(e.file, kTextSource);
+        } else if (e.kind == "raw") {
+            chunks[i].data = ReadSource(e.file, kChunkSource);
         } else {
             Fail(src + "/manifest.txt", "graphics " + std::to_string(i) + ": unknown form \"" + e.kind + "\"");
         }
@@ -733,17 +779,19 @@ std::vector<SetFile> PackSet(const std::string &src, Manifest &m) {
     files.push_back({"vgagraph." + set.name, gf.graph});
 
     std::vector<Bytes> audio(size_t(count("audio")));
+    const InstrumentBank songBank = SongBank(src);
     for (size_t i = 0; i < audio.size(); i++) {
         const Entry &e = form("audio", int(i), "");
         auto text = [&] {
-            const Bytes b = ReadSource(e.file);
+            const Bytes b = ReadSource(e.file, kTextSource);
             return TextLines(e.file, std::string(b.begin(), b.end()));
         };
         if (e.kind == "empty") continue;
         if (e.kind == "pc") audio[i] = PcFromText(text());
         else if (e.kind == "adlib") audio[i] = AdlibFromText(text());
         else if (e.kind == "song") audio[i] = MusicFromText(text());
-        else if (e.kind == "raw") audio[i] = ReadSource(e.file);
+        else if (e.kind == "midi") audio[i] = SongFromMidi(e.file, songBank);
+        else if (e.kind == "raw") audio[i] = ReadSource(e.file, kChunkSource);
         else Fail(src + "/manifest.txt", "audio " + std::to_string(i) + ": unknown form \"" + e.kind + "\"");
     }
     const audiowriter::AudioFiles af = audiowriter::WriteAudioFiles(audio);
@@ -794,11 +842,30 @@ bool PackDir(const std::string &src, const std::string &dir, std::string &log) {
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
-    for (const SetFile &f : all)
-        if (!WriteFileBytes(dir + "/" + f.name, f.bytes)) {
-            Note(log, "cannot write " + dir + "/" + f.name);
+    // Every file is written in full before any is replaced, so a failure keeps the earlier set.
+    std::vector<std::string> temporaries;
+    auto discard = [&] {
+        for (const std::string &t : temporaries) SF_Discard(t);
+    };
+    for (const SetFile &f : all) {
+        const std::string path = dir + "/" + f.name;
+        std::string temporary;
+        if (!SF_WriteTemporary(path.c_str(), f.bytes.data(), f.bytes.size(), temporary)) {
+            Note(log, "cannot write " + path + ": " + SF_Reason(errno));
+            discard();
             return false;
         }
+        temporaries.push_back(temporary);
+    }
+    for (size_t i = 0; i < all.size(); i++) {
+        const std::string path = dir + "/" + all[i].name;
+        if (!SF_Commit(temporaries[i], path.c_str())) {
+            Note(log, "cannot write " + path + ": " + SF_Reason(errno));
+            temporaries.erase(temporaries.begin(), temporaries.begin() + long(i) + 1);
+            discard();
+            return false;
+        }
+    }
     return true;
 }
 

@@ -23,6 +23,25 @@ struct SourceError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The most bytes a source file of one kind can need, and the rule a larger file breaks.
+struct SourceLimit {
+    std::size_t bytes;
+    const char *rule;
+};
+inline constexpr SourceLimit kManifestSource{1u << 20, "a manifest is at most 1 MiB"};
+inline constexpr SourceLimit kTextSource{4u << 20, "a text source is at most 4 MiB"};
+inline constexpr SourceLimit kMapSource{4u << 20, "a map source is at most 4 MiB"};
+inline constexpr SourceLimit kMidiSource{1u << 20, "a MIDI song is at most 1 MiB"};
+inline constexpr SourceLimit kImageSource{4u << 20, "an image source is at most 4 MiB"};
+inline constexpr SourceLimit kSoundSource{64u << 20, "a sound source is at most 64 MiB"};
+inline constexpr SourceLimit kChunkSource{16u << 20, "a raw chunk is at most 16 MiB"};
+inline constexpr SourceLimit kDataFile{64u << 20, "a data file is at most 64 MiB"};
+
+// Opens a source for reading: a regular file within its kind's limit, else SourceError naming it.
+int OpenSource(const std::string &path, const SourceLimit &limit);
+// The whole of such a source.
+Bytes ReadSource(const std::string &path, const SourceLimit &limit);
+
 // Palette indices of an image; -1 marks a clear texel (sprites only).
 struct IndexedImage {
     int width = 0, height = 0;

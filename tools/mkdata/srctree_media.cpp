@@ -7,11 +7,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "safefile.h"
+#include "png_out.h"
 #include "srctree.h"
+#include "srctree_tiled.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace mkdata {
 
@@ -27,6 +36,38 @@ struct PngFile {
 };
 
 }  // namespace
+
+int OpenSource(const std::string &path, const SourceLimit &limit) {
+    const int handle = SF_OpenRead(path.c_str());
+    if (handle < 0) Fail(path, errno == ENOENT ? "missing" : SF_Reason(errno));
+    struct stat st;
+    if (fstat(handle, &st) != 0 || std::size_t(st.st_size) > limit.bytes) {
+        close(handle);
+        Fail(path, std::string("too large: ") + limit.rule);
+    }
+    return handle;
+}
+
+Bytes ReadSource(const std::string &path, const SourceLimit &limit) {
+    const int handle = OpenSource(path, limit);
+    Bytes bytes;
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t got = read(handle, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            close(handle);
+            if (got < 0) Fail(path, std::string("cannot be read: ") + SF_Reason(errno));
+            return bytes;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() > limit.bytes) {
+            close(handle);
+            Fail(path, std::string("too large: ") + limit.rule);
+        }
+    }
+}
 
 namespace {
 
@@ -48,16 +89,14 @@ namespace {
 
 void WriteIndexedPng(const std::string &path, const IndexedImage &image, const uint8_t palette[768]) {
     const int clear = ClearIndex(path, image);
-    PngFile file;
-    file.f = std::fopen(path.c_str(), "wb");
-    if (!file.f) Fail(path, "cannot be written");
+    Bytes file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         Fail(path, "cannot be written");
     }
-    png_init_io(png, file.f);
+    PngWriteInto(png, file);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color pal[256];
@@ -80,13 +119,13 @@ void WriteIndexedPng(const std::string &path, const IndexedImage &image, const u
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.f) != 0) Fail(path, "cannot be written");
+    if (!SF_WriteFile(path.c_str(), file.data(), file.size())) Fail(path, std::string("cannot be written: ") + SF_Reason(errno));
 }
 
 IndexedImage ReadIndexedPng(const std::string &path, const uint8_t palette[768]) {
     PngFile file;
-    file.f = std::fopen(path.c_str(), "rb");
-    if (!file.f) Fail(path, "missing");
+    file.f = fdopen(OpenSource(path, kImageSource), "rb");
+    if (!file.f) Fail(path, "cannot be read");
     png_byte sig[8];
     if (std::fread(sig, 1, 8, file.f) != 8 || png_sig_cmp(sig, 0, 8)) Fail(path, "not a PNG file");
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -182,22 +221,61 @@ IndexedImage ReadIndexedPng(const std::string &path, const uint8_t palette[768])
     return image;
 }
 
+namespace {
+
+// A sound file built in memory, so that it is written whole through the safe writer.
+struct MemoryFile {
+    Bytes bytes;
+    sf_count_t at = 0;
+
+    static MemoryFile &Of(void *user) { return *static_cast<MemoryFile *>(user); }
+    static sf_count_t Length(void *user) { return sf_count_t(Of(user).bytes.size()); }
+    static sf_count_t Seek(sf_count_t offset, int whence, void *user) {
+        MemoryFile &m = Of(user);
+        const sf_count_t base = whence == SEEK_CUR ? m.at : whence == SEEK_END ? Length(user) : 0;
+        if (base + offset < 0) return -1;
+        return m.at = base + offset;
+    }
+    static sf_count_t Read(void *ptr, sf_count_t count, void *user) {
+        MemoryFile &m = Of(user);
+        const sf_count_t n = std::clamp<sf_count_t>(Length(user) - m.at, 0, count);
+        if (n > 0) std::memcpy(ptr, m.bytes.data() + m.at, size_t(n));
+        m.at += n;
+        return n;
+    }
+    static sf_count_t Write(const void *ptr, sf_count_t count, void *user) {
+        MemoryFile &m = Of(user);
+        if (m.bytes.size() < size_t(m.at + count)) m.bytes.resize(size_t(m.at + count));
+        std::memcpy(m.bytes.data() + m.at, ptr, size_t(count));
+        m.at += count;
+        return count;
+    }
+    static sf_count_t Tell(void *user) { return Of(user).at; }
+    static constexpr SF_VIRTUAL_IO io = {Length, Seek, Read, Write, Tell};
+};
+
+}  // namespace
+
 void WriteDigiWav(const std::string &path, const std::vector<uint8_t> &samples) {
     SF_INFO info{};
     info.samplerate = 7042;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-    SNDFILE *f = sf_open(path.c_str(), SFM_WRITE, &info);
+    MemoryFile file;
+    SF_VIRTUAL_IO io = MemoryFile::io;
+    SNDFILE *f = sf_open_virtual(&io, SFM_WRITE, &info, &file);
     if (!f) Fail(path, "cannot be written");
     std::vector<int> data(samples.size());
     for (size_t i = 0; i < samples.size(); i++) data[i] = (int(samples[i]) - 128) * (1 << 24);
     const sf_count_t n = sf_writef_int(f, data.data(), sf_count_t(data.size()));
     if (sf_close(f) != 0 || n != sf_count_t(data.size())) Fail(path, "cannot be written");
+    if (!SF_WriteFile(path.c_str(), file.bytes.data(), file.bytes.size()))
+        Fail(path, std::string("cannot be written: ") + SF_Reason(errno));
 }
 
 std::vector<uint8_t> ReadDigiWav(const std::string &path) {
     SF_INFO info{};
-    SNDFILE *f = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE *f = sf_open_fd(OpenSource(path, kSoundSource), SFM_READ, &info, SF_TRUE);
     if (!f) Fail(path, std::string("not a sound file the game can take: ") + sf_strerror(nullptr));
     std::unique_ptr<SNDFILE, int (*)(SNDFILE *)> closer(f, sf_close);
     if (info.channels < 1 || info.channels > 16 || info.samplerate < 1000 || info.samplerate > 384000)
@@ -280,10 +358,7 @@ std::string TiledMapJson(const std::string &name, const std::vector<uint16_t> pl
 
 void ReadTiledMap(const std::string &path, std::string &name, std::vector<uint16_t> planes[3]) {
     using nlohmann::json;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(path, "missing");
-    json map = json::parse(in, nullptr, false);
-    if (map.is_discarded() || !map.is_object()) Fail(path, "not a JSON map");
+    const json map = LoadTiledMap(path);
     auto need = [&](const json &j, const char *key) -> const json & {
         if (!j.is_object() || !j.contains(key)) Fail(path, std::string("no \"") + key + "\"");
         return j[key];

@@ -348,7 +348,31 @@ void BuildADoor(Surface &s, int kind) {
 
 }  // namespace
 
-std::vector<WallTexture> MakeWalls(bool buildA) {
+std::vector<WallTexture> MakeWalls(bool buildA) { return MakeWalls(buildA, 1); }
+
+namespace {
+
+// A mission pack's own stone: the base game's walls weathered and tinted after the pack's
+// country, the second pack's cold and grey-blue, the third's scorched and red-brown. The
+// switches and the elevator keep their look, so that the way out reads the same.
+void PackWeather(Surface &s, int pack, int code) {
+    static const double kTint[2][3] = {{0.82, 0.92, 1.12}, {1.08, 0.93, 0.8}};
+    const double *t = kTint[pack - 2];
+    for (Material &m : s.mats) {
+        const double grey = (m.r + m.g + m.b) / 3.0;
+        m.r = std::clamp(int((m.r * 0.7 + grey * 0.3) * t[0]), 0, 255);
+        m.g = std::clamp(int((m.g * 0.7 + grey * 0.3) * t[1]), 0, 255);
+        m.b = std::clamp(int((m.b * 0.7 + grey * 0.3) * t[2]), 0, 255);
+    }
+    s.Weather(uint64_t(pack) * 7919 + uint64_t(code) * 31, pack == 2 ? 0.35 : 0.2, pack == 2 ? 0.2 : 0.45);
+    if (pack == 3) s.Crack(uint64_t(code) * 131 + 7, 10 + (code * 17) % 44, 0, 28 + code % 20, 0.8);
+}
+
+bool KeepsItsLook(int code) { return code == 21 || code == 22 || code == 41 || code == 42; }
+
+}  // namespace
+
+std::vector<WallTexture> MakeWalls(bool buildA, int missionPack) {
     std::vector<WallTexture> pages;
     auto add = [&pages](const Surface &s) {
         pages.push_back(LightSurface(s, 1.0));
@@ -357,6 +381,7 @@ std::vector<WallTexture> MakeWalls(bool buildA) {
     for (int code = 1; code <= kWallCodesWithPages; code++) {
         Surface s;
         buildA ? BuildAWall(s, code) : BuildBWall(s, code);
+        if (!buildA && missionPack > 1 && !KeepsItsLook(code)) PackWeather(s, missionPack, code);
         add(s);
     }
     for (int kind = 0; kind < 4; kind++) {

@@ -1,0 +1,231 @@
+// The screen at any size: the full-screen fit, a window resized while a screen is shown (play
+// with its status bar, a menu, a full-screen picture) drawing what a game started at that size
+// draws, and Alt+Enter between window and full screen.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "generated_engine.h"
+#include "level_scenes.h"
+#include "menu.h"
+#include "numbers.h"
+#include "shot.h"
+#include "vh.h"
+#include "vl.h"
+
+namespace {
+
+TEST(FullScreenFit, TheLargestWholeScaleOfTheDisplay) {
+    struct Case {
+        unsigned w, h, wantW, wantH;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1600, 1000}, {1280, 1024, 1280, 800}, {1920, 1200, 1920, 1200}, {3840, 2160, 3200, 2000},
+        {1366, 768, 960, 600},    {800, 600, 640, 400},    {320, 200, 320, 200},    {300, 180, 320, 200},
+    };
+    for (const Case &c : cases) {
+        unsigned w = 0, h = 0;
+        VL_FitScreen(c.w, c.h, &w, &h);
+        EXPECT_EQ(w, c.wantW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.wantH) << c.w << "x" << c.h;
+    }
+    unsigned w, h;
+    VL_FitScreen(1920, 1080, &w, &h);
+    EXPECT_GE(double(w) * h, 0.75 * 1920 * 1080) << "the picture covers three quarters of the screen";
+}
+
+// The screen buffer and the screen's pixels as a hash.
+uint64_t ScreenHash() {
+    uint64_t h = levelscenes::Hash(nullptr, 0);
+    for (unsigned y = 0; y < screenHeight; y++)
+        h = levelscenes::Hash(static_cast<const byte *>(screenBuffer->pixels) + y * screenBuffer->pitch, screenWidth, h);
+    for (unsigned y = 0; y < screenHeight; y++)
+        h = levelscenes::Hash(static_cast<const byte *>(screen->pixels) + y * screen->pitch,
+                              size_t(screen->format->BytesPerPixel) * screenWidth, h);
+    return h;
+}
+
+class ScreenRelay : public GeneratedEngine {
+  protected:
+    static void SetUpTestSuite() { StartEngineOn(BUILD_A ? "qv1" : "avl"); }
+    void TearDown() override {
+        redrawScreen = nullptr;
+        GeneratedEngine::TearDown();
+    }
+
+    // A game started at this size: the screen opened, the fizzle and the view laid out for it.
+    static void StartAt(unsigned w, unsigned h) {
+        screenWidth = w;
+        screenHeight = h;
+        VL_SetVGAPlaneMode();
+        VH_Startup();
+        NewViewSize(viewsize);
+    }
+    // A window resized by the player, as the event reaches the game.
+    static void Resize(unsigned w, unsigned h) {
+        SDL_Event event{};
+        event.type = SDL_VIDEORESIZE;
+        event.resize.w = int(w);
+        event.resize.h = int(h);
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        IN_ProcessEvents();
+        ASSERT_EQ(screenWidth, w);
+        ASSERT_EQ(screenHeight, h);
+    }
+};
+
+struct Shown {
+    const char *name;
+    void (*draw)();   // puts the screen up as the game does
+    bool view;        // the 3D view is drawn over it each frame
+};
+
+void StartLevel() {
+    WorldReset();
+    gamestate = gametype{};
+    gamestate.difficulty = 2;
+    gamestate.weapon = weapon_pistol;
+    gamestate.health = 100;
+    gamestate.lives = 3;
+    gamestate.ammo = 8;
+    SetupGameLevel();
+}
+
+const Shown kShown[] = {
+    {"play", [] { DrawPlayScreen(); redrawScreen = DrawPlayScreen; }, true},
+    {"main menu", [] { SetupControlPanel(); DrawMainMenu(); }, false},
+    {"title picture", [] { CA_CacheScreen(BUILD_A ? 87 : 92); }, false},
+};
+
+TEST_F(ScreenRelay, AResizedWindowDrawsWhatAGameStartedAtThatSizeDraws) {
+    StartLevel();
+    for (const int size : {15, 20, 21}) {
+        viewsize = size;
+        for (const Shown &shown : kShown) {
+            SCOPED_TRACE(std::string(shown.name) + ", view size " + std::to_string(size));
+            StartAt(640, 400);
+            shown.draw();
+            if (shown.view) ThreeDRefresh();
+            VH_UpdateScreen();
+            for (const auto [w, h] : {std::pair{1000u, 700u}, std::pair{1600u, 1000u}, std::pair{640u, 480u}}) {
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+                Resize(w, h);
+                if (shown.view) ThreeDRefresh();
+                VH_UpdateScreen();
+                const uint64_t relaid = ScreenHash();
+                unsigned vw, vh;
+                ViewSizeFor(size, &vw, &vh);
+                EXPECT_EQ(viewwidth, int(vw & ~15u));
+
+                StartAt(w, h);
+                shown.draw();
+                if (shown.view) ThreeDRefresh();
+                VH_UpdateScreen();
+                EXPECT_EQ(relaid, ScreenHash());
+                StartAt(640, 400);  // back to where the next size is reached from
+                shown.draw();
+            }
+        }
+    }
+    CleanupControlPanel();
+    viewsize = 19;
+    StartAt(320, 240);
+}
+
+// The same size asked again, or a size outside what the screen serves, lays out nothing new.
+TEST_F(ScreenRelay, ASizeIsKeptWithinTheScreensBounds) {
+    StartAt(640, 400);
+    int drawn = 0;
+    static int *counter;
+    counter = &drawn;
+    redrawScreen = [] { ++*counter; };
+    RelayScreen(640, 400);
+    EXPECT_EQ(drawn, 0);
+    RelayScreen(100, 50);
+    EXPECT_EQ(screenWidth, 320u);
+    EXPECT_EQ(screenHeight, 200u);
+    EXPECT_EQ(drawn, 1);
+    RelayScreen(20000, 20000);
+    EXPECT_EQ(screenWidth, 7680u);
+    EXPECT_EQ(screenHeight, 4800u);
+    EXPECT_EQ(drawn, 2);
+    StartAt(320, 240);
+}
+
+// Alt+Enter switches between a window and full screen, keeping the size and the picture; the
+// key goes no further. A full screen takes the mouse, a window gives it back.
+TEST_F(ScreenRelay, AltEnterSwitchesFullScreenAndBackKeepingTheSize) {
+    StartAt(640, 400);
+    fullscreen = false;
+    VL_SetVGAPlaneMode();
+    CA_CacheScreen(BUILD_A ? 87 : 92);
+    VH_UpdateScreen();
+    const uint64_t before = ScreenHash();
+    for (const bool wantFull : {true, false}) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_LALT;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        event.key.keysym.sym = SDLK_RETURN;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        event.type = SDL_KEYUP;
+        event.key.keysym.sym = SDLK_LALT;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        IN_ProcessEvents();
+        EXPECT_EQ(fullscreen, wantFull);
+        EXPECT_EQ(bool(screen->flags & SDL_FULLSCREEN), wantFull);
+        EXPECT_EQ(screenWidth, 640u);
+        EXPECT_EQ(screenHeight, 400u);
+        EXPECT_EQ(unsigned(screen->w), 640u);
+        EXPECT_EQ(IN_IsInputGrabbed(), wantFull);
+        EXPECT_FALSE(Keyboard[SDLK_RETURN]);
+        EXPECT_NE(LastScan, SDLK_RETURN);
+        EXPECT_EQ(ScreenHash(), before);
+    }
+    IN_ClearKeysDown();
+    StartAt(320, 240);
+}
+
+// In a window during play a click takes the mouse for turning; Escape, F12 or the end of play
+// gives it back. Outside play a click takes nothing.
+TEST_F(ScreenRelay, AClickInPlayGrabsTheMouseUntilEscapeF12OrTheEndOfPlay) {
+    auto push = [](Uint8 type, SDLKey key) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEBUTTONDOWN) {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = SDL_PRESSED;
+        } else {
+            event.key.keysym.sym = key;
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        IN_ProcessEvents();
+    };
+    fullscreen = false;
+    IN_SetClickGrab(false);
+    push(SDL_MOUSEBUTTONDOWN, SDLK_UNKNOWN);
+    EXPECT_FALSE(IN_IsInputGrabbed()) << "a click in a menu";
+    IN_SetClickGrab(true);
+    for (const SDLKey release : {SDLK_ESCAPE, SDLK_F12, SDLK_UNKNOWN}) {
+        push(SDL_MOUSEBUTTONDOWN, SDLK_UNKNOWN);
+        EXPECT_TRUE(IN_IsInputGrabbed());
+        if (release == SDLK_UNKNOWN)
+            IN_SetClickGrab(false);  // play ends
+        else
+            push(SDL_KEYDOWN, release);
+        EXPECT_FALSE(IN_IsInputGrabbed()) << release;
+        IN_SetClickGrab(true);
+    }
+    // A grab the player took with F12 stays when play ends... as the key said.
+    push(SDL_KEYDOWN, SDLK_F12);
+    EXPECT_TRUE(IN_IsInputGrabbed());
+    IN_SetClickGrab(false);
+    EXPECT_TRUE(IN_IsInputGrabbed());
+    push(SDL_KEYDOWN, SDLK_F12);
+    EXPECT_FALSE(IN_IsInputGrabbed());
+    IN_ClearKeysDown();
+}
+
+}  // namespace
