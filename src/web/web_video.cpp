@@ -272,21 +272,31 @@ int SDL_UpperBlit(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, S
     return 0;
 }
 
-// Shows the screen's rows the rectangle covers.
+// Puts the screen's rows from..from + rows - 1 on the canvas.
+static void ShowRows(SDL_Surface *s, int from, int rows) {
+    if (from < 0) rows += from, from = 0;
+    if (from + rows > s->h) rows = s->h - from;
+    if (rows <= 0) return;
+    if (s->format->BytesPerPixel == 4)
+        web_put(static_cast<Uint8 *>(s->pixels) + size_t(from) * size_t(s->pitch), s->pitch, s->w, s->h, from, rows);
+    else
+        Present8(s, from, rows);
+}
+
+// Shows the screen's rows the rectangle covers; an empty rectangle is the whole screen.
 void SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    // An empty rectangle is the whole screen.
-    if (s && s == screen && s->w > 0 && s->h > 0) {
-        int from = y, rows = int(h);
-        if (!x && !y && !w && !h) from = 0, rows = s->h;
-        if (from < 0) rows += from, from = 0;
-        if (from + rows > s->h) rows = s->h - from;
-        if (rows > 0) {
-            if (s->format->BytesPerPixel == 4)
-                web_put(static_cast<Uint8 *>(s->pixels) + size_t(from) * size_t(s->pitch), s->pitch, s->w, s->h, from, rows);
-            else
-                Present8(s, from, rows);
-        }
+    if (s && s == screen) {
+        if (!x && !y && !w && !h)
+            ShowRows(s, 0, s->h);
+        else
+            ShowRows(s, y, int(h));
     }
+    web_yield();
+}
+
+void SDL_UpdateRects(SDL_Surface *s, int count, SDL_Rect *rects) {
+    if (s && s == screen && rects)
+        for (int i = 0; i < count; i++) ShowRows(s, rects[i].y, rects[i].h);
     web_yield();
 }
 
