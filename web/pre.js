@@ -89,6 +89,24 @@
   ['keydown', 'mousedown', 'touchstart'].forEach(function (type) {
     document.addEventListener(type, resume, true);
   });
+  // Until then the browser asks for no sound, yet the game waits on effects that end and music
+  // that moves on in the callback: it is called at the device's pace, and its blocks dropped.
+  var silentSince = null;
+  setInterval(function () {
+    var audio = typeof SDL !== 'undefined' && SDL.audio;
+    if (!audio || !SDL.audioContext || SDL.audioContext.state === 'running' || audio.paused) {
+      silentSince = null;
+      return;
+    }
+    var now = performance.now();
+    if (silentSince === null) silentSince = now;
+    var callback = getWasmTableEntry(audio.callback);
+    var block = 1000 * audio.samples / audio.freq;
+    while (now - silentSince >= block) {
+      callback(audio.userdata, audio.buffer, audio.bufferSize);
+      silentSince += block;
+    }
+  }, 10);
   // The next `seconds` of what the callback hands the browser, as base64 of 16-bit samples.
   Module.talvornCapture = function (seconds) {
     return new Promise(function (done) {

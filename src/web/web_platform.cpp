@@ -4,11 +4,14 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ca.h"
 #include "demobot.h"
@@ -86,6 +89,23 @@ SDL_GrabMode SDL_WM_GrabInput(SDL_GrabMode mode) {
     grabMode = mode;
     web_grab(mode == SDL_GRAB_ON);
     return mode;
+}
+
+// The game has one processor of the page's: the drawing threads count one CPU in the mask.
+int sched_getaffinity(pid_t, size_t size, cpu_set_t *set) {
+    if (!set || !size) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::memset(set, 0, size);
+    reinterpret_cast<unsigned char *>(set)[0] = 1;
+    return 0;
+}
+
+int __sched_cpucount(size_t size, const cpu_set_t *set) {
+    int n = 0;
+    for (size_t i = 0; i < size; i++) n += __builtin_popcount(reinterpret_cast<const unsigned char *>(set)[i]);
+    return n;
 }
 
 // Screenshots would need the file streams the browser's SDL keeps to itself: none are taken.

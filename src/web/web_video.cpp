@@ -109,38 +109,39 @@ EM_JS(void, web_canvas_size, (int w, int h), {
     Module.talvornImage = null;
 });
 
-// Puts `rows` rows of pixels (row y of a w by h screen at `pixels`) onto the canvas.
-EM_JS(void, web_put, (const void *pixels, int pitch, int w, int h, int y, int rows), {
+// Puts rows y..y + rows - 1 of a w by h screen (4 w bytes a row at `pixels`) onto the canvas,
+// through an image over the program's memory, so nothing is copied or made anew per frame.
+EM_JS(void, web_put, (const void *pixels, int w, int h, int y, int rows), {
     var image = Module.talvornImage;
-    if (!image || image.width != w || image.height != h) {
-        image = Module.talvornImage = new ImageData(w, h);
+    if (!image || image.width != w || image.height != h || Module.talvornPixels !== pixels ||
+        image.data.buffer !== HEAPU8.buffer) {
+        image = Module.talvornImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 4 * w * h), w, h);
+        Module.talvornPixels = pixels;
         Module.talvornContext = Module.canvas.getContext('2d', { alpha: false });
     }
-    var data = image.data;
-    for (var row = 0; row < rows; row++)
-        data.set(HEAPU8.subarray(pixels + row * pitch, pixels + row * pitch + 4 * w), (y + row) * 4 * w);
     Module.talvornContext.putImageData(image, 0, 0, 0, y, w, rows);
 });
 
-// A palettized screen is shown through its colours.
+// A palettized screen is shown through its colours, in a picture of the screen's size.
 void Present8(SDL_Surface *s, int y, int rows) {
-    static Uint32 *line;
-    static int linewidth;
-    if (linewidth < s->w * rows) {
-        std::free(line);
-        line = static_cast<Uint32 *>(std::malloc(size_t(s->w) * size_t(rows) * 4));
-        linewidth = line ? s->w * rows : 0;
-        if (!line) return;
+    static Uint32 *picture;
+    static int pictureSize;
+    if (pictureSize != s->w * s->h) {
+        std::free(picture);
+        picture = static_cast<Uint32 *>(std::malloc(size_t(s->w) * size_t(s->h) * 4));
+        pictureSize = picture ? s->w * s->h : 0;
+        if (!picture) return;
     }
     const SDL_Color *c = s->format->palette->colors;
-    for (int r = 0; r < rows; r++) {
-        const Uint8 *src = static_cast<const Uint8 *>(s->pixels) + size_t(y + r) * size_t(s->pitch);
+    for (int r = y; r < y + rows; r++) {
+        const Uint8 *src = static_cast<const Uint8 *>(s->pixels) + size_t(r) * size_t(s->pitch);
+        Uint32 *out = picture + size_t(r) * size_t(s->w);
         for (int x = 0; x < s->w; x++) {
             const SDL_Color &k = c[src[x]];
-            line[r * s->w + x] = Uint32(k.r) | Uint32(k.g) << 8 | Uint32(k.b) << 16 | 0xFF000000u;
+            out[x] = Uint32(k.r) | Uint32(k.g) << 8 | Uint32(k.b) << 16 | 0xFF000000u;
         }
     }
-    web_put(line, s->w * 4, s->w, s->h, y, rows);
+    web_put(picture, s->w, s->h, y, rows);
 }
 
 }  // namespace
@@ -272,21 +273,31 @@ int SDL_UpperBlit(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, S
     return 0;
 }
 
-// Shows the screen's rows the rectangle covers.
+// Puts the screen's rows from..from + rows - 1 on the canvas.
+static void ShowRows(SDL_Surface *s, int from, int rows) {
+    if (from < 0) rows += from, from = 0;
+    if (from + rows > s->h) rows = s->h - from;
+    if (rows <= 0) return;
+    if (s->format->BytesPerPixel == 4)
+        web_put(s->pixels, s->w, s->h, from, rows);
+    else
+        Present8(s, from, rows);
+}
+
+// Shows the screen's rows the rectangle covers; an empty rectangle is the whole screen.
 void SDL_UpdateRect(SDL_Surface *s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    // An empty rectangle is the whole screen.
-    if (s && s == screen && s->w > 0 && s->h > 0) {
-        int from = y, rows = int(h);
-        if (!x && !y && !w && !h) from = 0, rows = s->h;
-        if (from < 0) rows += from, from = 0;
-        if (from + rows > s->h) rows = s->h - from;
-        if (rows > 0) {
-            if (s->format->BytesPerPixel == 4)
-                web_put(static_cast<Uint8 *>(s->pixels) + size_t(from) * size_t(s->pitch), s->pitch, s->w, s->h, from, rows);
-            else
-                Present8(s, from, rows);
-        }
+    if (s && s == screen) {
+        if (!x && !y && !w && !h)
+            ShowRows(s, 0, s->h);
+        else
+            ShowRows(s, y, int(h));
     }
+    web_yield();
+}
+
+void SDL_UpdateRects(SDL_Surface *s, int count, SDL_Rect *rects) {
+    if (s && s == screen && rects)
+        for (int i = 0; i < count; i++) ShowRows(s, rects[i].y, rects[i].h);
     web_yield();
 }
 
