@@ -308,11 +308,11 @@ double BandShare(const DigiSound &d, double lo, double hi) {
     return all > 0 ? band / all : 0;
 }
 
-// A gunshot cracks: a good part of its energy lies between 2 and 3.5 kHz, not all in the thump.
+// A gunshot cracks: a quarter of its energy or more lies between 2 and 3.5 kHz, not all in the thump.
 TEST(GeneratedSounds, GunshotsCrack) {
     for (int sound : {PISTOLSND, MACHGUNSND, CHAINGUNSND, TROOPERGUNSND}) {
         const double share = BandShare(Recording(sound), 2000, 3500);
-        EXPECT_GE(share, 0.15) << "sound " << sound << ": " << share << " of its energy in 2-3.5 kHz";
+        EXPECT_GE(share, 0.25) << "sound " << sound << ": " << share << " of its energy in 2-3.5 kHz";
     }
 }
 

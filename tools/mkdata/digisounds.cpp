@@ -94,7 +94,7 @@ struct Sfx {
             }
             const double env = std::min(1.0, t / 0.0015) * std::exp(-t * decay);
             // The crack: the muzzle's snap, noise in the 2-3.5 kHz band dying in some 30 ms.
-            const double crack = snap.Run(Noise()) * 2.6 * std::exp(-t * 55) * std::min(1.0, t / 0.0008);
+            const double crack = snap.Run(Noise()) * 3.4 * std::exp(-t * 50) * std::min(1.0, t / 0.0008);
             const double body = lp2.Run(lp.Run(Noise())) * 1.6;
             phase += thumpHz * (1.6 - 0.9 * std::min(1.0, t * 12)) / kRate;
             const double th = std::sin(2 * kPi * phase) * std::exp(-t * decay * 1.8) * thump;
