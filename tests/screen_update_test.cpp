@@ -50,7 +50,6 @@ uint64_t ScreenHash() {
 
 // Level 1 at the given screen and view size, its play screen drawn as the game loop draws it.
 void StartLevel(unsigned w, unsigned h, int bits, int size) {
-    fps = fps_frames = fps_time = 0;  // the frame counter shows what earlier frames left
     screenWidth = w;
     screenHeight = h;
     screenBits = bits;
