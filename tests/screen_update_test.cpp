@@ -62,7 +62,6 @@ void StartLevel(unsigned w, unsigned h, int bits, int size) {
     ClearPaletteShifts();
     fps = fps_frames = fps_time = 0;
     NewGame(2, 0);
-    fps = fps_frames = fps_time = 0;  // the frame counter shown later counts from this level's start
     SetupGameLevel();
     NewViewSize(size);
     DrawPlayScreen();
