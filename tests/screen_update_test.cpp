@@ -97,7 +97,6 @@ const Stored kStored[] = {
 
 TEST_F(ScreenUpdate, FramesWithStatusChangesShowTheBuffer) {
     const bool printing = std::getenv("TALVORN_FRAMEHASH_PRINT") != nullptr;
-    fps = fps_frames = fps_time = 0;  // the frame counter drawn below, as a program starts it
     for (const Case &c : kCases) {
         DrawSetThreads(c.threads);
         StartLevel(c.w, c.h, c.bits, c.size);
