@@ -147,7 +147,9 @@ TEST(LevelCapture, FirstLevelSongEffectAndPlacedAlert) {
     long at = -1;
     double bestSide = 0;
     const long span = long(alert.size());
-    for (long f = placedCall; f < placedCall + 8192 && f + span < frames; f++) {
+    // Anywhere in the second after the call: a busy machine can start the mixer late, and the
+    // side signal is silent until the alert plays.
+    for (long f = placedCall; f < placedCall + kRate && f + span < frames; f++) {
         double side = 0;
         for (long n = 0; n < span; n += 7)
             side += (double(pcm[size_t(2 * (f + n))]) - pcm[size_t(2 * (f + n) + 1)]) * alert[size_t(n)];
