@@ -29,7 +29,7 @@ struct channel_t {
 };
 
 bool opened;
-SDL_AudioSpec spec;
+SDL_AudioSpec obtained;  // the format the device was opened with
 channel_t channels[MAXCHANNELS];
 int numchannels;
 int reserved;
@@ -130,8 +130,8 @@ int Mix_OpenAudio(int frequency, Uint16 format, int chans, int chunksize) {
     while (samples < chunksize && samples < 32768) samples *= 2;
     want.samples = Uint16(samples);
     want.callback = Callback;
-    if (SDL_OpenAudio(&want, &spec) < 0) return -1;
-    if (spec.format != AUDIO_S16LSB || spec.channels != 2) {
+    if (SDL_OpenAudio(&want, &obtained) < 0) return -1;
+    if (obtained.format != AUDIO_S16LSB || obtained.channels != 2) {
         SDL_CloseAudio();
         SDL_SetError("the browser gave no 16-bit stereo output");
         return -1;
@@ -160,9 +160,9 @@ void Mix_CloseAudio(void) {
 
 int Mix_QuerySpec(int *frequency, Uint16 *format, int *chans) {
     if (!opened) return 0;
-    if (frequency) *frequency = spec.freq;
-    if (format) *format = spec.format;
-    if (chans) *chans = spec.channels;
+    if (frequency) *frequency = obtained.freq;
+    if (format) *format = obtained.format;
+    if (chans) *chans = obtained.channels;
     return 1;
 }
 
@@ -265,7 +265,7 @@ Mix_Chunk *Mix_LoadWAV_RW(SDL_RWops *src, int freesrc) {
     } else {
         const uint32_t framebytes = uint32_t(chans * bits / 8);
         const uint32_t inframes = pcmbytes / framebytes;
-        const uint32_t outframes = uint32_t(uint64_t(inframes) * uint64_t(spec.freq) / uint64_t(rate));
+        const uint32_t outframes = uint32_t(uint64_t(inframes) * uint64_t(obtained.freq) / uint64_t(rate));
         chunk = static_cast<Mix_Chunk *>(std::malloc(sizeof(Mix_Chunk)));
         int16_t *out = static_cast<int16_t *>(std::malloc(outframes ? 4 * size_t(outframes) : 4));
         if (!chunk || !out) {
@@ -275,7 +275,7 @@ Mix_Chunk *Mix_LoadWAV_RW(SDL_RWops *src, int freesrc) {
             chunk = nullptr;
         } else {
             for (uint32_t i = 0; i < outframes; i++) {
-                const uint32_t from = uint32_t(uint64_t(i) * uint64_t(rate) / uint64_t(spec.freq));
+                const uint32_t from = uint32_t(uint64_t(i) * uint64_t(rate) / uint64_t(obtained.freq));
                 const Uint8 *frame = pcm + size_t(from) * framebytes;
                 out[2 * i] = PcmSample(frame, bits, 0);
                 out[2 * i + 1] = PcmSample(frame, bits, chans - 1);
@@ -395,6 +395,6 @@ void SDL_FreeRW(SDL_RWops *rw) { std::free(rw); }
 // Stereo frames the callback has produced since the audio was opened: the page measures the
 // device's rate by it.
 EMSCRIPTEN_KEEPALIVE double talvorn_audio_frames(void) { return double(framesmixed); }
-EMSCRIPTEN_KEEPALIVE int talvorn_audio_rate(void) { return opened ? spec.freq : 0; }
+EMSCRIPTEN_KEEPALIVE int talvorn_audio_rate(void) { return opened ? obtained.freq : 0; }
 
 }  // extern "C"
