@@ -12,6 +12,11 @@
 
 #include <pthread.h>
 #include <sched.h>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,14 +34,41 @@ std::atomic<uint64_t> claim{0};
 std::atomic<uint32_t> wake{0};  // counts batches; the looking-out threads watch it
 // Each helper sleeps on a bell of its own. Ringing a sleeping thread costs the ringer a call
 // into the system, so the caller rings two helpers and each helper, once awake, rings two
-// more: slot k rings 2k + 1 and 2k + 2.
+// more: slot k rings 2k + 1 and 2k + 2. A bell says whether its helper sleeps, so that ringing
+// one that is awake costs nothing, and no two helpers share a word to sleep or wake by.
 struct alignas(64) bell_t {
     std::atomic<uint32_t> batch{0};
+    std::atomic<uint32_t> asleep{0};  // the helper sleeps on `batch`, or is about to
 };
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
 bell_t bells[2 * MAXDRAWTHREADS + 2];
+
+// Waits until the batch count is no longer `seen` (it may also return without a new batch).
+// The bell's own word is only what the helper sleeps on: a helper may see a batch before its
+// bell is rung for it, and must not take the older word on its bell for a new batch. The
+// helper says it sleeps before it looks at the count, and the caller counts the batch before
+// it looks whether the helper sleeps: one of the two always sees the other's word.
+void Sleep(bell_t &bell, uint32_t seen) {
+    const uint32_t rung = bell.batch.load(std::memory_order_seq_cst);
+#if defined(__linux__)
+    bell.asleep.store(1, std::memory_order_seq_cst);
+    if (wake.load(std::memory_order_seq_cst) == seen)
+        syscall(SYS_futex, reinterpret_cast<uint32_t *>(&bell.batch), FUTEX_WAIT_PRIVATE, rung, nullptr, nullptr, 0);
+    bell.asleep.store(0, std::memory_order_relaxed);
+#else
+    if (wake.load(std::memory_order_seq_cst) == seen) bell.batch.wait(rung, std::memory_order_seq_cst);
+#endif
+}
+
 void Ring(int slot, uint32_t batch) {
-    bells[slot].batch.store(batch, std::memory_order_release);
-    bells[slot].batch.notify_one();
+    bell_t &bell = bells[slot];
+    bell.batch.store(batch, std::memory_order_seq_cst);
+#if defined(__linux__)
+    if (bell.asleep.load(std::memory_order_seq_cst))
+        syscall(SYS_futex, reinterpret_cast<uint32_t *>(&bell.batch), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+#else
+    bell.batch.notify_one();
+#endif
 }
 std::atomic<int> done{0};
 std::atomic<void (*)(void *, int, int)> jobrun{nullptr};
@@ -92,8 +124,8 @@ void *Helper(void *arg) {
             } while (now == seen && Clock::now() < until);
         }
         while (now == seen) {
-            bells[slot].batch.wait(seen, std::memory_order_acquire);
-            now = bells[slot].batch.load(std::memory_order_acquire);
+            Sleep(bells[slot], seen);
+            now = wake.load(std::memory_order_acquire);
         }
         for (const int next : {2 * slot + 1, 2 * slot + 2})
             if (next < MAXDRAWTHREADS) Ring(next, now);
@@ -122,7 +154,7 @@ int DrawThreadsAvailable() {
 void DrawStopHelpers() {
     if (!started) return;
     stopping.store(true, std::memory_order_release);
-    const uint32_t batch = wake.fetch_add(1, std::memory_order_release) + 1;
+    const uint32_t batch = wake.fetch_add(1, std::memory_order_seq_cst) + 1;
     for (int i = 1; i <= started; i++) Ring(i, batch);
     for (int i = 1; i <= started; i++) pthread_join(helpers[i], nullptr);
     started = 0;
@@ -160,7 +192,7 @@ void DrawParallel(int count, void (*run)(void *, int, int), void *context, bool 
     const uint32_t batch = uint32_t(claim.load(std::memory_order_relaxed) >> 32) + 1;
     rest.store(last, std::memory_order_relaxed);
     claim.store(uint64_t(batch) << 32 | uint64_t(count) << 16, std::memory_order_release);
-    const uint32_t bell = wake.fetch_add(1, std::memory_order_release) + 1;
+    const uint32_t bell = wake.fetch_add(1, std::memory_order_seq_cst) + 1;
     Ring(1, bell);
     Ring(2, bell);
     RunJobs(batch, 0);

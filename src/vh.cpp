@@ -207,22 +207,58 @@ void VH_ScreenLost() {
 }
 
 #if defined(__SSE2__)
-// 32-bit rows written past the cache, from the first pixel on a 16-byte boundary of each row.
-static void VH_StreamRows32(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
+// True when all 16 indices of `v` are the same: a run of ceiling or floor, one colour to write.
+static inline bool VH_OneIndex(__m128i v) {
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_srli_si128(v, 1))) & 0x7FFF) == 0x7FFF;
+}
+
+static inline uint64_t VH_Low64(__m128i v) {
+#if defined(__x86_64__)
+    return uint64_t(_mm_cvtsi128_si64(v));
+#else
+    uint64_t q;
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(&q), v);
+    return q;
+#endif
+}
+
+// The 32-bit pixels of the four indices in the low bytes of `q`, first index lowest.
+static inline __m128i VH_Four32(uint32_t q) {
+    const __m128i a = _mm_cvtsi32_si128(int(presentMap[q & 255])), b = _mm_cvtsi32_si128(int(presentMap[(q >> 8) & 255]));
+    const __m128i c = _mm_cvtsi32_si128(int(presentMap[(q >> 16) & 255])), d = _mm_cvtsi32_si128(int(presentMap[q >> 24]));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+
+// 32-bit rows, 16 pixels at a time from the first pixel on a 16-byte boundary of each row;
+// `stream` writes them past the cache.
+template <bool stream>
+static void VH_Rows32(const byte *src, int srcpitch, byte *dst, int dstpitch, int w, int h) {
     for (int y = 0; y < h; y++, src += srcpitch, dst += dstpitch) {
         const byte *s = src;
         Uint32 *const row = reinterpret_cast<Uint32 *>(dst);
         int x = 0;
         for (; x < w && (reinterpret_cast<uintptr_t>(row + x) & 15); x++) row[x] = presentMap[s[x]];
-        for (__m128i *d = reinterpret_cast<__m128i *>(row + x); x + 8 <= w; x += 8, d += 2) {
-            _mm_stream_si128(d, _mm_set_epi32(int(presentMap[s[x + 3]]), int(presentMap[s[x + 2]]),
-                                              int(presentMap[s[x + 1]]), int(presentMap[s[x]])));
-            _mm_stream_si128(d + 1, _mm_set_epi32(int(presentMap[s[x + 7]]), int(presentMap[s[x + 6]]),
-                                                  int(presentMap[s[x + 5]]), int(presentMap[s[x + 4]])));
+        for (__m128i *d = reinterpret_cast<__m128i *>(row + x); x + 16 <= w; x += 16, d += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x));
+            __m128i p[4];
+            if (VH_OneIndex(v)) {
+                p[0] = p[1] = p[2] = p[3] = _mm_set1_epi32(int(presentMap[s[x]]));
+            } else {
+                const uint64_t lo = VH_Low64(v), hi = VH_Low64(_mm_unpackhi_epi64(v, v));
+                p[0] = VH_Four32(uint32_t(lo));
+                p[1] = VH_Four32(uint32_t(lo >> 32));
+                p[2] = VH_Four32(uint32_t(hi));
+                p[3] = VH_Four32(uint32_t(hi >> 32));
+            }
+            for (int i = 0; i < 4; i++)
+                if (stream)
+                    _mm_stream_si128(d + i, p[i]);
+                else
+                    _mm_store_si128(d + i, p[i]);
         }
         for (; x < w; x++) row[x] = presentMap[s[x]];
     }
-    _mm_sfence();
+    if (stream) _mm_sfence();
 }
 
 // The same for 16-bit rows.
@@ -305,9 +341,9 @@ static void VH_Convert(int x, int y, int w, int h, bool stream) {
     case 3: VH_ConvertRows24(src, srcpitch, dst, dstpitch, w, h); break;
     default:
         if (stream)
-            VH_StreamRows32(src, srcpitch, dst, dstpitch, w, h);
+            VH_Rows32<true>(src, srcpitch, dst, dstpitch, w, h);
         else
-            VH_ConvertRows<Uint32>(src, srcpitch, dst, dstpitch, w, h);
+            VH_Rows32<false>(src, srcpitch, dst, dstpitch, w, h);
         break;
 #else
     case 2: VH_ConvertRows<Uint16>(src, srcpitch, dst, dstpitch, w, h); break;

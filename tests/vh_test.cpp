@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <tuple>
+#include <vector>
 
+#include "screen_check.h"
 #include "video_fixture.h"
 
 using videotest::GrSet;
@@ -168,6 +170,43 @@ TEST_P(Present, ScreenShowsTheBufferInItsDepth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Video, Present, ::testing::Values(8, 16, 24, 32));
+
+// A rectangle of the buffer turned into the screen's pixels: every pixel inside shows its colour
+// and nothing outside changes, whatever the rectangle's edges and however its rows mix runs of
+// one colour (a run of 16 alike, 15 alike and one other, single pixels) with other colours.
+class ConvertRect : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(ConvertRect, InsideShowsTheBufferOutsideStays) {
+    const auto [bits, stream] = GetParam();
+    VideoMode mode(640, 400, bits);
+    VH_UpdateScreen();  // the table of the buffer's palette
+    struct Rect {
+        int x, y, w, h;
+    };
+    const Rect rects[] = {{0, 0, 640, 400}, {1, 3, 1, 5},     {3, 7, 15, 9},   {5, 2, 17, 40},
+                          {13, 0, 33, 19},  {17, 11, 250, 23}, {600, 390, 40, 10}, {4, 30, 16, 20}};
+    std::vector<Uint32> before(size_t(640) * 400);
+    for (const Rect &r : rects) {
+        // Row y holds runs of y % 19 + 1 pixels, each run one colour; rows 0 and 1 single pixels.
+        for (int y = 0; y < 400; y++)
+            for (int x = 0; x < 640; x++)
+                static_cast<byte *>(screenBuffer->pixels)[y * screenBuffer->pitch + x] =
+                    byte(7 * ((x + 3 * y) / (y % 19 + 1)) + r.x);
+        for (int y = 0; y < 400; y++)
+            for (int x = 0; x < 640; x++) before[size_t(y) * 640 + x] = ScreenPixel(unsigned(x), unsigned(y));
+        VH_ConvertRect(r.x, r.y, r.w, r.h, stream);
+        for (int y = 0; y < 400; y++)
+            for (int x = 0; x < 640; x++) {
+                const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                const Uint32 want = inside ? ExpectedScreenPixel(VideoMode::BufferAt(x, y)) : before[size_t(y) * 640 + x];
+                ASSERT_EQ(ScreenPixel(unsigned(x), unsigned(y)), want)
+                    << "pixel " << x << "," << y << " of " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Video, ConvertRect,
+                         ::testing::Combine(::testing::Values(16, 24, 32), ::testing::Bool()));
 
 TEST(Fizzle, ParametersFollowTheScreenSize) {
     const struct {
