@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -314,6 +316,28 @@ TEST(GeneratedSounds, GunshotsCrack) {
         const double share = BandShare(Recording(sound), 2000, 3500);
         EXPECT_GE(share, 0.25) << "sound " << sound << ": " << share << " of its energy in 2-3.5 kHz";
     }
+}
+
+// Recordings use their eight bits: every one reaches +-96 of +-127, and the middle one of them
+// takes at least 150 of the 256 sample values, not a few dozen near silence.
+TEST(GeneratedSounds, RecordingsUseTheirRange) {
+    std::vector<int> distinct;
+    int lowestPeak = 128;
+    const std::vector<DigiSound> &sounds = Content().pages.sounds;
+    ASSERT_FALSE(sounds.empty());
+    for (size_t i = 0; i < sounds.size(); i++) {
+        int peak = 0;
+        for (uint8_t b : sounds[i].samples) peak = std::max(peak, std::abs(int(b) - 128));
+        EXPECT_GE(peak, 96) << "recording " << i << " peaks at +-" << peak;
+        lowestPeak = std::min(lowestPeak, peak);
+        distinct.push_back(int(std::set<uint8_t>(sounds[i].samples.begin(), sounds[i].samples.end()).size()));
+    }
+    std::sort(distinct.begin(), distinct.end());
+    const size_t n = distinct.size();
+    const double median = (distinct[(n - 1) / 2] + distinct[n / 2]) / 2.0;
+    EXPECT_GE(median, 150.0);
+    printf("%zu recordings: lowest peak +-%d; distinct sample values: fewest %d, median %.1f, most %d\n", n,
+           lowestPeak, distinct.front(), median, distinct.back());
 }
 
 // The strongest partial above 1.5 kHz of each voiced moment, as a frequency bin of 256-sample

@@ -207,8 +207,9 @@ constexpr int kDeviceRate = 44100;
 constexpr int kTickFrames = kDeviceRate / 700;
 
 // The song rendered straight through the emulator, each command written on the tick its
-// delays give, stretched by `tempo` (1 plays it as written).
-inline std::vector<short> RenderSong(const byte *chunk, int32_t length, long frames, double tempo) {
+// delays give, stretched by `tempo` (1 plays it as written). With `voice` 0-8 only that voice
+// sounds: the others are never keyed on (voices 6-8 also stand for their rhythm-section drums).
+inline std::vector<short> RenderSong(const byte *chunk, int32_t length, long frames, double tempo, int voice = -1) {
     ByteCursor in(chunk, size_t(length));
     const word first = in.u16();
     const byte *stream = first ? chunk + 2 : chunk;
@@ -222,7 +223,15 @@ inline std::vector<short> RenderSong(const byte *chunk, int32_t length, long fra
     long due = 0, now = 0;
     for (long f = 0; f + kTickFrames <= frames; f += kTickFrames) {
         while (now >= due) {
-            YM3812Write(0, stream[pos], stream[pos + 1]);
+            const int reg = stream[pos];
+            int value = stream[pos + 1];
+            if (voice >= 0 && reg >= 0xB0 && reg <= 0xB8 && reg - 0xB0 != voice) value &= ~0x20;
+            if (voice >= 0 && reg == 0xBD) {
+                // Bass drum on voice 6, hi-hat and snare on 7, tom and cymbal on 8.
+                const int drums = voice == 6 ? 0x10 : voice == 7 ? 0x09 : voice == 8 ? 0x06 : 0;
+                value &= 0xE0 | drums;
+            }
+            YM3812Write(0, reg, value);
             due = now + std::lround((stream[pos + 2] | (stream[pos + 3] << 8)) / tempo);
             pos += 4;
             if (pos >= bytes) break;

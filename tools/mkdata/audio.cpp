@@ -26,7 +26,7 @@ Instrument Inst(uint8_t mChar, uint8_t cChar, uint8_t mLevel, uint8_t mAD, uint8
     i.mChar = mChar;
     i.cChar = cChar;
     i.mScale = mLevel;
-    i.cScale = 8;  // the effect voice stays well under the mix's full scale
+    i.cScale = 0;  // the effect voice at a voice's full level, heard over the songs
     i.mAttack = mAD;
     i.cAttack = cAD;
     i.mSus = mSR;

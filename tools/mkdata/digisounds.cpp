@@ -1,8 +1,8 @@
 // Digitized effects (unsigned 8-bit mono at 7042 Hz), synthesised from seeded noise, filters
 // and oscillators: shots are a noise crack and a body that darkens as it decays, doors a filtered
 // slide ending in a clunk, voices a glottal pulse train through three formant resonators with a
-// pitch contour, pickups bell partials. Every effect peaks at the same level, under a quarter of full
-// scale, so that a song and several effects together stay below clipping.
+// pitch contour, pickups bell partials. Every effect peaks at the same level near full scale at its
+// accent and stays lower around it, so that a song and several effects together seldom clip.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,8 +16,11 @@ namespace {
 
 constexpr double kRate = 7042.0;
 constexpr double kPi = 3.14159265358979323846;
-// Peak of every effect, as a fraction of the 8-bit range.
-constexpr double kPeak = 0.24;
+// Peak of every effect, as a fraction of the 8-bit range: the recordings use their bits.
+constexpr double kPeak = 0.82;
+// Outside its loudest moment (kAccent seconds either side) an effect stays under this share of
+// its peak.
+constexpr double kBody = 0.8, kAccent = 0.03;
 
 // A second-order filter (low pass, band pass with unit peak gain, high pass).
 struct Biquad {
@@ -229,15 +232,34 @@ struct Sfx {
         }
     }
 
+    // The stored effect: its loudest moment at the common peak, the rest held under kBody of it
+    // by a smooth limiter, so that sounds over each other and a song reach full scale only at
+    // their accents.
     DigiSound Out(double level = 1.0) const {
-        double peak = 1e-9;
-        for (double v : s) peak = std::max(peak, std::fabs(v));
+        size_t loudest = 0;
+        for (size_t i = 0; i < s.size(); i++)
+            if (std::fabs(s[i]) > std::fabs(s[loudest])) loudest = i;
+        const double peak = std::max(1e-9, s.empty() ? 0.0 : std::fabs(s[loudest]));
+        const long n = long(s.size()), hold = long(kAccent * kRate), reach = 8;
+        // The gain each sample wants: the level of its neighbourhood brought down to kBody.
+        std::vector<double> gain(s.size(), 1.0);
+        for (long i = 0; i < n; i++) {
+            if (std::labs(i - long(loudest)) <= hold) continue;
+            double env = 0;
+            for (long j = std::max(0L, i - reach); j <= std::min(n - 1, i + reach); j++) env = std::max(env, std::fabs(s[size_t(j)]));
+            gain[size_t(i)] = std::min(1.0, kBody * peak / std::max(env, 1e-12));
+        }
+        // The gain falls ahead of a loud stretch within 2 ms and recovers over 40 ms after it.
+        const double fall = 1.0 / (0.002 * kRate), rise = 1.0 / (0.04 * kRate);
+        for (long i = 1; i < n; i++) gain[size_t(i)] = std::min(gain[size_t(i)], gain[size_t(i - 1)] + rise);
+        for (long i = n - 2; i >= 0; i--) gain[size_t(i)] = std::min(gain[size_t(i)], gain[size_t(i + 1)] + fall);
         const double g = kPeak * level / peak;
         // The tail that rounds to silence is dropped.
         size_t end = s.size();
-        while (end > 0 && std::fabs(s[end - 1] * g * 127) < 0.5) end--;
+        while (end > 0 && std::fabs(s[end - 1] * gain[end - 1] * g * 127) < 0.5) end--;
         DigiSound d;
-        for (size_t i = 0; i < end; i++) d.samples.push_back(uint8_t(std::clamp(int(std::lround(128 + s[i] * g * 127)), 1, 255)));
+        for (size_t i = 0; i < end; i++)
+            d.samples.push_back(uint8_t(std::clamp(int(std::lround(128 + s[i] * gain[i] * g * 127)), 1, 255)));
         for (int i = 0; i < 40; i++) d.samples.push_back(128);
         return d;
     }
@@ -333,7 +355,7 @@ DigiSound MakeThing(Thing k, uint64_t seed) {
         x.Bell(0.09, 988, 0.6, 0.8);
         break;
     }
-    return x.Out(k == DoorOpen || k == DoorClose || k == StoneSlide ? 0.85 : 1.0);
+    return x.Out(k == DoorOpen || k == DoorClose || k == StoneSlide ? 0.96 : 1.0);
 }
 
 // An alert: one to three short shouts, a consonant at the start, the last one rising and falling.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "common.h"
@@ -64,9 +65,12 @@ constexpr Patch kCounters[] = {
     {0x61, 0x61, 0x2C, 0x00, 0x75, 0x76, 0x25, 0x16, 0, 0, 0x04},  // flute
 };
 
-// Loudness of each role, as attenuation added to the carrier (0.75 dB steps): the voices
-// together stay well below the chip's full scale, leaving room for the effects over them.
-constexpr int kLeadAtt = 15, kCounterAtt = 21, kBassAtt = 13, kPadAtt = 23;
+// Loudness of each role, as attenuation added to the carrier (0.75 dB steps): the lead and the
+// bass carry the song, the counter line and the chords sit under them.
+constexpr int kLeadAtt = 1, kCounterAtt = 8, kBassAtt = 1, kPadAtt = 9;
+// Attenuation added to every melodic voice in the quiet sections, so that a song breathes:
+// the intro and the outro well under the full parts, the bridge a little.
+constexpr int kIntroAtt = 8, kBridgeAtt = 4;
 
 // Rhythm section: bass drum (both operators of voice 6), hi-hat and snare (voice 7), tom and
 // cymbal (voice 8). The bits of register 0xBD that strike each.
@@ -231,9 +235,7 @@ class Writer {
         const int op = kSlot[ch];
         W(t, 0x20 + op, p.mChar);
         W(t, 0x23 + op, p.cChar);
-        // In the additive connection the modulator is heard too: it takes the attenuation as well.
-        W(t, 0x40 + op, (p.c0 & 1) ? std::min(63, (p.mLevel & 63) + att) | (p.mLevel & 0xC0) : p.mLevel);
-        W(t, 0x43 + op, std::min(63, (p.cLevel & 63) + att) | (p.cLevel & 0xC0));
+        SetLevel(t, ch, p, att);
         W(t, 0x60 + op, p.mAD);
         W(t, 0x63 + op, p.cAD);
         W(t, 0x80 + op, p.mSR);
@@ -241,6 +243,14 @@ class Writer {
         W(t, 0xE0 + op, p.mWave);
         W(t, 0xE3 + op, p.cWave);
         W(t, 0xC0 + ch, p.c0);
+    }
+
+    // The loudness of a voice playing `p`, `att` steps under the instrument's own.
+    void SetLevel(uint32_t t, int ch, const Patch &p, int att) {
+        const int op = kSlot[ch];
+        // In the additive connection the modulator is heard too: it takes the attenuation as well.
+        W(t, 0x40 + op, (p.c0 & 1) ? std::min(63, (p.mLevel & 63) + att) | (p.mLevel & 0xC0) : p.mLevel);
+        W(t, 0x43 + op, std::min(63, (p.cLevel & 63) + att) | (p.cLevel & 0xC0));
     }
 
     // A note on a melodic voice; it is keyed off `len` ticks later, before the next one strikes.
@@ -277,14 +287,17 @@ class Writer {
     int order_ = 0;
 };
 
+// Output levels of the hi-hat and the snare (voice 7's operators), in 0.75 dB steps of attenuation.
+constexpr int kHatLevel = 0x0A, kSnareLevel = 0x08;
+
 // The chip's rhythm section: instruments and pitches, set at the start of the song.
 void SetDrums(Writer &w) {
-    const Patch bd = {0x00, 0x00, 0x0B, 0x10, 0xF8, 0xF6, 0x66, 0x68, 0, 0, 0x08};
+    const Patch bd = {0x00, 0x00, 0x0B, 0x0C, 0xF8, 0xF6, 0x66, 0x68, 0, 0, 0x08};
     w.SetPatch(0, 6, bd, 0);
     // Voice 7: hi-hat on the modulator slot, snare on the carrier; voice 8: tom and cymbal.
     const int base[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
-    const uint8_t hh[5] = {0x01, 0x18, 0xF8, 0xA7, 0}, sd[5] = {0x01, 0x14, 0xF8, 0x67, 0};
-    const uint8_t tom[5] = {0x02, 0x12, 0xF6, 0x56, 0}, cy[5] = {0x01, 0x1A, 0xF4, 0x54, 0};
+    const uint8_t hh[5] = {0x01, kHatLevel, 0xF8, 0xA7, 0}, sd[5] = {0x01, kSnareLevel, 0xF8, 0x67, 0};
+    const uint8_t tom[5] = {0x02, 0x0A, 0xF6, 0x56, 0}, cy[5] = {0x01, 0x14, 0xF4, 0x54, 0};
     for (int i = 0; i < 5; i++) {
         w.W(0, base[i] + kSlot[7], hh[i]);
         w.W(0, base[i] + kSlot[7] + 3, sd[i]);
@@ -384,6 +397,8 @@ void PlayDrums(std::vector<std::pair<uint32_t, uint8_t>> &hits, const Style &st,
             if (g.kick[i] == 'x') bits |= BD;
             if (g.snare[i] == 'x') bits |= SN;
             if (g.tom[i] == 'x') bits |= TM;
+            // A ride on the quarters, where the groove leaves the toms free.
+            if (i % 4 == 0 && !std::strchr(g.tom, 'x')) bits |= CY;
         } else if (level == 1 && i == 0) {
             bits |= BD;
         }
@@ -448,7 +463,7 @@ std::vector<MusicCommand> MakeSong(int number, bool buildA) {
     std::vector<int> introChords = {0, 0, chordsA[2], 4};
     std::vector<int> outroChords = {chordsC[0], chordsC[1], 3, 4};
     const Section intro{Intro, 4, introChords, {}, 1, 1, st.leadA};
-    const Section a1{PartA, 8, chordsA, melA, 0, 2, st.leadA};
+    const Section a1{PartA, 8, chordsA, melA, 3, 2, st.leadA};
     const Section a2{PartA, 8, chordsA2, melA2, 2, 2, st.leadA};
     const Section b{PartB, 8, chordsB, melB, 1, 2, st.leadB};
     const Section c{Bridge, 8, chordsC, melC, 3, 1, st.leadB};
@@ -485,10 +500,19 @@ std::vector<MusicCommand> MakeSong(int number, bool buildA) {
     int padTop = st.key.Pitch(4, 0);
     for (size_t si = 0; si < form.size(); si++) {
         const Section &sec = *form[si];
+        const int quiet = sec.kind == Intro || sec.kind == Outro ? kIntroAtt : sec.kind == Bridge ? kBridgeAtt : 0;
         if (sec.lead != currentLead) {
-            w.SetPatch(t, 1, *sec.lead, kLeadAtt);
+            w.SetPatch(t, 1, *sec.lead, kLeadAtt + quiet);
             currentLead = sec.lead;
+        } else {
+            w.SetLevel(t, 1, *sec.lead, kLeadAtt + quiet);
         }
+        w.SetLevel(t, 2, *st.counter, kCounterAtt + quiet);
+        w.SetLevel(t, 3, *st.bass, kBassAtt + quiet);
+        w.SetLevel(t, 4, *st.pad, kPadAtt + quiet);
+        w.SetLevel(t, 5, *st.pad, kPadAtt + quiet);
+        w.W(t, 0x40 + kSlot[7], std::min(63, kHatLevel + quiet));
+        w.W(t, 0x43 + kSlot[7], std::min(63, kSnareLevel + quiet));
         for (int bi = 0; bi < sec.bars; bi++) {
             const uint32_t t0 = t + uint32_t(bi) * bar;
             const int chord = sec.chords[size_t(bi)];
