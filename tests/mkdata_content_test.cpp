@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -21,7 +22,9 @@
 #include "pm.h"
 #include "sd.h"
 #include "testutil.h"
+#include "text.h"
 #include "variant.h"
+#include "video_fixture.h"
 
 namespace {
 
@@ -307,6 +310,65 @@ TEST(GeneratedArticles, EndTextPagesAreFull) {
     }
 }
 
+// Every page of every end text, laid out with the generated font and pictures, shows all of its
+// words: none runs past the last row, and its pictures stay on the page.
+TEST(GeneratedArticles, EndTextPagesFitThePage) {
+    SetInfo full;
+    ASSERT_TRUE(FindSet("qv6", full));
+    int tile = 0;
+    std::vector<GrChunk> chunks = MakeGraphicsChunks(full, tile);
+    chunks.resize(NUMCHUNKS, GrChunk{{}, true});
+    ScratchDir dir;
+    videotest::VideoMode mode{320, 200, 8};
+    videotest::WriteGraphics(WriteGraphicsFiles(chunks, tile));
+    std::strcpy(graphext, "tst");
+    CAL_SetupGrFile();
+    CA_CacheGrChunk(STARTFONT);
+    fontnumber = 0;
+    for (int e = 0; e < 6; e++) {
+        const std::string article = EndArticle(e);
+        const std::vector<char> bytes(article.begin(), article.end());
+        TextSetArticle(bytes.data(), int32_t(bytes.size()));
+        CacheLayoutGraphics();
+        ASSERT_GT(numpages, 0);
+        for (int page = 1; page <= numpages; page++) {
+            PageLayout(true);
+            // A page that fills its last row may stop before the blank lines that end it; any word
+            // between the stop and the next page is lost.
+            std::string lost;
+            if (textcut) {
+                const std::string rest = article.substr(size_t(textcut - bytes.data()));
+                lost = rest.substr(0, std::min(rest.find("^P"), rest.find("^E")));
+                lost.erase(std::remove_if(lost.begin(), lost.end(), [](char ch) { return std::isspace(uint8_t(ch)); }),
+                           lost.end());
+            }
+            EXPECT_EQ(lost, "") << "episode " << e + 1 << " page " << page << " loses its last words";
+        }
+        // Where a picture is drawn, it lies inside the 320 by 200 page.
+        for (size_t at = article.find("^G"); at != std::string::npos; at = article.find("^G", at + 2)) {
+            int y = 0, x = 0, pic = 0;
+            ASSERT_EQ(std::sscanf(article.c_str() + at + 2, " %d,%d,%d", &y, &x, &pic), 3);
+            EXPECT_LE(x / 8 * 8 + pictable[pic - STARTPICS].width, 320) << "episode " << e + 1 << " picture " << pic;
+            EXPECT_LE(y + pictable[pic - STARTPICS].height, 200) << "episode " << e + 1 << " picture " << pic;
+        }
+        TextUncacheGraphics();
+    }
+    CAL_ShutdownGrFile();
+}
+
+// The end texts are illustrated with pictures made for them, never with a tile of the menus.
+TEST(GeneratedArticles, EndTextsShowTheirOwnPictures) {
+    for (int e = 0; e < 6; e++) {
+        const std::string article = EndArticle(e);
+        for (size_t at = article.find('^'); at != std::string::npos; at = article.find('^', at + 1)) {
+            if (article[at + 1] != 'G' && article[at + 1] != 'T') continue;
+            int y = 0, x = 0, pic = 0;
+            ASSERT_EQ(std::sscanf(article.c_str() + at + 2, " %d,%d,%d", &y, &x, &pic), 3);
+            EXPECT_TRUE(pic == PIC_ARTICLE_ART1 || pic == PIC_ARTICLE_ART2 || pic == PIC_ARTICLE_ART3)
+                << "episode " << e + 1 << " shows picture " << pic;
+        }
+    }
+}
 #endif
 
 // Items and decorations are lit and shaded, not flat cut-outs.
