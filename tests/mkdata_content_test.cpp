@@ -197,8 +197,8 @@ TEST(GeneratedArt, FontsTitleAndMenusOfBuildBAreItsOwn) {
     const std::vector<GrChunk> &b = Content().chunks;
     const int mine[] = {STARTFONT, STARTFONT + 1, PIC_TITLE1, PIC_TITLE2, SCREEN_CREDITS, PIC_MENU_OPTIONS_TITLE,
                         PIC_MENU_SOUNDFX_TITLE, PIC_MENU_DIGI_TITLE, PIC_MENU_MUSIC_TITLE, PIC_MENU_CONTROL_TITLE,
-                        PIC_MENU_CUSTOMIZE_TITLE, PIC_MENU_SAVE_TITLE, PIC_MENU_LOAD_TITLE, PIC_PAUSED, PIC_KNIFE,
-                        PIC_PISTOL, PIC_MACHINEGUN, PIC_CHAINGUN};
+                        PIC_MENU_CUSTOMIZE_TITLE, PIC_MENU_SAVE_TITLE, PIC_MENU_LOAD_TITLE, PIC_MENU_DISK1,
+                        PIC_MENU_DISK2, PIC_PAUSED, PIC_KNIFE, PIC_PISTOL, PIC_MACHINEGUN, PIC_CHAINGUN};
     for (int chunk : mine) {
         ASSERT_FALSE(b[size_t(chunk)].data.empty()) << "chunk " << chunk;
         for (size_t t = 0; t < a.size(); t++)

@@ -150,6 +150,28 @@ Canvas BannerB(int w, int h, const std::string &text) {
     return c;
 }
 
+Canvas SaveMarkB(bool open) {
+    Canvas c(32, 32, 0);
+    const int leather = Rgb(110, 56, 34), dark = Rgb(60, 30, 18), page = Rgb(226, 214, 180), bronze = Rgb(200, 136, 60);
+    if (!open) {
+        // A closed book: its cover, the page edges at the right, a bronze clasp.
+        c.Rect(6, 4, 20, 25, leather);
+        c.Rect(6, 4, 3, 25, dark);
+        c.Rect(26, 6, 2, 22, page);
+        c.Bevel(6, 4, 20, 25, Rgb(150, 84, 52), dark);
+        c.Rect(22, 14, 6, 4, bronze);
+        c.Frame(12, 9, 10, 7, bronze);
+    } else {
+        // The book open, its pages written.
+        c.Rect(2, 8, 28, 19, leather);
+        c.Rect(4, 7, 11, 18, page), c.Rect(17, 7, 11, 18, page);
+        c.Rect(15, 7, 2, 19, dark);
+        for (int y = 10; y < 23; y += 3) c.Rect(6, y, 7, 1, Rgb(90, 70, 60)), c.Rect(19, y, 7, 1, Rgb(90, 70, 60));
+        c.Rect(14, 25, 4, 5, Rgb(170, 30, 30));  // the ribbon
+    }
+    return c;
+}
+
 Canvas WeaponIconB(int weapon) {
     Canvas c(48, 24, Rgb(0, 0, 0));
     const int iron = Rgb(130, 128, 134), dark = Rgb(80, 78, 84), wood = Rgb(130, 70, 44), bronze = Rgb(196, 130, 60);

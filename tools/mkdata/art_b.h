@@ -15,6 +15,9 @@ Canvas TitleScreenB();
 Canvas CreditsScreenB(const std::vector<std::string> &lines);
 // A menu title: the letters in ember colours on a basalt plate with a bronze rim and rivets.
 Canvas BannerB(int w, int h, const std::string &text);
+// The mark of the save and load screens, a journal: open and written in while a game is saved or
+// loaded, closed otherwise. 32 by 32.
+Canvas SaveMarkB(bool open);
 // The status bar's mark of weapon 0..3: hatchet, revolver, drum-fed carbine, four-barrelled gun.
 Canvas WeaponIconB(int weapon);
 

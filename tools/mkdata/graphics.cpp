@@ -579,8 +579,8 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(PIC_MENU_MUSIC_TITLE, BannerB(120, 16, "MUSIC"));
         put(PIC_MENU_NEWGAME_INSET, Label(184, 16, "HOW BOLD ARE YOU?", pal.gold, 0));
         for (int d = 0; d < 4; d++) put(PIC_MENU_DIFF0 + d, MenuFramedFace(Difficulty(d), kMenuBackB));
-        put(PIC_MENU_DISK1, Icon(32, 32, 4));
-        put(PIC_MENU_DISK2, Icon(32, 32, 5));
+        put(PIC_MENU_DISK1, SaveMarkB(true));
+        put(PIC_MENU_DISK2, SaveMarkB(false));
         put(PIC_MENU_SAVE_TITLE, BannerB(200, 24, "SAVE GAME"));
         put(PIC_MENU_LOAD_TITLE, BannerB(200, 24, "LOAD GAME"));
         put(PIC_HIGHSCORES_TITLE, ScoresTitleB());
