@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -22,7 +23,9 @@
 #include "pm.h"
 #include "sd.h"
 #include "testutil.h"
+#include "text.h"
 #include "variant.h"
+#include "video_fixture.h"
 
 namespace {
 
@@ -169,6 +172,76 @@ TEST(GeneratedArt, MostSpritesOfBuildBAreItsOwn) {
 }
 #endif
 
+#if !BUILD_A
+// Build B carries its own things: no item, decoration or weapon frame of it is one of build A's
+// sprites.
+TEST(GeneratedArt, StaticsAndWeaponsOfBuildBAreItsOwn) {
+    const std::vector<SpriteImage> a = MakeSprites(true);
+    const std::vector<SpriteImage> &b = Content().pages.sprites;
+    ASSERT_EQ(int(b.size()), int(NUMSPRITES));
+    std::vector<int> mine;
+    for (int s = SPR_STAT_0; s <= SPR_STAT_51; s++) mine.push_back(s);
+    for (int s = SPR_KNIFEREADY; s < NUMSPRITES; s++) mine.push_back(s);
+    for (int s : mine)
+        for (size_t t = 0; t < a.size(); t++)
+            EXPECT_FALSE(b[size_t(s)].texel == a[t].texel && b[size_t(s)].opaque == a[t].opaque)
+                << "build B sprite " << s << " is build A sprite " << t;
+}
+
+// Build B letters and frames its screens its own way: its fonts, title, credits, menu titles and
+// status-bar weapons are found nowhere among build A's graphics.
+TEST(GeneratedArt, FontsTitleAndMenusOfBuildBAreItsOwn) {
+    SetInfo setA;
+    ASSERT_TRUE(FindSet("qv6", setA));
+    int tileA = 0;
+    const std::vector<GrChunk> a = MakeGraphicsChunks(setA, tileA);
+    const std::vector<GrChunk> &b = Content().chunks;
+    const int mine[] = {STARTFONT, STARTFONT + 1, PIC_TITLE1, PIC_TITLE2, SCREEN_CREDITS, PIC_MENU_OPTIONS_TITLE,
+                        PIC_MENU_SOUNDFX_TITLE, PIC_MENU_DIGI_TITLE, PIC_MENU_MUSIC_TITLE, PIC_MENU_CONTROL_TITLE,
+                        PIC_MENU_CUSTOMIZE_TITLE, PIC_MENU_SAVE_TITLE, PIC_MENU_LOAD_TITLE, PIC_MENU_DISK1,
+                        PIC_MENU_DISK2, PIC_PAUSED, PIC_KNIFE, PIC_PISTOL, PIC_MACHINEGUN, PIC_CHAINGUN};
+    for (int chunk : mine) {
+        ASSERT_FALSE(b[size_t(chunk)].data.empty()) << "chunk " << chunk;
+        for (size_t t = 0; t < a.size(); t++)
+            EXPECT_NE(b[size_t(chunk)].data, a[t].data) << "build B chunk " << chunk << " is build A chunk " << t;
+    }
+}
+#endif
+
+// A font record of the set: its height, and whether character `ch` has a set pixel in row `row`.
+struct FontView {
+    const std::vector<uint8_t> &rec;
+    int Height() const { return int(int16_t(rec[0] | rec[1] << 8)); }
+    int Width(int ch) const { return rec[size_t(514 + ch)]; }
+    bool Row(int ch, int row) const {
+        const int at = int(int16_t(rec[size_t(2 + 2 * ch)] | rec[size_t(3 + 2 * ch)] << 8));
+        for (int x = 0; x < Width(ch); x++)
+            if (rec[size_t(at + row * Width(ch) + x)]) return true;
+        return false;
+    }
+    // The lowest row that holds a pixel of the character, -1 for a blank one.
+    int Bottom(int ch) const {
+        for (int row = Height() - 1; row >= 0; row--)
+            if (Row(ch, row)) return row;
+        return -1;
+    }
+};
+
+// Letters stand on one line, and g, j, p, q and y hang their tails below it, inside the font.
+TEST(GeneratedArt, FontsHaveDescenders) {
+    for (int chunk : {int(STARTFONT), int(STARTFONT) + 1}) {
+        const FontView f{Content().chunks[size_t(chunk)].data};
+        const int line = f.Bottom('H');
+        ASSERT_GT(line, 0) << "font chunk " << chunk;
+        for (int ch = 'A'; ch <= 'z'; ch++) {
+            if (!std::isalpha(ch)) continue;
+            const bool tail = std::strchr("gjpqy", ch) != nullptr;
+            if (tail) EXPECT_GE(f.Bottom(ch), line + 2) << "font chunk " << chunk << ": " << char(ch) << " has no tail";
+            else EXPECT_EQ(f.Bottom(ch), line) << "font chunk " << chunk << ": " << char(ch) << " leaves the line";
+        }
+    }
+}
+
 // Skies and shaded backgrounds blend their palette steps: no run of more than 4 rows of one
 // flat colour anywhere in a gradient, from dusk blue to night, from ember red to dark.
 TEST(GeneratedArt, GradientsShowNoBands) {
@@ -234,6 +307,66 @@ TEST(GeneratedArticles, EndTextPagesAreFull) {
             }
             EXPECT_GE(words, 40) << "episode " << e + 1 << " page " << page;
             at = next;
+        }
+    }
+}
+
+// Every page of every end text, laid out with the generated font and pictures, shows all of its
+// words: none runs past the last row, and its pictures stay on the page.
+TEST(GeneratedArticles, EndTextPagesFitThePage) {
+    SetInfo full;
+    ASSERT_TRUE(FindSet("qv6", full));
+    int tile = 0;
+    std::vector<GrChunk> chunks = MakeGraphicsChunks(full, tile);
+    chunks.resize(NUMCHUNKS, GrChunk{{}, true});
+    ScratchDir dir;
+    videotest::VideoMode mode{320, 200, 8};
+    videotest::WriteGraphics(WriteGraphicsFiles(chunks, tile));
+    std::strcpy(graphext, "tst");
+    CAL_SetupGrFile();
+    CA_CacheGrChunk(STARTFONT);
+    fontnumber = 0;
+    for (int e = 0; e < 6; e++) {
+        const std::string article = EndArticle(e);
+        const std::vector<char> bytes(article.begin(), article.end());
+        TextSetArticle(bytes.data(), int32_t(bytes.size()));
+        CacheLayoutGraphics();
+        ASSERT_GT(numpages, 0);
+        for (int page = 1; page <= numpages; page++) {
+            PageLayout(true);
+            // A page that fills its last row may stop before the blank lines that end it; any word
+            // between the stop and the next page is lost.
+            std::string lost;
+            if (textcut) {
+                const std::string rest = article.substr(size_t(textcut - bytes.data()));
+                lost = rest.substr(0, std::min(rest.find("^P"), rest.find("^E")));
+                lost.erase(std::remove_if(lost.begin(), lost.end(), [](char ch) { return std::isspace(uint8_t(ch)); }),
+                           lost.end());
+            }
+            EXPECT_EQ(lost, "") << "episode " << e + 1 << " page " << page << " loses its last words";
+        }
+        // Where a picture is drawn, it lies inside the 320 by 200 page.
+        for (size_t at = article.find("^G"); at != std::string::npos; at = article.find("^G", at + 2)) {
+            int y = 0, x = 0, pic = 0;
+            ASSERT_EQ(std::sscanf(article.c_str() + at + 2, " %d,%d,%d", &y, &x, &pic), 3);
+            EXPECT_LE(x / 8 * 8 + pictable[pic - STARTPICS].width, 320) << "episode " << e + 1 << " picture " << pic;
+            EXPECT_LE(y + pictable[pic - STARTPICS].height, 200) << "episode " << e + 1 << " picture " << pic;
+        }
+        TextUncacheGraphics();
+    }
+    CAL_ShutdownGrFile();
+}
+
+// The end texts are illustrated with pictures made for them, never with a tile of the menus.
+TEST(GeneratedArticles, EndTextsShowTheirOwnPictures) {
+    for (int e = 0; e < 6; e++) {
+        const std::string article = EndArticle(e);
+        for (size_t at = article.find('^'); at != std::string::npos; at = article.find('^', at + 1)) {
+            if (article[at + 1] != 'G' && article[at + 1] != 'T') continue;
+            int y = 0, x = 0, pic = 0;
+            ASSERT_EQ(std::sscanf(article.c_str() + at + 2, " %d,%d,%d", &y, &x, &pic), 3);
+            EXPECT_TRUE(pic == PIC_ARTICLE_ART1 || pic == PIC_ARTICLE_ART2 || pic == PIC_ARTICLE_ART3)
+                << "episode " << e + 1 << " shows picture " << pic;
         }
     }
 }

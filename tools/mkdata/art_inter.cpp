@@ -213,8 +213,26 @@ Canvas ArticleArt(int which) {
         c.Ellipse(48, 62, 6, 8, Rgb(20, 14, 10));  // gate
         c.Rect(42, 62, 13, 7, Rgb(20, 14, 10));
     } else if (which == 1) {
-        Canvas p = TallyPortrait(96, 80, 0, false);
-        return p;
+        // The tower in the north: a slender tower on a crag under stars, one window lit at its
+        // top, a path winding up to it from the dark fields.
+        c.Gradient(0, 0, 96, 80, 8, 10, 34, 36, 30, 64);
+        for (int k = 0; k < 40; k++) c.Set(rng.Below(96), rng.Below(50), Rgb(220, 220, 250));
+        for (int x = 0; x < 96; x++) {
+            const int hill = 52 + int(8 * Noise(5, x, 0, 20.0)) - int(22 * std::max(0.0, 1 - std::fabs(x - 62) / 26.0));
+            for (int y = hill; y < 80; y++) c.Set(x, y, Rgb(18, 22 + (y - hill) / 4, 26));
+        }
+        const Col stone{96, 94, 108};
+        Slab(c, 56, 14, 12, 30, stone);  // the shaft
+        Slab(c, 54, 10, 16, 6, stone);   // its crown
+        for (int x = 54; x < 70; x += 4) c.Rect(x, 7, 2, 3, Lit(stone, 0.9));
+        Dome(c, 62, 14, 4, 3, {255, 214, 96}, 0.9);  // the one light
+        c.Rect(61, 13, 2, 3, Rgb(255, 250, 220));
+        for (int y = 18; y < 44; y += 6) c.Rect(58 + (y / 6 % 2) * 6, y, 1, 1, Lit(stone, 0.5));
+        for (int y = 44; y < 80; y++) {
+            const double t = (y - 44) / 36.0;
+            c.Rect(int(62 - 30 * t * t + 6 * std::sin(t * 6)), y, 1 + int(4 * t), 1, Rgb(70, 64, 60));
+        }
+        Dome(c, 20, 70, 1.5, 1.5, {255, 200, 90}, 0.9);  // a lantern on the path: the reader
     } else {
         // The road home at sunset: sky, sun, two ridges of mountains, fields, the road.
         c.Gradient(0, 0, 96, 44, 250, 150, 60, 120, 40, 90);

@@ -22,7 +22,7 @@ Canvas GetReadyBanner();  // 224 by 48, a groove along its foot for the progress
 // Article frame: 0 top (320 by 8), 1 left and 2 right (8 by 168), 3 bottom (304 by 24, with a
 // light plate under the page number).
 Canvas ArticleFrame(int part);
-// Article illustrations, 96 by 80: 0 the keep at night, 1 the hero, 2 the road home.
+// Article illustrations, 96 by 80: 0 the keep at night, 1 the lone tower in the north, 2 the road home.
 Canvas ArticleArt(int which);
 
 // Build B: the relic bursting, frames 0..3 (72 by 112); the end scenes 0..8 (320 by 200) with

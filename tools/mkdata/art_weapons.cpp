@@ -18,8 +18,12 @@ struct Tone {
     }
 };
 
-const Tone kSkin{224, 168, 128}, kSleeve{62, 78, 58}, kSteel{118, 122, 132}, kBlued{58, 62, 74},
-    kWood{128, 80, 44}, kBlade{196, 200, 210}, kBrass{200, 160, 70};
+const Tone kSkin{224, 168, 128}, kSteel{118, 122, 132}, kBlued{58, 62, 74}, kWood{128, 80, 44},
+    kBlade{196, 200, 210}, kBrass{200, 160, 70};
+// Build B's weapons: darker iron, red-brown wood and bronze fittings.
+const Tone kIronB{84, 82, 86}, kDarkB{46, 44, 50}, kWoodB{112, 58, 38}, kBronzeB{186, 120, 56};
+// The sleeve of the hands: olive in build A, a charcoal leather coat in build B.
+Tone kSleeve{62, 78, 58};
 
 // Light from the upper left: how lit a surface is whose outward normal leans by (nx, ny).
 double Lit(double nx, double ny) {
@@ -213,10 +217,106 @@ Canvas ChainGun(int frame) {
     return c;
 }
 
+// Build B's blade: a short hatchet swung from the right, its head a bronze-edged wedge.
+Canvas Hatchet(int frame) {
+    Canvas c(64, 64);
+    static const double hx[5] = {44, 42, 36, 30, 40}, hy[5] = {58, 52, 46, 48, 55}, tilt[5] = {0.5, 0.25, -0.15, -0.55, 0.35};
+    const double x = hx[frame], y = hy[frame], a = tilt[frame], L = 20;
+    const double tx = x + L * std::sin(a), ty = y - L * std::cos(a);
+    Capsule(c, x, y, tx, ty, 2.2, 1.8, kWoodB);  // haft
+    // The head across the top of the haft: a wedge toward the left with a bronze edge, a poll
+    // on the right.
+    const double dx = std::sin(a), dy = -std::cos(a), px = -std::cos(a), py = -std::sin(a);
+    auto at = [&](double along, double side) { return std::pair<double, double>{tx + dx * along + px * side, ty + dy * along + py * side}; };
+    Plate(c, {at(2, 0), at(5, 11), at(-6, 11), at(-3, 0)}, kIronB, 1);
+    Plate(c, {at(1.5, 0), at(1.5, -4), at(-2.5, -4), at(-2.5, 0)}, kIronB, 2);
+    const auto [ex0, ey0] = at(5, 11);
+    const auto [ex1, ey1] = at(-6, 11);
+    c.Line(ex0, ey0, ex1, ey1, 1.2, kBronzeB.c(1.3));
+    Hand(c, x + 1, y + 1, 1.35, false, 0.5);
+    return c;
+}
+
+// Build B's pistol: a revolver, its long barrel over a fluted cylinder, the hammer at the back.
+Canvas Revolver(int frame) {
+    Canvas c(64, 64);
+    static const double kick[5] = {0, 1, 6, 3, 1};
+    const double up = kick[frame], cx = 32 - (frame == 2 ? 1 : 0);
+    const double nearY = 46 - up, farY = 26 - up * 1.4;
+    Capsule(c, cx, nearY - 6, cx, farY, 2.6, 2.0, kIronB, 0.25);  // barrel
+    c.Ellipse(cx, farY - 0.5, 1.4, 0.9, Rgb(10, 10, 12));
+    Plate(c, {{cx - 0.8, farY - 3}, {cx + 0.8, farY - 3}, {cx + 0.9, farY}, {cx - 0.9, farY}}, kBronzeB, 1);  // bead sight
+    c.Ellipse(cx, nearY - 2, 7.5, 5, kDarkB.c(1.0));  // cylinder
+    for (int f = -2; f <= 2; f++) c.Line(cx + f * 2.6, nearY - 6, cx + f * 2.9, nearY + 2, 1, kDarkB.c(f < 0 ? 1.5 : 0.7));
+    Plate(c, {{cx - 6, nearY + 2}, {cx + 6, nearY + 2}, {cx + 5, nearY + 8}, {cx - 5, nearY + 8}}, kIronB, 3);  // frame
+    Plate(c, {{cx - 1.5, nearY + 1}, {cx + 1.5, nearY + 1}, {cx + 1, nearY + 5 + (frame == 1 ? 2 : 0)}, {cx - 1, nearY + 5}}, kIronB, 0);  // hammer
+    Plate(c, {{cx - 5, nearY + 8}, {cx + 5, nearY + 8}, {cx + 8, 64}, {cx - 4, 64}}, kWoodB, 2, 0.5);  // grip
+    Capsule(c, cx - 5, nearY + 9, cx + 5, nearY + 9, 1, 1, kBronzeB);
+    Hand(c, cx + 7, nearY + 15, 1.35, false, 0.0);
+    Hand(c, cx - 7, nearY + 16, 1.3, true, 0.6);
+    if (frame == 2) Flash(c, cx, farY - 6, 11, 6, 0.6);
+    if (frame == 3) Flash(c, cx, farY - 4, 5, 4, 0.2);
+    return c;
+}
+
+// Build B's machine gun: a carbine with a wooden fore-end, a drum magazine under it to the left.
+Canvas Carbine(int frame) {
+    Canvas c(64, 64);
+    static const double kick[5] = {0, 1, 4, 2, 1};
+    const double up = kick[frame], cx = 30 + (frame == 3 ? 1 : 0);
+    const double nearY = 54 - up, farY = 20 - up;
+    Plate(c, {{cx - 5, nearY - 2}, {cx + 5, nearY - 2}, {cx + 3.5, farY + 12}, {cx - 3.5, farY + 12}}, kWoodB, 0, 0.6);  // fore-end
+    Capsule(c, cx, farY + 13, cx, farY, 2.0, 1.6, kIronB, 0.2);  // barrel
+    c.Ellipse(cx, farY - 0.5, 1.3, 0.8, Rgb(10, 10, 12));
+    Capsule(c, cx - 4, farY + 4, cx + 4, farY + 4, 1.3, 1.3, kBronzeB);  // barrel band
+    Plate(c, {{cx - 7, nearY}, {cx + 7, nearY}, {cx + 7, nearY + 6}, {cx - 7, nearY + 6}}, kIronB, 3);  // receiver
+    Plate(c, {{cx - 1.2, nearY - 4}, {cx + 1.2, nearY - 4}, {cx + 1.2, nearY}, {cx - 1.2, nearY}}, kIronB, 1);  // rear sight
+    Plate(c, {{cx - 6, nearY + 6}, {cx + 6, nearY + 6}, {cx + 9, 64}, {cx - 5, 64}}, kWoodB, 1, 0.6);  // stock
+    Hand(c, cx + 9, nearY + 9, 1.35, false);
+    Hand(c, cx - 7, nearY - 12, 1.15, true, 0.9);  // the left hand under the fore-end
+    c.Ellipse(cx - 11, nearY + 3, 9, 8, kDarkB.c(0.9));  // the drum hangs in front of the left arm
+    c.Ellipse(cx - 12, nearY + 2, 5, 4.5, kDarkB.c(1.4));
+    c.Ellipse(cx - 12, nearY + 2, 1.5, 1.5, kBronzeB.c(1.0));
+    if (frame == 2) Flash(c, cx, farY - 6, 10, 6, 0.4);
+    if (frame == 3) Flash(c, cx, farY - 5, 8, 4, 1.0);
+    return c;
+}
+
+// Build B's heavy gun: four barrels in a square block with cooling fins, fed by a belt from the
+// right; the barrels fire in turn, top and bottom.
+Canvas QuadGun(int frame) {
+    Canvas c(64, 64);
+    static const double kick[5] = {0, 1, 3, 2, 1};
+    const double up = kick[frame], cx = 32, nearY = 54 - up, farY = 24 - up;
+    Plate(c, {{cx - 12, nearY}, {cx + 12, nearY}, {cx + 12, 64}, {cx - 12, 64}}, kDarkB, 3);  // breech
+    Plate(c, {{cx - 12, nearY}, {cx + 12, nearY}, {cx + 9, nearY - 10}, {cx - 9, nearY - 10}}, kIronB, 0);
+    for (int f = 0; f < 4; f++) Capsule(c, cx - 8, nearY - 13 - f * 4, cx + 8, nearY - 13 - f * 4, 1.3, 1.3, kDarkB);  // fins
+    for (int b = 0; b < 4; b++) {
+        const double ox = b % 2 ? 3.2 : -3.2, oy = b / 2 ? 2.2 : -2.2;
+        Capsule(c, cx + ox * 1.4, nearY - 10 + oy, cx + ox, farY + oy, 2.0, 1.6, kIronB, 0.2);
+        c.Ellipse(cx + ox, farY + oy - 0.5, 1.0, 0.7, Rgb(10, 10, 12));
+    }
+    for (int k = 0; k < 5; k++) c.Rect(int(cx + 12 + k * 2), int(nearY + 1 + k * 2), 3, 2, kBronzeB.c(k % 2 ? 0.8 : 1.2));  // belt
+    Capsule(c, cx - 16, nearY + 8, cx - 13, nearY - 4, 2.4, 2.4, kWoodB);  // handles
+    Capsule(c, cx + 16, nearY + 8, cx + 13, nearY - 4, 2.4, 2.4, kWoodB);
+    Hand(c, cx + 15, nearY + 7, 1.35, false, 0.3);
+    Hand(c, cx - 15, nearY + 7, 1.35, true, 0.3);
+    if (frame == 2) Flash(c, cx - 3, farY - 7, 11, 6, 0.2);
+    if (frame == 3) Flash(c, cx + 3, farY - 5, 10, 8, 1.2);
+    return c;
+}
+
 }  // namespace
 
-Canvas PlayerWeapon(int weapon, int frame) {
+Canvas PlayerWeapon(int weapon, int frame, bool buildA) {
     frame = std::clamp(frame, 0, 4);
+    kSleeve = buildA ? Tone{62, 78, 58} : Tone{52, 48, 50};
+    if (!buildA) switch (weapon) {
+        case 0: return Hatchet(frame);
+        case 1: return Revolver(frame);
+        case 2: return Carbine(frame);
+        default: return QuadGun(frame);
+        }
     switch (weapon) {
     case 0: return Knife(frame);
     case 1: return Pistol(frame);

@@ -47,8 +47,7 @@ const char *const kTitles[6] = {"Break Out of Greyhold", "The Vaults Below", "In
 std::string EndArticle(int e) {
     const std::string head = "^P\n^; End text of episode " + N(e + 1) + ".\n^C29" +
                              std::string("Episode ") + N(e + 1) + ": " + kTitles[e] + "\n^C00\n";
-    const std::string fort = N(PIC_ARTICLE_ART1), hero = N(PIC_ARTICLE_ART2), road = N(PIC_ARTICLE_ART3);
-    const std::string badge = N(PIC_MENU_EPISODE0 + e), winner = N(PIC_VICTORY_WINNER);
+    const std::string fort = N(PIC_ARTICLE_ART1), tower = N(PIC_ARTICLE_ART2), road = N(PIC_ARTICLE_ART3);
     std::string a;
     switch (e) {
     case 0:
@@ -59,22 +58,22 @@ std::string EndArticle(int e) {
              "guards let fall. Now the warden lies still beside his chain gun, and the gate "
              "stands open to the night wind." +
              Caption(36, 16, 80, 96, "The keep") +
-             "^P\n^C29A way out\n^C00\n^G 26,200," + badge + "\n"
+             "^P\n^C29A way out\n^C00\n^G 26,200," + tower + "\n"
              "Outside, the hills are dark. Far to the north a single light burns in a tower "
              "that no map of yours has ever shown.\n\n"
              "The prisoners you freed tell of a laboratory under that tower, where the lords of "
              "Drelkast make soldiers who do not feel pain. ^C98They say its master has never left "
-             "it. ^C00\n\n"
+             "it. ^C00"
              "You count your bullets, check the pistol, and start walking.\n"
              "^P\n^C29Score and secrets\n^C00\n"
              "Every hidden room you find and every treasure you carry out counts at the end of a "
              "floor. Walls that sound hollow may move when pushed.\n\n"
              "Beat a floor's par time and the tally adds a bonus of its own.\n\n"
-             "^T 96,200," + hero + ",70\n"
+             "^T 96,200," + tower + ",70\n"
              "^C6BUntil the next keep! ^C00\n^E\n";
         break;
     case 1:
-        a += head + "^G 36,208," + hero + "\n"
+        a += head + "^G 36,208," + tower + "\n"
              "The laboratory is quiet at last. Its master, the needle thrower, fell among his own "
              "glass tanks.\n\n"
              "In his papers you find the same seal again and again, a red fortress above a "
@@ -92,7 +91,7 @@ std::string EndArticle(int e) {
              "Dogs are fast but weak: the knife is enough for one, and it saves bullets for the "
              "men behind it.\n\n"
              "^C6BThe next episode waits in the menu. ^C00\n"
-             "^T 130,136," + badge + ",35\n^E\n";
+             "^E\n";
         break;
     case 2:
         a += head + "^G 36,16," + fort + "\n"
@@ -101,7 +100,7 @@ std::string EndArticle(int e) {
              "When the armour cracked open there was a man inside, and he ran. You chased him "
              "through the smoke until he, too, lay still." +
              Caption(36, 16, 80, 96, "The forge") +
-             "^P\n^C29Vargoth\n^C00\n^G 36,208," + winner + "\n"
+             "^P\n^C29Vargoth\n^C00\n^G 36,208," + tower + "\n"
              "On his body you find the red seal. He was only a servant, one of many who wear the "
              "same armour, and his master is ^C98Vargoth. ^C00\n\n"
              "The true master waits somewhere behind the walls of the Red Fort, far down the "
@@ -120,18 +119,18 @@ std::string EndArticle(int e) {
              "who had breathed it for years. Their chief fired rockets until the very end.\n\n"
              "You open the valves and let the vats drain into the marsh, where the reeds can "
              "have them. Nothing here will be used against the villages again.\n"
-             "^P\n^C29The messenger\n^C00\n^G 36,16," + hero + "\n"
+             "^P\n^C29The messenger\n^C00\n^G 36,16," + tower + "\n"
              "A rider from the river towns finds you at the gate. The people there have heard of "
              "the keep, the laboratory, the armoury and now the works.\n\n"
              "They ask for one more thing: the Red Fort holds their sons as hostages, and only "
              "someone from outside could ever get in." +
-             Caption(36, 16, 80, 96, "The rider") +
+             Caption(36, 16, 80, 96, "The tower") +
              "^P\n^C29Rockets\n^C00\n"
              "A rocket is slow enough to dodge. Step sideways as it comes, never straight back, "
              "and keep a wall near you that it can hit instead.\n\n"
              "A rocket that bursts beside you still hurts, so give it room, and never fight its "
              "owner from a narrow corridor.\n\n"
-             "^T 130,136," + badge + ",35\n^E\n";
+             "^E\n";
         break;
     case 4:
         a += head + "^G 36,16," + fort + "\n"
@@ -151,10 +150,10 @@ std::string EndArticle(int e) {
              "tally gives a flat bonus instead of ratios.\n\n"
              "Look for it where a wall sounds hollow in a quiet corner of the floor, far from the "
              "way the guards would take.\n\n"
-             "^T 130,136," + badge + ",35\n^E\n";
+             "^E\n";
         break;
     default:
-        a += head + "^G 36,208," + winner + "\n"
+        a += head + "^G 36,208," + road + "\n"
              "Vargoth is dead. The Last Citadel is silent, and from its highest window you can see "
              "the whole country of Drelkast, from the mountains to the sea.\n\n"
              "The keep, the laboratory, the armoury, the works and the fort: all of them are "
@@ -164,7 +163,7 @@ std::string EndArticle(int e) {
              "out to meet you, and the children ask to hold the famous pistol.\n\n"
              "It is empty. You let them hold it anyway. Nobody asks where you are going." +
              Caption(36, 16, 80, 96, "Homeward") +
-             "^P\n^C29The end\n^C00\n^G 46,112," + hero + "\n"
+             "^P\n^C29The end\n^C00\n^G 46,112," + tower + "\n"
              "The country of Drelkast is free at last, and the road home is long and quiet. "
              "Behind you the last tower falls into the valley, and nobody turns to watch it go. "
              "You have walked far enough, and you are glad.\n"

@@ -1,11 +1,13 @@
 // Pictures, fonts, tiles, palettes, demos and articles: the chunks of the graphics files.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "art.h"
+#include "art_b.h"
 #include "art_inter.h"
 #include "art_menu.h"
 #include "art_scores.h"
@@ -322,19 +324,57 @@ std::vector<uint8_t> PaletteChunk(int tintR, int tintG, int tintB, double mix) {
     return p;
 }
 
-Font MakeFont(int which) {
+// Nine rows of a letter: the 5 by 7 cell, then two rows below the line that only the letters
+// with a tail (g, j, p, q, y) reach.
+std::array<uint8_t, 9> FontRows(int ch) {
+    std::array<uint8_t, 9> rows{};
+    switch (ch) {
+    case 'g': return {0, 0, 15, 17, 17, 17, 15, 1, 14};
+    case 'j': return {2, 0, 6, 2, 2, 2, 2, 18, 12};
+    case 'p': return {0, 0, 30, 17, 17, 17, 30, 16, 16};
+    case 'q': return {0, 0, 15, 17, 17, 17, 15, 1, 1};
+    case 'y': return {0, 0, 17, 17, 17, 17, 15, 1, 14};
+    default: break;
+    }
+    const uint8_t *g = Glyph5x7(ch);
+    for (int r = 0; r < 7; r++) rows[size_t(r)] = g[r];
+    return rows;
+}
+
+// Build B letters its screens in a squared face, as if cut in stone: a round corner of a letter's
+// outline (an empty edge pixel between two strokes that meet there) is filled in.
+void SquareCorners(std::array<uint8_t, 9> &rows, int minc, int maxc) {
+    int top = 9, bottom = -1;
+    for (int r = 0; r < 9; r++)
+        if (rows[size_t(r)]) top = std::min(top, r), bottom = std::max(bottom, r);
+    if (bottom < 0 || maxc - minc < 2 || bottom - top < 2) return;
+    auto on = [&](int r, int col) { return r >= 0 && r < 9 && col >= 0 && col < 5 && (rows[size_t(r)] & (16 >> col)); };
+    std::array<uint8_t, 9> out = rows;
+    for (int r : {top, bottom})
+        for (int col : {minc, maxc}) {
+            if (on(r, col)) continue;
+            const int dc = col == minc ? 1 : -1, dr = r == top ? 1 : -1;
+            if (on(r, col + dc) && on(r + dr, col)) out[size_t(r)] |= uint8_t(16 >> col);
+        }
+    rows = out;
+}
+
+// Font 0 (9 rows) and font 1 (12 rows, bold); capitals stand on the line seven (ten) rows down and
+// the tails hang two rows below it, inside the font's height.
+Font MakeFont(int which, bool buildA) {
     Font f;
     f.height = which == 0 ? 9 : 12;
     for (int ch = 0; ch < 256; ch++) {
         bool printable = (ch >= 32 && ch <= 126) || ch == 0x80 || (which == 0 && ch >= 129 && ch <= 138);
         if (!printable) continue;
-        const uint8_t *g = Glyph5x7(ch);
+        std::array<uint8_t, 9> g = FontRows(ch);
         int minc = 5, maxc = -1;
-        for (int r = 0; r < 7; r++)
+        for (int r = 0; r < 9; r++)
             for (int col = 0; col < 5; col++)
-                if (g[r] & (16 >> col)) minc = std::min(minc, col), maxc = std::max(maxc, col);
+                if (g[size_t(r)] & (16 >> col)) minc = std::min(minc, col), maxc = std::max(maxc, col);
         bool fixed = ch >= 129 && ch <= 138;
         if (fixed) minc = 0, maxc = 4;
+        if (!buildA && maxc >= 0) SquareCorners(g, minc, maxc);
         int bold = which == 1 ? 1 : 0;
         int w = maxc < 0 ? (which == 0 ? 4 : 5) : (maxc - minc + 1) + 1 + bold;
         if (ch == 0x80) w = 3 + bold;
@@ -347,13 +387,13 @@ Font MakeFont(int which) {
             for (int y = 1; y < f.height - 1; y++)
                 for (int x = 0; x < 2 + bold; x++) set(x, y);
         } else if (maxc >= 0) {
-            int rows = which == 0 ? 7 : 10;
-            for (int y = 0; y < rows; y++) {
-                int r = which == 0 ? y : y * 7 / 10;
+            // Font 1 stretches the seven rows of the cell over ten; its tail rows stay one row each.
+            for (int y = 0; y < f.height; y++) {
+                int r = which == 0 ? y : y < 10 ? y * 7 / 10 : y - 3;
                 for (int col = minc; col <= maxc; col++)
-                    if (g[r] & (16 >> col)) {
-                        set(col - minc, y + 1);
-                        if (bold) set(col - minc + 1, y + 1);
+                    if (g[size_t(r)] & (16 >> col)) {
+                        set(col - minc, y);
+                        if (bold) set(col - minc + 1, y);
                     }
             }
         }
@@ -455,7 +495,7 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(first + 42, TallyPortrait(104, 88, 0, true));  // clear of the averages
     };
     auto latches = [&](int first, bool extraFaces) {
-        for (int w = 0; w < 4; w++) put(first + w, WeaponIcon(w));
+        for (int w = 0; w < 4; w++) put(first + w, A ? WeaponIcon(w) : WeaponIconB(w));
         put(first + 4, KeyIcon(-1));
         put(first + 5, KeyIcon(0));
         put(first + 6, KeyIcon(1));
@@ -526,29 +566,29 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
         put(PIC_MENU_CURSOR2, MenuCursor(1, kMenuBackB));
         put(PIC_MENU_SELECTED, MenuOption(true, kMenuBackB));
         put(PIC_MENU_UNSELECTED, MenuOption(false, kMenuBackB));
-        put(PIC_MENU_CONTROL_TITLE, Title(160, 24, "CONTROLS", 40, 40, 150));
-        put(PIC_MENU_CUSTOMIZE_TITLE, Title(160, 24, "CUSTOMIZE", 40, 40, 150));
+        put(PIC_MENU_CONTROL_TITLE, BannerB(160, 24, "CONTROLS"));
+        put(PIC_MENU_CUSTOMIZE_TITLE, BannerB(160, 24, "CUSTOMIZE"));
         put(PIC_MENU_CUSTOMIZE_PART1, Label(64, 16, "MOUSE", pal.gold, 0));
         put(PIC_MENU_CUSTOMIZE_PART2, Label(240, 16, "JOYSTICK OR GAMEPAD", pal.gold, 0));
         put(PIC_MENU_CUSTOMIZE_PART3, Label(96, 16, "KEYBOARD", pal.gold, 0));
         put(PIC_MENU_CONTROL_MOUSE, Label(64, 16, "MOUSE", pal.text, 0));
         put(PIC_MENU_CONTROL_STICK, Label(64, 16, "STICK", pal.text, 0));
-        put(PIC_MENU_OPTIONS_TITLE, Title(152, 24, "OPTIONS", 40, 40, 150));
-        put(PIC_MENU_SOUNDFX_TITLE, Title(120, 16, "SOUND EFFECTS", 40, 40, 150));
-        put(PIC_MENU_DIGI_TITLE, Title(120, 16, "DIGITIZED SOUND", 40, 40, 150));
-        put(PIC_MENU_MUSIC_TITLE, Title(120, 16, "MUSIC", 40, 40, 150));
+        put(PIC_MENU_OPTIONS_TITLE, BannerB(152, 24, "OPTIONS"));
+        put(PIC_MENU_SOUNDFX_TITLE, BannerB(120, 16, "SOUND EFFECTS"));
+        put(PIC_MENU_DIGI_TITLE, BannerB(120, 16, "DIGITIZED SOUND"));
+        put(PIC_MENU_MUSIC_TITLE, BannerB(120, 16, "MUSIC"));
         put(PIC_MENU_NEWGAME_INSET, Label(184, 16, "HOW BOLD ARE YOU?", pal.gold, 0));
         for (int d = 0; d < 4; d++) put(PIC_MENU_DIFF0 + d, MenuFramedFace(Difficulty(d), kMenuBackB));
-        put(PIC_MENU_DISK1, Icon(32, 32, 4));
-        put(PIC_MENU_DISK2, Icon(32, 32, 5));
-        put(PIC_MENU_SAVE_TITLE, Title(200, 24, "SAVE GAME", 40, 40, 150));
-        put(PIC_MENU_LOAD_TITLE, Title(200, 24, "LOAD GAME", 40, 40, 150));
+        put(PIC_MENU_DISK1, SaveMarkB(true));
+        put(PIC_MENU_DISK2, SaveMarkB(false));
+        put(PIC_MENU_SAVE_TITLE, BannerB(200, 24, "SAVE GAME"));
+        put(PIC_MENU_LOAD_TITLE, BannerB(200, 24, "LOAD GAME"));
         put(PIC_HIGHSCORES_TITLE, ScoresTitleB());
         put(PIC_HIGHSCORES_MARK, ScoresMarkB());
         for (int k = 0; k < 4; k++) put(PIC_FINALE_FIRST + k, FinaleFrame(k));
         put(PIC_RATING, RatingCard());
         level(PIC_LEVEL_GUY);
-        Canvas title = FullScreen(21, game, {"", "", "", "", "", "", "", "PRESS A KEY"}, 30, 30, 130);
+        Canvas title = TitleScreenB();
         Canvas top(320, 80), bottom(320, 120);
         for (int y = 0; y < 200; y++)
             for (int x = 0; x < 320; x++) (y < 80 ? top : bottom).Set(x, y < 80 ? y : y - 80, title.Get(x, y));
@@ -574,11 +614,11 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
             for (int x = 0; x < 320; x++) (y < 80 ? h1 : h2).Set(x, y < 80 ? y : y - 80, hidden.Get(x, y));
         put(PIC_HIDDEN1, h1);
         put(PIC_HIDDEN2, h2);
-        put(SCREEN_CREDITS, FullScreen(22, "CREDITS", {"A FREE GAME MADE WITH OUR OWN TOOLS", "", "EVERY WALL, SPRITE, SOUND AND SONG",
-                                                        "IS GENERATED BY TALVORN-MKDATA", "", "THANK YOU FOR PLAYING"}, 60, 30, 100));
+        put(SCREEN_CREDITS, CreditsScreenB({"A FREE GAME MADE WITH OUR OWN TOOLS", "", "EVERY WALL, SPRITE, SOUND AND SONG",
+                                            "IS GENERATED BY TALVORN-MKDATA", "", "THANK YOU FOR PLAYING"}));
         for (int k = 0; k < 7; k++) put(PIC_EXTRA_FIRST + k, Pattern(64, 16, 80, 80, 120));
         latches(PIC_KNIFE, true);
-        put(PIC_PAUSED, Title(64, 24, "PAUSED", 30, 30, 150));
+        put(PIC_PAUSED, BannerB(64, 24, "PAUSED"));
         put(PIC_GETREADY, GetReadyBanner());
     }
     for (int i = 0; i < numPics; i++)
@@ -587,8 +627,8 @@ std::vector<GrChunk> MakeGraphicsChunks(const SetInfo &set, int &tileChunk) {
             std::abort();
         }
     chunks[0].data = EncodePicTable(pics);
-    chunks[1].data = EncodeFont(MakeFont(0));
-    chunks[2].data = EncodeFont(MakeFont(1));
+    chunks[1].data = EncodeFont(MakeFont(0, A));
+    chunks[2].data = EncodeFont(MakeFont(1, A));
     for (int i = 0; i < numPics; i++) chunks[startPics + i].data = EncodePicture(pics[i]);
     chunks[tileChunk].data = EncodeTiles(MakeTiles());
     if (A) {

@@ -13,6 +13,7 @@
 #include "numbers_b.h"
 #include "sprites_bosses.h"
 #include "sprites_bosses_b.h"
+#include "statics_b.h"
 
 namespace mkdata {
 
@@ -467,6 +468,7 @@ Canvas Rocket(int view, Col body, double size) {
 
 // Statics: decorations and items, drawn standing on the floor.
 Canvas StaticArt(bool buildA, int row) {
+    if (!buildA && row < 48) return StaticArtB(row);
     Canvas c(64, 64);
     Col gold{230, 190, 40}, wood{140, 90, 45}, grey{150, 150, 155}, dark{60, 60, 65};
     auto barrel = [&](Col b) {
@@ -757,7 +759,6 @@ Canvas StaticArt(bool buildA, int row) {
         c.Ellipse(32, 50, 10, 10, grey.c());
         break;
     }
-    (void)buildA;
     return c;
 }
 
@@ -992,7 +993,7 @@ std::vector<SpriteImage> MakeSprites(bool buildA) {
         std::abort();
     }
     for (int w = 0; w < 4; w++)
-        for (int f = 0; f < 5; f++) c.push_back(PlayerWeapon(w, f));
+        for (int f = 0; f < 5; f++) c.push_back(PlayerWeapon(w, f, buildA));
     std::vector<SpriteImage> sprites;
     for (const Canvas &cv : c) sprites.push_back(ToSprite(cv));
     return sprites;
