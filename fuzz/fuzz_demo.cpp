@@ -43,7 +43,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     screenHeight = 200;
     screenBits = 8;
     DrawSetThreads(1);
-    demobot::StartEngine("qv6", 4);  // the smallest view: inputs run more frames a second
+    {
+        const fuzzentry::KeepSignals signals;  // stopping the run is no finding
+        demobot::StartEngine("qv6", 4);        // the smallest view: inputs run more frames a second
+    }
     // SDL's dummy driver has no hardware palette: behind the 8-bit screen the game asks for, SDL
     // keeps a shadow screen that it maps colour by colour again at every step of every fade,
     // most of each input's time. A plain 8-bit screen takes the palette as its own colours.

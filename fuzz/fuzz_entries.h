@@ -10,6 +10,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -253,11 +254,32 @@ inline Outcome FuzzPageFile(const uint8_t *data, size_t size) {
     return outcome;
 }
 
+// Starting SDL's video hooks an interrupt and a termination to a posted quit, which the game
+// obeys like a player's: under a fuzzer, stopping a run would end the input running as if it
+// had quit by itself. While one of these lives the signals keep the handlers they had before.
+class KeepSignals {
+  public:
+    KeepSignals() {
+        sigaction(SIGINT, nullptr, &interrupt_);
+        sigaction(SIGTERM, nullptr, &terminate_);
+    }
+    ~KeepSignals() {
+        sigaction(SIGINT, &interrupt_, nullptr);
+        sigaction(SIGTERM, &terminate_, nullptr);
+    }
+    KeepSignals(const KeepSignals &) = delete;
+    KeepSignals &operator=(const KeepSignals &) = delete;
+
+  private:
+    struct sigaction interrupt_ {}, terminate_ {};
+};
+
 // The screen every drawing user of the graphics draws on: 320 by 200 in 8 bits on SDL's dummy
 // driver, opened once and kept until someone shuts the video down.
 inline void EnsureVideo() {
     if (screenBuffer) return;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const KeepSignals signals;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) abort();
     screenWidth = 320;
     screenHeight = 200;

@@ -73,16 +73,17 @@ inline void WriteLevelFiles(const uint16_t *planes[2]) {
     std::vector<uint8_t> maps = {'T', 'E', 'D', '5', 'v', '1', '.', '0'}, head;
     uint32_t starts[2], lengths[2];
     for (int p = 0; p < 2; p++) {
-        std::vector<uint16_t> rlew(size_t(RLEWCompressBound(MAPAREA * 2) / 2 + 1));
+        // Kept between inputs: clearing buffers of this size costs more than the encoding.
+        static uint16_t rlew[RLEWCompressBound(MAPAREA * 2) / 2 + 1];
+        static uint8_t nf[NearFarCompressBound(RLEWCompressBound(MAPAREA * 2) + 2) + 2];
         rlew[0] = MAPAREA * 2;
-        const int expanded = CA_RLEWCompress(planes[p], MAPAREA * 2, rlew.data() + 1, tag) + 2;
-        std::vector<uint8_t> nf(size_t(NearFarCompressBound(expanded) + 2));
+        const int expanded = CA_RLEWCompress(planes[p], MAPAREA * 2, rlew + 1, tag) + 2;
         nf[0] = uint8_t(expanded);
         nf[1] = uint8_t(expanded >> 8);
-        nf.resize(size_t(CAL_NearFarCompress(rlew.data(), expanded, nf.data() + 2) + 2));
+        const int nflength = CAL_NearFarCompress(rlew, expanded, nf + 2) + 2;
         starts[p] = uint32_t(maps.size());
-        lengths[p] = uint32_t(nf.size());
-        maps.insert(maps.end(), nf.begin(), nf.end());
+        lengths[p] = uint32_t(nflength);
+        maps.insert(maps.end(), nf, nf + nflength);
     }
     const uint32_t record = uint32_t(maps.size());
     for (uint32_t v : {starts[0], starts[1], 0u}) put16(maps, v & 0xFFFF), put16(maps, v >> 16);

@@ -118,7 +118,7 @@ int CAL_NearFarCompress(const unsigned short *source, int length, unsigned char 
     static int head[65536];
     static int chain[65536];
     if (words > 65536) return -1;  // far copies address at most 64K words
-    for (int &h : head) h = -1;
+    for (int k = 0; k < words; k++) head[source[k]] = -1;  // only the words this source holds are looked up
 
     byte *out = dest;
     int i = 0;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "ca.h"
 #include "clock.h"
@@ -43,6 +44,10 @@ static constexpr int NUMBERCAP = 1000000;  // numbers saturate here: coordinates
 // Pictures the layout loaded itself, dropped again when the article is done.
 static bool cachedbylayout[NUMCHUNKS];
 
+// Where the layout starts each page, found when the pages are counted: paging back returns to
+// these, so a "^P" the layout passes over (in a comment, a word) never starts a page.
+static std::vector<const char *> pagestarts;
+
 // While the pages are counted the layout runs without drawing or pausing; a fault it would end
 // the program with stops the count instead, and the reader meets it on that page.
 static bool measuring, measurestopped;
@@ -50,6 +55,7 @@ static bool measuring, measurestopped;
 void TextSetArticle(const char *article, int32_t length) {
     textstart = text = article;
     textend = article + (length > 0 ? length : 0);
+    pagestarts.clear();
 }
 
 // The byte at `p` as the layout reads it (signed, so bytes above 127 count as below 33); 0 at
@@ -332,10 +338,7 @@ void PageLayout(signed char shownumber) {
 
 void BackPage() {
     pagenum--;
-    while (text > textstart) {
-        text--;
-        if (*text == '^' && std::toupper(TextAt(text + 1) & 0xFF) == 'P') return;
-    }
+    text = pagenum >= 0 && size_t(pagenum) < pagestarts.size() ? pagestarts[size_t(pagenum)] : textstart;
 }
 
 // The pages as the layout starts them, laid out once: a "^P" inside a comment, a word or a
@@ -346,10 +349,12 @@ static int32_t CountPages() {
     measurestopped = false;
     int32_t pages = 0;
     text = textstart;
+    pagestarts.clear();
     for (;;) {
         const char *at = text;
         while (at < textend && TextAt(at) < 33) at++;
         if (TextAt(at) != '^' || std::toupper(TextAt(at + 1) & 0xFF) != 'P') break;
+        pagestarts.push_back(at);
         PageLayout(false);
         pages++;
         if (measurestopped || AtEnd()) break;

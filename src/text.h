@@ -27,6 +27,7 @@ void TextSetArticle(const char *article, int32_t length);
 
 void CacheLayoutGraphics();
 void PageLayout(signed char shownumber);
+// Steps back one page, to where the layout started it.
 void BackPage();
 void NewLine();
 void HandleCtrls();

@@ -76,6 +76,29 @@ TEST_P(FuzzRegressions, EachInputEndsAsRecorded) {
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzRegressions, ::testing::ValuesIn(fuzzentry::readers),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// SDL answers an interrupt or a termination with a quit the game obeys: the screen the readers
+// open must leave both signals as they were, or stopping a fuzzing run reports a false finding.
+TEST(FuzzVideo, OpeningTheScreenLeavesInterruptAndTerminationAlone) {
+    VL_Shutdown();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    struct sigaction plain {}, before[2] {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(SIGINT, &plain, &before[0]);
+    sigaction(SIGTERM, &plain, &before[1]);
+    fuzzentry::EnsureVideo();
+    ASSERT_NE(screenBuffer, nullptr);
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+    }
+    VL_Shutdown();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ResetParameters();
+    sigaction(SIGINT, &before[0], nullptr);
+    sigaction(SIGTERM, &before[1], nullptr);
+}
+
 // The input layout itself: lengths in front of all files but the last, cut short at the end.
 TEST(FuzzInputLayout, SplitsFilesByTheirLengthWords) {
     const unsigned char data[] = {3, 0, 'a', 'b', 'c', 1, 0, 'd', 'e', 'f'};

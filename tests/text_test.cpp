@@ -282,6 +282,41 @@ TEST_F(Layout, PagingBackLaysOutThePreviousPageAgain) {
     EXPECT_EQ(text, At("^P\nsecond"));
 }
 
+TEST_F(Layout, PagingBackLandsOnlyWhereTheLayoutStartedAPage) {
+    // Three pages each; a "^P" that starts no page sits on the second or third.
+    const struct {
+        const char *name;
+        std::string article, second, third;
+    } cases[] = {
+        {"in a comment", "^P\none\n^P\n^; see ^P below\ntwo\n^P\nthree\n^E", "^P\n^;", "^P\nthree"},
+        {"inside a word", "^P\none\n^P\nab^Pcd two\n^P\nthree ab^Pcd\n^E", "^P\nab", "^P\nthree"},
+        {"in a command's rest of line", "^P\none\n^P\n^L 16,16 ^P\ntwo\n^P\nthree\n^B 0,0,8,8 ^P\n^E",
+         "^P\n^L", "^P\nthree"},
+        // The rest of a full page is passed over up to the next "^P", wherever it stands.
+        {"a full page's hidden rest", "^P\n" + Lines(15) + "hidden\n^; ^P in a note\nshown\n^P\nthree\n^E",
+         "^P in a note", "^P\nthree"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.article);
+        ASSERT_EQ(numpages, 3);
+        for (int page = 1; page <= 3; page++) PageLayout(true);
+        BackPage();
+        BackPage();
+        EXPECT_EQ(text, At(c.second));
+        PageLayout(true);
+        EXPECT_STREQ(str, "pg 2 of 3");
+        EXPECT_EQ(text, At(c.third));
+        BackPage();
+        BackPage();
+        EXPECT_EQ(text, bytes.data());
+        PageLayout(true);
+        EXPECT_STREQ(str, "pg 1 of 3");
+        EXPECT_EQ(text, At(c.second));
+        TextUncacheGraphics();
+    }
+}
+
 TEST_F(Layout, CommentsAndNumbersSkipTheirSeparators) {
     Load("^P\n^; a comment with words\n^L  y=26 ; x=50 rest\nab ^E");
     PageLayout(false);

@@ -413,6 +413,10 @@ std::vector<SongNote> SongNotes(const std::vector<uint8_t> &commands, const Inst
     std::vector<Open> closed;
     std::array<Open, 9> voices{};
     std::array<Open, kDrumCount> drums{};
+    // A voice mostly strikes note after note on one instrument: its nearest program is kept.
+    std::array<ChipInstrument, 9> lastInst{};
+    std::array<int, 9> lastProgram;
+    lastProgram.fill(-1);
     size_t struck = 0;
     auto close = [&](Open &o, uint32_t t) {
         if (!o.on) return;
@@ -438,7 +442,9 @@ std::vector<SongNote> SongNotes(const std::vector<uint8_t> &commands, const Inst
                 for (int op = 0; op < 2; op++)
                     for (int r = 0; r < 5; r++) inst[size_t(op * 5 + r)] = regs[size_t(kOperatorRegs[r] + kSlot[v] + 3 * op)];
                 inst[10] = regs[size_t(0xC0 + v)];
-                const int program = NearestProgram(inst, bank);
+                if (lastProgram[size_t(v)] < 0 || inst != lastInst[size_t(v)])
+                    lastInst[size_t(v)] = inst, lastProgram[size_t(v)] = NearestProgram(inst, bank);
+                const int program = lastProgram[size_t(v)];
                 o.on = true, o.opened = struck++;
                 o.note = {t, 0, v, key, program, VelocityOf(inst[6] & 63, bank.program[size_t(program)])};
             }
