@@ -227,6 +227,44 @@ TEST_F(Bosses, ThrowersFireWhenTheNextRandomValueIsBelowTheirChanceTimesTheTics)
     }
 }
 
+TEST_F(Bosses, MissileBossesThatSeeThePlayerAndHoldTheirFireZigZagTowardHim) {
+    // East of the boss stands the player: in sight and holding its fire, a missile boss takes
+    // the diagonal toward him first (north and east, whichever order the random value gives),
+    // both when it has no direction and at the next tile centre; out of sight it heads
+    // straight east.
+    for (const word code : {MORLUNE, VENOM, BULK}) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        for (const bool inSight : {true, false}) {
+            Level level = Level::Walled().Object(20, 30, code).Start(40, 30, WEST);
+            if (!inSight) level.Split(30, 1);
+            Play(level);
+            objstruct *boss = player->next;
+            statestruct *chase = boss->state;
+            const objstruct kept = *boss;
+            int chosen = 0;
+            for (const bool atCentre : {false, true})
+                for (const int position : AllPositions()) {
+                    *boss = kept;
+                    boss->state = chase;
+                    boss->dir = atCentre ? dir_east : dir_none;
+                    boss->movedist = atCentre ? 1 : 0;
+                    tics = 1;
+                    rndindex = position;
+                    const int next = rndtable[(position + 1) & 0xFF];
+                    if (code == MORLUNE) T_Morlune(boss);
+                    else if (code == VENOM) T_Venom(boss);
+                    else T_Bulk(boss);
+                    if (inSight && next < 8) continue;  // it fires
+                    EXPECT_EQ(boss->dir, inSight ? dir_northeast : dir_east)
+                        << "position " << position << (atCentre ? " at the centre" : " with no direction");
+                    chosen++;
+                }
+            EXPECT_GT(chosen, 256);
+        }
+    }
+    tics = 1;
+}
+
 TEST_F(Bosses, EachProjectileHitDrawsItsDamageFromTheNextRandomValue) {
     const struct {
         word code;

@@ -500,6 +500,7 @@ protected:
         const std::vector<uint8_t> notes(40, 0x50);
         set.adlib[WALLBUMPSND] = sdtest::TestEffect(10, notes);
         set.adlib[NOUSESND] = sdtest::TestEffect(10, notes);
+        set.adlib[BLOCKEDSND] = sdtest::TestEffect(10, notes);
         set.adlib[MENUMOVESND] = sdtest::TestEffect(0, notes);  // below the bump's priority
         Start(set);
         SD_SetSoundMode(SFX_ADLIB);
@@ -562,6 +563,29 @@ TEST_F(PlayerSounds, UseRefusesWallsEveryFrameAndDoorsOnceOpened) {
     Cmd_Use();  // held: refused, the door keeps opening
     EXPECT_EQ(SoundNumber.load(), NOUSESND);
     EXPECT_EQ(doorobjlist[0].motion, dm_opening);
+}
+
+TEST_F(PlayerSounds, UseOnALockedDoorWithoutItsKeySoundsBlockedAndOpensNothing) {
+    const struct {
+        int lock, keys;
+        bool opens;
+    } cases[] = {{1, 0, false}, {1, 1, true}, {2, 1, false}, {4, 7, false}, {4, 8, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "lock " << c.lock << " keys " << c.keys);
+        doorobjlist[0].lock = uint8_t(c.lock);
+        doorobjlist[0].motion = dm_closed;
+        gamestate.keys = int16_t(c.keys);
+        SD_StopSound();
+        player->angle = 270;  // the door south
+        buttonstate[btn_use] = true;
+        buttonheld[btn_use] = false;
+        Cmd_Use();
+        EXPECT_EQ(doorobjlist[0].motion, c.opens ? dm_opening : dm_closed);
+        EXPECT_EQ(EffectSounding(), !c.opens);
+        if (!c.opens) EXPECT_EQ(SoundNumber.load(), BLOCKEDSND);
+    }
+    gamestate.keys = 0;
+    doorobjlist[0].lock = 0;
 }
 
 TEST_F(PlayerSounds, UseTowardOutsideTheGridIsRefused) {
