@@ -582,7 +582,9 @@ TEST_F(PlayerSounds, UseOnALockedDoorWithoutItsKeySoundsBlockedAndOpensNothing) 
         Cmd_Use();
         EXPECT_EQ(doorobjlist[0].motion, c.opens ? dm_opening : dm_closed);
         EXPECT_EQ(EffectSounding(), !c.opens);
-        if (!c.opens) EXPECT_EQ(SoundNumber.load(), BLOCKEDSND);
+        if (!c.opens) {
+            EXPECT_EQ(SoundNumber.load(), BLOCKEDSND);
+        }
     }
     gamestate.keys = 0;
     doorobjlist[0].lock = 0;
