@@ -265,6 +265,46 @@ TEST_F(Bosses, MissileBossesThatSeeThePlayerAndHoldTheirFireZigZagTowardHim) {
     tics = 1;
 }
 
+TEST_F(Bosses, AMissileBossAtATileCentreUnderFourTilesFromThePlayerTurnsAway) {
+    // The player east of the boss, `apart` tiles: at a tile centre under four tiles it heads
+    // west, away from him, seen or not; from four on it zig-zags toward him when it sees him
+    // and heads straight for him when not. With no direction yet it always makes for him.
+    const struct {
+        int apart;
+        bool inSight, atCentre;
+        dirtype dir;
+    } cases[] = {
+        {3, true, true, dir_west},  {4, true, true, dir_northeast}, {3, false, true, dir_west},
+        {4, false, true, dir_east}, {3, true, false, dir_northeast}, {5, false, false, dir_east},
+    };
+    for (const word code : {MORLUNE, VENOM, BULK})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " apart " << c.apart << " in sight "
+                                            << c.inSight << " at the centre " << c.atCentre);
+            Level level = Level::Walled().Object(20, 30, code).Start(20 + c.apart, 30, WEST);
+            if (!c.inSight) level.Split(22, 1);
+            Play(level);
+            objstruct *boss = player->next;
+            const objstruct kept = *boss;
+            for (int position = 0; position < 256; position++) {
+                if (c.inSight && rndtable[(position + 1) & 0xFF] < 8) continue;  // it fires
+                *boss = kept;
+                boss->dir = c.atCentre ? dir_east : dir_none;
+                boss->movedist = c.atCentre ? 1 : 0;
+                tics = 1;
+                rndindex = position;
+                if (code == MORLUNE)
+                    T_Morlune(boss);
+                else if (code == VENOM)
+                    T_Venom(boss);
+                else
+                    T_Bulk(boss);
+                ASSERT_EQ(boss->dir, c.dir) << "position " << position;
+            }
+        }
+    tics = 1;
+}
+
 TEST_F(Bosses, EachProjectileHitDrawsItsDamageFromTheNextRandomValue) {
     const struct {
         word code;

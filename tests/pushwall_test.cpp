@@ -1,4 +1,5 @@
-// Push walls, driven tic by tic: the two-tile slide, stops after one tile, blocked pushes.
+// Push walls, driven tic by tic: the two-tile slide in every direction, stops after one tile,
+// blocked pushes, and the sounds of a push.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,11 @@
 #include <vector>
 
 #include "act1.h"
+#include "agent.h"
+#include "ca.h"
+#include "numbers.h"
+#include "sd.h"
+#include "sd_testutil.h"
 #include "testmaps.h"
 
 namespace {
@@ -252,6 +258,79 @@ TEST_F(PushWallTest, PushedTileOutsideTheGridIsIgnored) {
     PushWall(MAPSIZE, 10, 3);
     EXPECT_EQ(pwallstate, 0);
     EXPECT_EQ(gamestate.secrets, 0);
+}
+
+TEST_F(PushWallTest, SlidesTwoTilesInEachDirection) {
+    // Directions 0 north, 1 east, 2 south, 3 west; the player stands behind the wall.
+    const struct {
+        int dir, dx, dy;
+    } cases[] = {{0, 0, -1}, {1, 1, 0}, {2, 0, 1}, {3, -1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.dir);
+        WorldReset();
+        Level l = Level::Walled(0);
+        l.Wall(10, 10, PWALLCODE).Object(10, 10, 98);
+        Build(l);
+        PlacePlayer(10 - c.dx, 10 - c.dy);
+        PushWall(10, 10, c.dir);
+        ASSERT_EQ(pwallstate, 1);
+        EXPECT_EQ(tilemap[10 + c.dx][10 + c.dy], PWALLMARK);
+        EXPECT_EQ(CellValue(actorat[10 + c.dx][10 + c.dy]), PWALLCODE);
+        Frames(127);  // the first crossing
+        EXPECT_EQ(pwallx, 10 + c.dx);
+        EXPECT_EQ(pwally, 10 + c.dy);
+        EXPECT_EQ(tilemap[10][10], 0);
+        EXPECT_EQ(tilemap[10 + 2 * c.dx][10 + 2 * c.dy], PWALLMARK);
+        Frames(128);  // the second
+        EXPECT_EQ(pwallstate, 0);
+        EXPECT_EQ(tilemap[10 + c.dx][10 + c.dy], 0);
+        EXPECT_EQ(actorat[10 + c.dx][10 + c.dy], nullptr);
+        EXPECT_EQ(tilemap[10 + 2 * c.dx][10 + 2 * c.dy], PWALLCODE);
+        EXPECT_EQ(CellValue(actorat[10 + 2 * c.dx][10 + 2 * c.dy]), PWALLCODE);
+    }
+}
+
+class PushWallSounds : public sdtest::SoundFixture {
+  protected:
+    void SetUp() override {
+        sdtest::aw::AudioSet set = sdtest::EmptySet();
+        set.adlib.resize(SOUNDCOUNT);
+        const std::vector<uint8_t> notes(40, 0x50);
+        set.adlib[WALLSLIDESND] = sdtest::TestEffect(10, notes);
+        set.adlib[BLOCKEDSND] = sdtest::TestEffect(10, notes);
+        Start(set);
+        SD_SetSoundMode(SFX_ADLIB);
+        CA_LoadAllSounds();
+        WorldReset();
+        Level l = Level::Walled(0);
+        l.Wall(10, 10, PWALLCODE).Object(10, 10, 98).Wall(10, 20, PWALLCODE).Object(10, 20, 98).Wall(11, 20);
+        testmaps::LoadPlanes(l);
+        testmaps::FillGrids();
+        player->tx = 9;
+        player->ty = 10;
+        player->x = TileCentre(9);
+        player->y = TileCentre(10);
+        SD_StopSound();
+    }
+    void TearDown() override {
+        testmaps::ReleaseMaps();
+        SoundFixture::TearDown();
+    }
+    // The effect sounding now, or -1.
+    static int Sounding() { return alSound.load() ? int(SoundNumber.load()) : -1; }
+};
+
+TEST_F(PushWallSounds, APushSlidesAudiblyABlockedOneSoundsBlockedAndOneDuringAnotherIsSilent) {
+    PushWall(10, 20, EAST);  // a wall stands behind it
+    EXPECT_EQ(pwallstate, 0);
+    EXPECT_EQ(Sounding(), BLOCKEDSND);
+    SD_StopSound();
+    PushWall(10, 10, EAST);
+    EXPECT_EQ(pwallstate, 1);
+    EXPECT_EQ(Sounding(), WALLSLIDESND);
+    SD_StopSound();
+    PushWall(10, 20, EAST);  // while the other moves: not even the blocked sound
+    EXPECT_EQ(Sounding(), -1);
 }
 
 }  // namespace
