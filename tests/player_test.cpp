@@ -501,6 +501,7 @@ protected:
         set.adlib[WALLBUMPSND] = sdtest::TestEffect(10, notes);
         set.adlib[NOUSESND] = sdtest::TestEffect(10, notes);
         set.adlib[BLOCKEDSND] = sdtest::TestEffect(10, notes);
+        set.adlib[EXTRALIFESND] = sdtest::TestEffect(10, notes);
         set.adlib[MENUMOVESND] = sdtest::TestEffect(0, notes);  // below the bump's priority
         Start(set);
         SD_SetSoundMode(SFX_ADLIB);
@@ -588,6 +589,21 @@ TEST_F(PlayerSounds, UseOnALockedDoorWithoutItsKeySoundsBlockedAndOpensNothing) 
     }
     gamestate.keys = 0;
     doorobjlist[0].lock = 0;
+}
+
+TEST_F(PlayerSounds, AnExtraLifeIsHeardAlsoWithNineLives) {
+    for (const int lives : {3, 9}) {
+        SCOPED_TRACE(lives);
+        gamestate.lives = int16_t(lives);
+        gamestate.score = 0;
+        gamestate.nextlife = 40000;
+        SD_StopSound();
+        GivePoints(39999);
+        EXPECT_FALSE(EffectSounding());
+        GivePoints(1);
+        EXPECT_TRUE(EffectSounding());
+        EXPECT_EQ(SoundNumber.load(), EXTRALIFESND);
+    }
 }
 
 TEST_F(PlayerSounds, UseTowardOutsideTheGridIsRefused) {

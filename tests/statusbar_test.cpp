@@ -68,6 +68,35 @@ TEST_F(StatusBar, NumbersFillTheirFieldFromTheRight) {
     }
 }
 
+TEST_F(StatusBar, EachScoreOf40000MoreGivesALifeUpToNineAndTheBarShowsBoth) {
+    // A life each time the score reaches the next-life mark, which then moves on 40000; no
+    // more than nine lives.
+    const struct {
+        int32_t score, nextlife, points;
+        int lives;
+        int livesAfter;
+        int32_t nextlifeAfter;
+        const char *scoreShown;
+    } cases[] = {
+        {39999, 40000, 1, 3, 4, 80000, "_40000"},      {0, 40000, 39999, 3, 3, 40000, "_39999"},
+        {10, 40000, 120000, 3, 6, 160000, "120010"},   {79000, 80000, 1000, 8, 9, 120000, "_80000"},
+        {79000, 80000, 1000, 9, 9, 120000, "_80000"},  {100, 40000, 0, 2, 2, 40000, "___100"},
+        {0, 40000, 200000, 7, 9, 240000, "200000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "score " << c.score << " + " << c.points << ", lives " << c.lives);
+        gamestate.score = c.score;
+        gamestate.nextlife = c.nextlife;
+        gamestate.lives = int16_t(c.lives);
+        DrawLives();
+        GivePoints(c.points);
+        EXPECT_EQ(gamestate.lives, c.livesAfter);
+        EXPECT_EQ(gamestate.nextlife, c.nextlifeAfter);
+        EXPECT_EQ(Digits(14, 1), std::to_string(c.livesAfter));
+        EXPECT_EQ(Digits(6, 6), c.scoreShown);
+    }
+}
+
 TEST_F(StatusBar, TheFaceFollowsTheHealthBandAndItsFrame) {
     const struct {
         int health, facepic, pic;
