@@ -290,6 +290,44 @@ TEST_F(PushWallTest, SlidesTwoTilesInEachDirection) {
     }
 }
 
+TEST_F(PushWallTest, ThePlayerMayStandInTheTilePartTheMovingWallHasLeft) {
+    // The wall moves from (10, 10), p/64 of a tile on; the player's square (0x5800 each way)
+    // comes into its tile from behind. Allowed while strictly clear of the part still covered.
+    constexpr fixed T = 0x10000, R = 0x5800;
+    const fixed row = 10 * T, p = 20 * 1024, q = (63 - 20) * 1024;
+    const struct {
+        int dir;
+        bool alongx;     // the square's edge that counts moves along x
+        fixed clearAt;   // the centre coordinate at which the square is just clear
+        int towardWall;  // the sign of a step of the centre toward the covered part
+    } cases[] = {
+        {0, false, row + q + R + 1, -1},  // north: the player south of the wall
+        {1, true, row + p - R - 1, 1},    // east: the player west of it
+        {2, false, row + p - R - 1, 1},   // south: the player north of it
+        {3, true, row + q + R + 1, -1},   // west: the player east of it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.dir);
+        WorldReset();
+        Level l = Level::Walled(0);
+        l.Wall(10, 10, PWALLCODE).Object(10, 10, 98);
+        Build(l);
+        const int behind = c.dir == 0 || c.dir == 3 ? 11 : 9;  // south or east of it, else north or west
+        if (c.alongx)
+            PlacePlayer(behind, 10);
+        else
+            PlacePlayer(10, behind);
+        PushWall(10, 10, c.dir);
+        ASSERT_EQ(pwallstate, 1);
+        pwallpos = 20;
+        for (const int step : {0, 1}) {
+            const fixed at = c.clearAt + step * c.towardWall;
+            (c.alongx ? player->x : player->y) = at;
+            EXPECT_EQ(TryMove(player), step == 0) << "step " << step;
+        }
+    }
+}
+
 class PushWallSounds : public sdtest::SoundFixture {
   protected:
     void SetUp() override {
