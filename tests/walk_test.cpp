@@ -109,4 +109,50 @@ TEST_F(Walk, ATileIsClaimedByWhatItHoldsAndTheWalkersClass) {
     }
 }
 
+TEST_F(Walk, AnActorNeverEndsAStepWithinATileOfThePlayerWhileHeCanBeReached) {
+    // A step of 0x1000 east toward the player, ending `gap` west of him and `dy` off his row.
+    // Ghosts and spectres that are held back hurt him by tics x 2.
+    const struct {
+        const char *name;
+        objclass_t cls;
+        fixed gap, dy;
+        int aux3;
+        bool connected;
+        bool held;
+        int hurt;
+    } cases[] = {
+        {"ends a tile short", cl_guard, 0x10000, 0, 0, true, true, 0},
+        {"ends a unit farther", cl_guard, 0x10001, 0, 0, true, false, 0},
+        {"a tile short, a tile and a unit off the row", cl_guard, 0x10000, 0x10001, 0, true, false, 0},
+        {"a tile short, a tile off the row", cl_guard, 0x10000, -0x10000, 0, true, true, 0},
+        {"may walk up to him", cl_guard, 0x8000, 0, 1, true, false, 0},
+        {"his areas not joined", cl_guard, 0x8000, 0, 0, false, false, 0},
+        {"a ghost", cl_ghost, 0x10000, 0, 0, true, true, 6},
+        {"a spectre", cl_spectre, 0x4000, 0x2000, 0, true, true, 6},
+        {"a ghost a unit farther", cl_ghost, 0x10001, 0, 0, true, false, 0},
+    };
+    const objstruct kept = *guard;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        *guard = kept;
+        guard->objclass = c.cls;
+        guard->dir = dir_east;
+        guard->area = player->area;
+        guard->movedist = 0x8000;
+        guard->aux3 = int16_t(c.aux3);
+        guard->x = player->x - c.gap - 0x1000;
+        guard->y = player->y + c.dy;
+        const fixed x0 = guard->x;
+        areabyplayer[guard->area] = c.connected;
+        gamestate.health = 100;
+        tics = 3;
+        MoveObj(guard, 0x1000);
+        areabyplayer[guard->area] = true;
+        EXPECT_EQ(guard->x, c.held ? x0 : x0 + 0x1000);
+        EXPECT_EQ(guard->movedist, c.held ? 0x8000 : 0x7000);
+        EXPECT_EQ(gamestate.health, 100 - c.hurt);
+    }
+    tics = 1;
+}
+
 }  // namespace
