@@ -9,6 +9,7 @@
 
 #include "agent.h"
 #include "draw.h"
+#include "game.h"
 #include "numbers.h"
 #include "play.h"
 #include "vh.h"
@@ -110,6 +111,55 @@ TEST_F(StatusBar, TheFaceFollowsTheHealthBandAndItsFrame) {
         DrawFace();
         EXPECT_EQ(PictureAt(17, 4), c.pic);
     }
+}
+
+TEST_F(StatusBar, DamageTakesHealthFlashesAndRedrawsTheBar) {
+    // A quarter of the points at difficulty 0; none of the health in god mode, and no flash in
+    // its second form; at 0 health or below the player dies. Build B shows the pained face for
+    // more than 30 points (after the quarter) while he lives and god mode is off.
+    const struct {
+        int difficulty, god, health, points;
+        int healthAfter, flash;
+        bool dies, pained;
+    } cases[] = {
+        {2, 0, 100, 31, 69, 31, false, true},  {2, 0, 100, 30, 70, 30, false, false},
+        {0, 0, 100, 124, 69, 31, false, true}, {0, 0, 100, 123, 70, 30, false, false},
+        {1, 0, 40, 40, 0, 40, true, false},    {1, 0, 41, 40, 1, 40, false, true},
+        {3, 0, 20, 90, 0, 90, true, false},    {2, 1, 100, 50, 100, 50, false, false},
+        {2, 2, 100, 50, 100, 0, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " god " << c.god << " health "
+                                        << c.health << " points " << c.points);
+        gamestate = gametype{};
+        gamestate.difficulty = int16_t(c.difficulty);
+        gamestate.health = int16_t(c.health);
+        godmode = c.god;
+        playstate = exit_playing;
+        damagecount = 0;
+        objstruct attacker{};
+        TakeDamage(c.points, &attacker);
+        EXPECT_EQ(LastAttacker, &attacker);
+        EXPECT_EQ(gamestate.health, c.healthAfter);
+        EXPECT_EQ(damagecount, c.flash);
+        EXPECT_EQ(playstate == exit_died, c.dies);
+        EXPECT_EQ(killerobj == &attacker, c.dies);
+        EXPECT_EQ(Digits(21, 3), (c.healthAfter < 100 ? c.healthAfter < 10 ? "__" : "_" : "") +
+                                     std::to_string(c.healthAfter));
+        const int face = PictureAt(17, 4);
+        if (c.dies) {
+            EXPECT_EQ(face, DEAD);
+        } else if (BUILD_B && c.pained) {
+            EXPECT_EQ(face, 147);
+        } else {  // the face of the health band (of 16 points each), or build B's god face
+            EXPECT_EQ(face, BUILD_B && c.god ? 142 : FACES + 3 * ((100 - c.healthAfter) / 16));
+        }
+        killerobj = nullptr;
+        LastAttacker = nullptr;
+    }
+    godmode = 0;
+    damagecount = 0;
+    playstate = exit_playing;
 }
 
 TEST_F(StatusBar, EachBuildsSpecialFaces) {
