@@ -187,6 +187,34 @@ TEST_F(FireRolls, ADogBitesWithinTwoTilesOnAValueBelow180) {
     }
 }
 
+TEST_F(FireRolls, AChasingDogJumpsWhenThisFramesRunBringsItWithinATile) {
+    // With move = speed x tics: a jump when both offsets less the move are at most a tile.
+    objstruct *dog = Place(PATROL_DOG + WEST, 6);
+    dog->state = &s_dogchase1;
+    tics = 2;
+    const fixed move = dog->speed * tics;
+    ASSERT_GT(move, 0);
+    const struct {
+        fixed dx, dy;
+        bool jumps;
+    } cases[] = {
+        {0x10000 + move, 0, true},        {0x10000 + move + 1, 0, false},
+        {0x10000 + move, 0x10000 + move, true}, {0, -(0x10000 + move + 1), false},
+        {-(0x10000 + move), 0x8000, true}, {0x8000, 0x10000 + move + 1, false},
+    };
+    const objstruct kept = *dog;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "dx " << c.dx << " dy " << c.dy);
+        *dog = kept;
+        dog->dir = dir_east;
+        dog->movedist = 0x10000;  // far from a tile centre: this frame's run is one step
+        dog->x = player->x - c.dx;
+        dog->y = player->y - c.dy;
+        T_DogChase(dog);
+        EXPECT_EQ(dog->state == &s_dogjump1, c.jumps);
+    }
+}
+
 // Puts the enemy in the player's aim this frame, `depth` ahead of him.
 void InAim(objstruct *enemy, fixed depth) {
     centerx = 160;

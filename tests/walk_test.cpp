@@ -155,4 +155,28 @@ TEST_F(Walk, AnActorNeverEndsAStepWithinATileOfThePlayerWhileHeCanBeReached) {
     tics = 1;
 }
 
+TEST_F(Walk, ThePlayerKeepsATileFromEveryLivingActorAroundHim) {
+    // The player at the centre of (40, 40); an actor at the centre of each tile around him
+    // stands exactly a tile off on each axis it is off, which blocks; a unit more does not.
+    // Corpses never block.
+    const int around[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    const fixed cx = TileCentre(40), cy = TileCentre(40);
+    for (const auto &a : around)
+        for (const fixed farther : {0, 1})
+            for (const bool living : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "actor at " << a[0] << "," << a[1] << (farther ? " and a unit" : "")
+                                                << (living ? "" : ", a corpse"));
+                objstruct &other = others[0];
+                other = objstruct{};
+                other.flags = living ? FL_HITTABLE : 0;
+                other.x = cx + a[0] * (0x10000 + farther);
+                other.y = cy + a[1] * (0x10000 + farther);
+                actorat[40 + a[0]][40 + a[1]] = &other;
+                player->x = cx;
+                player->y = cy;
+                EXPECT_EQ(TryMove(player), !(living && !farther));
+                actorat[40 + a[0]][40 + a[1]] = nullptr;
+            }
+}
+
 }  // namespace
