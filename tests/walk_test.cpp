@@ -179,4 +179,49 @@ TEST_F(Walk, ThePlayerKeepsATileFromEveryLivingActorAroundHim) {
             }
 }
 
+TEST_F(Walk, AChaserHeadsAlongTheLongerOffsetThenTheShorterThenOnNeverBackUnlessItMust) {
+    // The actor at (30, 30), the player `dx`, `dy` tiles off; `olddir` its direction before. A
+    // wall may stand east of it. Where the first three choices fail, the next value of the
+    // random walk picks north, north-west, west (above 128) or west, north-west, north.
+    const struct {
+        const char *name;
+        int dx, dy;
+        dirtype olddir;
+        bool wallEast;
+        dirtype above128, otherwise;  // the result by the next random value
+    } cases[] = {
+        {"east and a little south", 3, 1, dir_east, false, dir_east, dir_east},
+        {"south and a little east", 1, 3, dir_south, false, dir_south, dir_south},
+        {"west, a little south", -3, 1, dir_west, false, dir_west, dir_west},
+        {"as far east as south", 3, 3, dir_north, false, dir_east, dir_east},
+        {"straight north", 0, -2, dir_north, false, dir_north, dir_north},
+        {"straight north while going south: on south", 0, -2, dir_south, false, dir_south, dir_south},
+        {"east while going west: on west", 3, 0, dir_west, false, dir_west, dir_west},
+        {"west and north while going east: north", -3, -1, dir_east, false, dir_north, dir_north},
+        {"east walled: the shorter offset", 3, 1, dir_east, true, dir_south, dir_south},
+        {"east walled, nothing shorter: the sweep", 3, 0, dir_east, true, dir_north, dir_northwest},
+        {"east walled while going north: on north", 3, 0, dir_north, true, dir_north, dir_north},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        guard->objclass = cl_guard;
+        guard->tx = 30;
+        guard->ty = 30;
+        guard->x = TileCentre(30);
+        guard->y = TileCentre(30);
+        player->tx = uint16_t(30 + c.dx);
+        player->ty = uint16_t(30 + c.dy);
+        actorat[31][30] = c.wallEast ? CodeCell(1) : nullptr;
+        for (int position = 0; position < 256; position++) {
+            guard->tx = 30;
+            guard->ty = 30;
+            guard->dir = c.olddir;
+            rndindex = position;
+            SelectChaseDir(guard);
+            ASSERT_EQ(guard->dir, rndtable[(position + 1) & 0xFF] > 128 ? c.above128 : c.otherwise) << position;
+        }
+        actorat[31][30] = nullptr;
+    }
+}
+
 }  // namespace
