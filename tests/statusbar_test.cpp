@@ -21,7 +21,7 @@ namespace {
 
 // Picture numbers of the status bar, by build.
 constexpr int BLANK = BUILD_A ? 98 : 108, DIGIT0 = BUILD_A ? 99 : 109, FACES = BUILD_A ? 109 : 119,
-              DEAD = BUILD_A ? 130 : 140;
+              DEAD = BUILD_A ? 130 : 140, NOKEY = BUILD_A ? 95 : 105, KEY1 = NOKEY + 1, KEY2 = NOKEY + 2;
 
 class StatusBar : public ::testing::Test {
   protected:
@@ -160,6 +160,33 @@ TEST_F(StatusBar, DamageTakesHealthFlashesAndRedrawsTheBar) {
     godmode = 0;
     damagecount = 0;
     playstate = exit_playing;
+}
+
+TEST_F(StatusBar, HealingStopsAt100AndKeysShowTheFirstTwo) {
+    const struct {
+        int health, points, after;
+    } heals[] = {{50, 20, 70}, {90, 10, 100}, {90, 11, 100}, {99, 99, 100}, {1, 99, 100}, {10, 1, 11}};
+    for (const auto &h : heals) {
+        SCOPED_TRACE(testing::Message() << h.health << " + " << h.points);
+        gamestate.health = int16_t(h.health);
+        HealSelf(h.points);
+        EXPECT_EQ(gamestate.health, h.after);
+        EXPECT_EQ(Digits(21, 3), (h.after < 100 ? "_" : "") + std::to_string(h.after));
+        EXPECT_EQ(PictureAt(17, 4), FACES + 3 * ((100 - h.after) / 16));
+    }
+    // Keys by number: bits 0 and 1 show at (30, 4) and (30, 20); 2 and 3 are kept unseen.
+    const struct {
+        int key, keys, top, bottom;
+    } keys[] = {{2, 4, NOKEY, NOKEY}, {0, 5, KEY1, NOKEY}, {3, 13, KEY1, NOKEY}, {1, 15, KEY1, KEY2}};
+    gamestate.keys = 0;
+    DrawKeys();
+    for (const auto &k : keys) {
+        SCOPED_TRACE(testing::Message() << "key " << k.key);
+        GiveKey(k.key);
+        EXPECT_EQ(gamestate.keys, k.keys);
+        EXPECT_EQ(PictureAt(30, 4), k.top);
+        EXPECT_EQ(PictureAt(30, 20), k.bottom);
+    }
 }
 
 TEST_F(StatusBar, EachBuildsSpecialFaces) {
