@@ -305,6 +305,40 @@ TEST_F(Bosses, AMissileBossAtATileCentreUnderFourTilesFromThePlayerTurnsAway) {
     tics = 1;
 }
 
+TEST_F(Bosses, AMissileBossWaitsAtADoorItOpensThenStepsIntoTheDoorway) {
+    // The boss at (24, 30) waits for door 0 east of it, in a wall between it and the player.
+    for (const word code : {MORLUNE, VENOM, BULK}) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        Play(Level::Walled().Split(25, 1).Door(25, 30, true).Object(24, 30, code).Start(35, 30, WEST));
+        objstruct *boss = player->next;
+        ASSERT_EQ(doornum, 1);
+        boss->dir = dir_east;
+        boss->movedist = -1;  // waiting for door 0
+        const fixed x0 = boss->x;
+        tics = 1;
+        const auto think = [&] {
+            if (code == MORLUNE)
+                T_Morlune(boss);
+            else if (code == VENOM)
+                T_Venom(boss);
+            else
+                T_Bulk(boss);
+        };
+        think();
+        EXPECT_EQ(doorobjlist[0].motion, dm_opening);
+        EXPECT_EQ(boss->x, x0) << "it waits while the door opens";
+        EXPECT_EQ(boss->movedist, -1);
+        for (int i = 0; i < 100 && doorobjlist[0].motion != dm_open; i++) MoveDoors();  // the door alone
+        ASSERT_EQ(doorobjlist[0].motion, dm_open);
+        rndindex = 0;  // the player is in sight now: a value that holds the fire
+        while (rndtable[(rndindex + 1) & 0xFF] < 8) rndindex++;
+        think();
+        EXPECT_EQ(boss->tx, 25) << "it claims the doorway";
+        EXPECT_EQ(boss->x, x0 + boss->speed);
+        EXPECT_EQ(boss->movedist, 0x10000 - boss->speed);
+    }
+}
+
 TEST_F(Bosses, EachProjectileHitDrawsItsDamageFromTheNextRandomValue) {
     const struct {
         word code;
