@@ -272,8 +272,10 @@ TEST_F(PushWallTest, SlidesTwoTilesInEachDirection) {
         l.Wall(10, 10, PWALLCODE).Object(10, 10, 98);
         Build(l);
         PlacePlayer(10 - c.dx, 10 - c.dy);
+        pwallpos = 63;  // left over from an earlier push
         PushWall(10, 10, c.dir);
         ASSERT_EQ(pwallstate, 1);
+        EXPECT_EQ(pwallpos, 0);
         EXPECT_EQ(tilemap[10 + c.dx][10 + c.dy], PWALLMARK);
         EXPECT_EQ(CellValue(actorat[10 + c.dx][10 + c.dy]), PWALLCODE);
         Frames(127);  // the first crossing
@@ -325,6 +327,36 @@ TEST_F(PushWallTest, ThePlayerMayStandInTheTilePartTheMovingWallHasLeft) {
             (c.alongx ? player->x : player->y) = at;
             EXPECT_EQ(TryMove(player), step == 0) << "step " << step;
         }
+    }
+}
+
+TEST_F(PushWallTest, APlayerReachingIntoTheSecondTileStopsTheWallAfterOne) {
+    // Pushed east from (10, 10): the second tile is (12, 10). The player's square reaches
+    // 0x5800 each way from his centre.
+    constexpr fixed T = 0x10000, R = 0x5800;
+    const struct {
+        const char *name;
+        fixed x, y;
+        bool stops;
+    } cases[] = {
+        {"east of it, a unit inside", 13 * T + R - 1, 10 * T + T / 2, true},
+        {"east of it, just clear", 13 * T + R, 10 * T + T / 2, false},
+        {"north of it, touching", 12 * T + T / 2, 10 * T - R, true},
+        {"north of it, just clear", 12 * T + T / 2, 10 * T - R - 1, false},
+        {"south of it, a unit inside", 12 * T + T / 2, 11 * T + R - 1, true},
+        {"south of it, just clear", 12 * T + T / 2, 11 * T + R, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldReset();
+        Build(SecretLevel());
+        PlacePlayer(20, 20);
+        PushWall(10, 10, EAST);
+        player->x = c.x;
+        player->y = c.y;
+        Frames(127);  // the first crossing looks at the tile beyond
+        EXPECT_EQ(pwallstate, c.stops ? 0 : 128);
+        EXPECT_EQ(tilemap[11][10], c.stops ? PWALLCODE : PWALLMARK);
     }
 }
 
