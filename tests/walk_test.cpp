@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "act1.h"
 #include "act2.h"
@@ -221,6 +223,47 @@ TEST_F(Walk, AChaserHeadsAlongTheLongerOffsetThenTheShorterThenOnNeverBackUnless
             ASSERT_EQ(guard->dir, rndtable[(position + 1) & 0xFF] > 128 ? c.above128 : c.otherwise) << position;
         }
         actorat[31][30] = nullptr;
+    }
+}
+
+TEST_F(Walk, ADodgerTakesTheDiagonalTowardThePlayerThenTheSidesInTheOrderTheRandomValueSets) {
+    // The actor at (30, 30), the player `dx`, `dy` tiles off; walls on the tiles listed (as
+    // offsets from the actor). Its first dodge may turn right round; later ones only when
+    // nothing else is free.
+    const struct {
+        const char *name;
+        int dx, dy;
+        dirtype olddir;
+        bool first;
+        std::vector<std::pair<int, int>> walls;
+        dirtype below128, otherwise;  // the result by the next random value
+    } cases[] = {
+        {"open: the diagonal", 3, 1, dir_east, false, {}, dir_southeast, dir_southeast},
+        {"diagonal walled, east the longer", 3, 1, dir_east, false, {{1, 1}}, dir_east, dir_south},
+        {"diagonal walled, south the longer", 1, 3, dir_east, false, {{1, 1}}, dir_south, dir_east},
+        {"diagonal walled, as far west as north", -2, -2, dir_north, false, {{-1, -1}}, dir_north, dir_west},
+        {"north and east walled, not back west", 3, 0, dir_east, false, {{1, 0}, {0, -1}}, dir_south, dir_south},
+        {"north and east walled, a first dodge turns back", 3, 0, dir_east, true, {{1, 0}, {0, -1}}, dir_west, dir_south},
+        {"only back is free", 3, 0, dir_east, false, {{1, 0}, {0, -1}, {0, 1}}, dir_west, dir_west},
+        {"nothing is free", 3, 0, dir_east, false, {{1, 0}, {0, -1}, {0, 1}, {-1, 0}}, dir_none, dir_none},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        player->tx = uint16_t(30 + c.dx);
+        player->ty = uint16_t(30 + c.dy);
+        for (const auto &[wx, wy] : c.walls) actorat[30 + wx][30 + wy] = CodeCell(1);
+        for (int position = 0; position < 256; position++) {
+            guard->objclass = cl_guard;
+            guard->tx = 30;
+            guard->ty = 30;
+            guard->dir = c.olddir;
+            guard->flags = c.first ? (guard->flags | FL_FIRSTDODGE) : (guard->flags & ~FL_FIRSTDODGE);
+            rndindex = position;
+            SelectDodgeDir(guard);
+            ASSERT_EQ(guard->dir, rndtable[(position + 1) & 0xFF] < 128 ? c.below128 : c.otherwise) << position;
+            ASSERT_EQ(guard->flags & FL_FIRSTDODGE, 0u) << "a first dodge is had once";
+        }
+        for (const auto &[wx, wy] : c.walls) actorat[30 + wx][30 + wy] = nullptr;
     }
 }
 
