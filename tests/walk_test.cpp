@@ -1,6 +1,7 @@
-// An actor's claim on the next tile, by its class and what the tile holds: walls, doors it
-// opens or treats as walls, actors that block and corpses that do not, the three tiles a
-// diagonal step crosses, and the door entered at once during a demo.
+// How actors walk: the claim on the next tile by class and by what the tile holds (walls, doors
+// opened or taken for walls, blocking actors and corpses, diagonals, doors in demos), the step
+// held back a tile from the player, the player kept a tile from living actors, and the choice
+// of direction of chasers, dodgers and runners over every position of the random walk.
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,42 @@ TEST_F(Walk, ADodgerTakesTheDiagonalTowardThePlayerThenTheSidesInTheOrderTheRand
             SelectDodgeDir(guard);
             ASSERT_EQ(guard->dir, rndtable[(position + 1) & 0xFF] < 128 ? c.below128 : c.otherwise) << position;
             ASSERT_EQ(guard->flags & FL_FIRSTDODGE, 0u) << "a first dodge is had once";
+        }
+        for (const auto &[wx, wy] : c.walls) actorat[30 + wx][30 + wy] = nullptr;
+    }
+}
+
+TEST_F(Walk, ARunnerFleesAlongTheLongerOffsetThenTheShorterThenSweepsNorthAndWest) {
+    // Away from the player: west of an actor he stands east of, north of one he stands south of
+    // (along the longer offset first); where both fail, north, north-west, west (above 128) or
+    // west, north-west, north.
+    const struct {
+        const char *name;
+        int dx, dy;
+        std::vector<std::pair<int, int>> walls;
+        dirtype above128, otherwise;
+    } cases[] = {
+        {"he is east", 3, 1, {}, dir_west, dir_west},
+        {"he is south", 1, 3, {}, dir_north, dir_north},
+        {"he is west and north", -3, -1, {}, dir_east, dir_east},
+        {"he is east, west walled", 3, 1, {{-1, 0}}, dir_north, dir_north},
+        {"both ways walled: the sweep", -3, -1, {{1, 0}, {0, 1}}, dir_north, dir_west},
+        {"north walled too", -3, -1, {{1, 0}, {0, 1}, {0, -1}}, dir_west, dir_west},
+        {"walled in", -3, -1, {{1, 0}, {0, 1}, {0, -1}, {-1, 0}}, dir_none, dir_none},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        player->tx = uint16_t(30 + c.dx);
+        player->ty = uint16_t(30 + c.dy);
+        for (const auto &[wx, wy] : c.walls) actorat[30 + wx][30 + wy] = CodeCell(1);
+        for (int position = 0; position < 256; position++) {
+            guard->objclass = cl_guard;
+            guard->tx = 30;
+            guard->ty = 30;
+            guard->dir = dir_east;
+            rndindex = position;
+            SelectRunDir(guard);
+            ASSERT_EQ(guard->dir, rndtable[(position + 1) & 0xFF] > 128 ? c.above128 : c.otherwise) << position;
         }
         for (const auto &[wx, wy] : c.walls) actorat[30 + wx][30 + wy] = nullptr;
     }
