@@ -357,6 +357,59 @@ TEST_F(PlayerRules, ALivingEnemyKeepsThePlayerAFullTileAway) {
     }
 }
 
+TEST_F(PlayerRules, AMoveIntoAWallSlidesAlongTheAxisThatIsFree) {
+    // From the centre of (30, 30): the whole move first, then its x part alone, then its y part.
+    const struct {
+        const char *name;
+        std::vector<std::pair<int, int>> walls;
+        fixed xmove, ymove;
+        fixed xgone, ygone;  // the move made
+    } cases[] = {
+        {"free", {}, 0x4000, -0x4000, 0x4000, -0x4000},
+        {"a wall east: north along it", {{31, 30}}, 0x8000, -0x4000, 0, -0x4000},
+        {"a wall north: east along it", {{30, 29}}, 0x4000, -0x8000, 0x4000, 0},
+        {"a wall west: south along it", {{29, 30}}, -0x8000, 0x4000, 0, 0x4000},
+        {"a corner: no move", {{31, 30}, {30, 29}, {31, 29}}, 0x8000, -0x8000, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[x, y] : c.walls) actorat[x][y] = CodeCell(1);
+        player->x = TileCentre(30);
+        player->y = TileCentre(30);
+        ClipMove(player, c.xmove, c.ymove);
+        EXPECT_EQ(player->x - TileCentre(30), c.xgone);
+        EXPECT_EQ(player->y - TileCentre(30), c.ygone);
+        for (const auto &[x, y] : c.walls) actorat[x][y] = nullptr;
+    }
+}
+
+TEST_F(PlayerRules, UseActsOnTheTileTheViewAngleFaces) {
+    // Doors on all four sides of the player: east below 45 and above 315, north from 45 to
+    // 134, west from 135 to 224, south from 225 to 315.
+    Setup(Open(EAST).Door(31, 30, true).Door(29, 30, true).Door(30, 29, false).Door(30, 31, false));
+    const auto doorAt = [](int x, int y) {
+        for (int d = 0; d < doornum; d++)
+            if (doorobjlist[d].tx == x && doorobjlist[d].ty == y) return d;
+        return -1;
+    };
+    const int east = doorAt(31, 30), west = doorAt(29, 30), north = doorAt(30, 29), south = doorAt(30, 31);
+    ASSERT_TRUE(east >= 0 && west >= 0 && north >= 0 && south >= 0);
+    const struct {
+        int angle, door;
+    } cases[] = {{0, east},    {44, east},   {45, north},  {90, north},  {134, north}, {135, west},
+                 {224, west},  {225, south}, {270, south}, {315, south}, {316, east},  {359, east}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.angle);
+        for (int d = 0; d < doornum; d++) doorobjlist[d].motion = dm_closed;
+        buttonheld[btn_use] = false;
+        buttonstate[btn_use] = true;
+        player->angle = int16_t(c.angle);
+        Cmd_Use();
+        for (int d = 0; d < doornum; d++) EXPECT_EQ(doorobjlist[d].motion, d == c.door ? dm_opening : dm_closed) << d;
+    }
+    buttonstate[btn_use] = buttonheld[btn_use] = false;
+}
+
 TEST_F(PlayerRules, CorpsesNeverBlock) {
     Enemy(31, 30, 0, 0, false);
     player->x = TileCentre(31);
