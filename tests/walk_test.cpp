@@ -304,4 +304,37 @@ TEST_F(Walk, ARunnerFleesAlongTheLongerOffsetThenTheShorterThenSweepsNorthAndWes
     }
 }
 
+TEST_F(Walk, APatrolTurnsOnlyOnArrowsAndStandsWhenBlocked) {
+    // Codes 90 to 97 under the actor turn it east, north-east, north, ... south-east; any other
+    // code keeps its direction. A blocked step leaves it without one.
+    const struct {
+        word code;
+        dirtype before, after;
+        bool blocked;
+    } cases[] = {
+        {90, dir_north, dir_east, false},     {91, dir_east, dir_northeast, false}, {92, dir_east, dir_north, false},
+        {93, dir_east, dir_northwest, false}, {94, dir_east, dir_west, false},      {95, dir_east, dir_southwest, false},
+        {96, dir_east, dir_south, false},     {97, dir_east, dir_southeast, false}, {89, dir_south, dir_south, false},
+        {98, dir_west, dir_west, false},      {0, dir_north, dir_north, false},     {92, dir_east, dir_none, true},
+    };
+    word &under = mapsegs[1][30 * MAPSIZE + 30];
+    const word kept = under;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code);
+        guard->tx = 30;
+        guard->ty = 30;
+        guard->dir = c.before;
+        guard->movedist = 0;
+        under = c.code;
+        if (c.blocked) actorat[30][29] = CodeCell(1);
+        SelectPathDir(guard);
+        EXPECT_EQ(guard->dir, c.after);
+        if (!c.blocked) {
+            EXPECT_EQ(guard->movedist, 0x10000);
+        }
+        actorat[30][29] = nullptr;
+    }
+    under = kept;
+}
+
 }  // namespace
