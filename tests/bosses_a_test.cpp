@@ -227,15 +227,21 @@ TEST_F(Bosses, ThrowersFireWhenTheNextRandomValueIsBelowTheirChanceTimesTheTics)
     }
 }
 
+// The missile bosses and their thinkers.
+const struct MissileBoss {
+    word code;
+    void (*think)(objstruct *);
+} missileBosses[] = {{MORLUNE, T_Morlune}, {VENOM, T_Venom}, {BULK, T_Bulk}};
+
 TEST_F(Bosses, MissileBossesThatSeeThePlayerAndHoldTheirFireZigZagTowardHim) {
     // East of the boss stands the player: in sight and holding its fire, a missile boss takes
     // the diagonal toward him first (north and east, whichever order the random value gives),
     // both when it has no direction and at the next tile centre; out of sight it heads
     // straight east.
-    for (const word code : {MORLUNE, VENOM, BULK}) {
-        SCOPED_TRACE(testing::Message() << "code " << code);
+    for (const MissileBoss &mb : missileBosses) {
+        SCOPED_TRACE(testing::Message() << "code " << mb.code);
         for (const bool inSight : {true, false}) {
-            Level level = Level::Walled().Object(20, 30, code).Start(40, 30, WEST);
+            Level level = Level::Walled().Object(20, 30, mb.code).Start(40, 30, WEST);
             if (!inSight) level.Split(30, 1);
             Play(level);
             objstruct *boss = player->next;
@@ -251,9 +257,7 @@ TEST_F(Bosses, MissileBossesThatSeeThePlayerAndHoldTheirFireZigZagTowardHim) {
                     tics = 1;
                     rndindex = position;
                     const int next = rndtable[(position + 1) & 0xFF];
-                    if (code == MORLUNE) T_Morlune(boss);
-                    else if (code == VENOM) T_Venom(boss);
-                    else T_Bulk(boss);
+                    mb.think(boss);
                     if (inSight && next < 8) continue;  // it fires
                     EXPECT_EQ(boss->dir, inSight ? dir_northeast : dir_east)
                         << "position " << position << (atCentre ? " at the centre" : " with no direction");
@@ -277,11 +281,11 @@ TEST_F(Bosses, AMissileBossAtATileCentreUnderFourTilesFromThePlayerTurnsAway) {
         {3, true, true, dir_west},  {4, true, true, dir_northeast}, {3, false, true, dir_west},
         {4, false, true, dir_east}, {3, true, false, dir_northeast}, {5, false, false, dir_east},
     };
-    for (const word code : {MORLUNE, VENOM, BULK})
+    for (const MissileBoss &mb : missileBosses)
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << "code " << code << " apart " << c.apart << " in sight "
+            SCOPED_TRACE(testing::Message() << "code " << mb.code << " apart " << c.apart << " in sight "
                                             << c.inSight << " at the centre " << c.atCentre);
-            Level level = Level::Walled().Object(20, 30, code).Start(20 + c.apart, 30, WEST);
+            Level level = Level::Walled().Object(20, 30, mb.code).Start(20 + c.apart, 30, WEST);
             if (!c.inSight) level.Split(22, 1);
             Play(level);
             objstruct *boss = player->next;
@@ -293,12 +297,7 @@ TEST_F(Bosses, AMissileBossAtATileCentreUnderFourTilesFromThePlayerTurnsAway) {
                 boss->movedist = c.atCentre ? 1 : 0;
                 tics = 1;
                 rndindex = position;
-                if (code == MORLUNE)
-                    T_Morlune(boss);
-                else if (code == VENOM)
-                    T_Venom(boss);
-                else
-                    T_Bulk(boss);
+                mb.think(boss);
                 ASSERT_EQ(boss->dir, c.dir) << "position " << position;
             }
         }
@@ -307,24 +306,16 @@ TEST_F(Bosses, AMissileBossAtATileCentreUnderFourTilesFromThePlayerTurnsAway) {
 
 TEST_F(Bosses, AMissileBossWaitsAtADoorItOpensThenStepsIntoTheDoorway) {
     // The boss at (24, 30) waits for door 0 east of it, in a wall between it and the player.
-    for (const word code : {MORLUNE, VENOM, BULK}) {
-        SCOPED_TRACE(testing::Message() << "code " << code);
-        Play(Level::Walled().Split(25, 1).Door(25, 30, true).Object(24, 30, code).Start(35, 30, WEST));
+    for (const MissileBoss &mb : missileBosses) {
+        SCOPED_TRACE(testing::Message() << "code " << mb.code);
+        Play(Level::Walled().Split(25, 1).Door(25, 30, true).Object(24, 30, mb.code).Start(35, 30, WEST));
         objstruct *boss = player->next;
         ASSERT_EQ(doornum, 1);
         boss->dir = dir_east;
         boss->movedist = -1;  // waiting for door 0
         const fixed x0 = boss->x;
         tics = 1;
-        const auto think = [&] {
-            if (code == MORLUNE)
-                T_Morlune(boss);
-            else if (code == VENOM)
-                T_Venom(boss);
-            else
-                T_Bulk(boss);
-        };
-        think();
+        mb.think(boss);
         EXPECT_EQ(doorobjlist[0].motion, dm_opening);
         EXPECT_EQ(boss->x, x0) << "it waits while the door opens";
         EXPECT_EQ(boss->movedist, -1);
@@ -332,7 +323,7 @@ TEST_F(Bosses, AMissileBossWaitsAtADoorItOpensThenStepsIntoTheDoorway) {
         ASSERT_EQ(doorobjlist[0].motion, dm_open);
         rndindex = 0;  // the player is in sight now: a value that holds the fire
         while (rndtable[(rndindex + 1) & 0xFF] < 8) rndindex++;
-        think();
+        mb.think(boss);
         EXPECT_EQ(boss->tx, 25) << "it claims the doorway";
         EXPECT_EQ(boss->x, x0 + boss->speed);
         EXPECT_EQ(boss->movedist, 0x10000 - boss->speed);

@@ -41,6 +41,19 @@ class Walk : public ::testing::Test {
         demoplayback = false;
         maps.reset();
     }
+    // The guard on (30, 30) going `dir`, the player `dx`, `dy` tiles off.
+    void At30(int dx, int dy, dirtype dir) {
+        guard->objclass = cl_guard;
+        guard->tx = 30;
+        guard->ty = 30;
+        guard->dir = dir;
+        player->tx = uint16_t(30 + dx);
+        player->ty = uint16_t(30 + dy);
+    }
+    // Walls on the tiles at these offsets from (30, 30), or floor again.
+    static void Walls(const std::vector<std::pair<int, int>> &at, bool on) {
+        for (const auto &[x, y] : at) actorat[30 + x][30 + y] = on ? CodeCell(1) : nullptr;
+    }
     testmaps::SilentAudio audio;
     std::unique_ptr<testmaps::MapFile> maps;
     objstruct *guard = nullptr;
@@ -207,23 +220,14 @@ TEST_F(Walk, AChaserHeadsAlongTheLongerOffsetThenTheShorterThenOnNeverBackUnless
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        guard->objclass = cl_guard;
-        guard->tx = 30;
-        guard->ty = 30;
-        guard->x = TileCentre(30);
-        guard->y = TileCentre(30);
-        player->tx = uint16_t(30 + c.dx);
-        player->ty = uint16_t(30 + c.dy);
-        actorat[31][30] = c.wallEast ? CodeCell(1) : nullptr;
+        Walls({{1, 0}}, c.wallEast);
         for (int position = 0; position < 256; position++) {
-            guard->tx = 30;
-            guard->ty = 30;
-            guard->dir = c.olddir;
+            At30(c.dx, c.dy, c.olddir);
             rndindex = position;
             SelectChaseDir(guard);
             ASSERT_EQ(guard->dir, rndtable[(position + 1) & 0xFF] > 128 ? c.above128 : c.otherwise) << position;
         }
-        actorat[31][30] = nullptr;
+        Walls({{1, 0}}, false);
     }
 }
 
@@ -250,21 +254,16 @@ TEST_F(Walk, ADodgerTakesTheDiagonalTowardThePlayerThenTheSidesInTheOrderTheRand
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        player->tx = uint16_t(30 + c.dx);
-        player->ty = uint16_t(30 + c.dy);
-        for (const auto &[wx, wy] : c.walls) actorat[30 + wx][30 + wy] = CodeCell(1);
+        Walls(c.walls, true);
         for (int position = 0; position < 256; position++) {
-            guard->objclass = cl_guard;
-            guard->tx = 30;
-            guard->ty = 30;
-            guard->dir = c.olddir;
+            At30(c.dx, c.dy, c.olddir);
             guard->flags = c.first ? (guard->flags | FL_FIRSTDODGE) : (guard->flags & ~FL_FIRSTDODGE);
             rndindex = position;
             SelectDodgeDir(guard);
             ASSERT_EQ(guard->dir, rndtable[(position + 1) & 0xFF] < 128 ? c.below128 : c.otherwise) << position;
             ASSERT_EQ(guard->flags & FL_FIRSTDODGE, 0u) << "a first dodge is had once";
         }
-        for (const auto &[wx, wy] : c.walls) actorat[30 + wx][30 + wy] = nullptr;
+        Walls(c.walls, false);
     }
 }
 
@@ -288,19 +287,14 @@ TEST_F(Walk, ARunnerFleesAlongTheLongerOffsetThenTheShorterThenSweepsNorthAndWes
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        player->tx = uint16_t(30 + c.dx);
-        player->ty = uint16_t(30 + c.dy);
-        for (const auto &[wx, wy] : c.walls) actorat[30 + wx][30 + wy] = CodeCell(1);
+        Walls(c.walls, true);
         for (int position = 0; position < 256; position++) {
-            guard->objclass = cl_guard;
-            guard->tx = 30;
-            guard->ty = 30;
-            guard->dir = dir_east;
+            At30(c.dx, c.dy, dir_east);
             rndindex = position;
             SelectRunDir(guard);
             ASSERT_EQ(guard->dir, rndtable[(position + 1) & 0xFF] > 128 ? c.above128 : c.otherwise) << position;
         }
-        for (const auto &[wx, wy] : c.walls) actorat[30 + wx][30 + wy] = nullptr;
+        Walls(c.walls, false);
     }
 }
 
@@ -321,18 +315,16 @@ TEST_F(Walk, APatrolTurnsOnlyOnArrowsAndStandsWhenBlocked) {
     const word kept = under;
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code);
-        guard->tx = 30;
-        guard->ty = 30;
-        guard->dir = c.before;
+        At30(0, 5, c.before);
         guard->movedist = 0;
         under = c.code;
-        if (c.blocked) actorat[30][29] = CodeCell(1);
+        Walls({{0, -1}}, c.blocked);
         SelectPathDir(guard);
         EXPECT_EQ(guard->dir, c.after);
         if (!c.blocked) {
             EXPECT_EQ(guard->movedist, 0x10000);
         }
-        actorat[30][29] = nullptr;
+        Walls({{0, -1}}, false);
     }
     under = kept;
 }
