@@ -47,6 +47,13 @@ protected:
         player->y = TileCentre(ty) + dy;
         player->area = uint8_t(TileArea(tx, ty));
     }
+    // A fresh world with one secret wall at (10, 10), floor all round it.
+    void BuildLoneSecretWall() {
+        WorldReset();
+        Level l = Level::Walled(0);
+        l.Wall(10, 10, PWALLCODE).Object(10, 10, 98);
+        Build(l);
+    }
     static word Floor(int x, int y) { return mapsegs[0][y * MAPSIZE + x]; }
     static void Frames(int n, int t = 1) {
         tics = t;
@@ -267,10 +274,7 @@ TEST_F(PushWallTest, SlidesTwoTilesInEachDirection) {
     } cases[] = {{0, 0, -1}, {1, 1, 0}, {2, 0, 1}, {3, -1, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "direction " << c.dir);
-        WorldReset();
-        Level l = Level::Walled(0);
-        l.Wall(10, 10, PWALLCODE).Object(10, 10, 98);
-        Build(l);
+        BuildLoneSecretWall();
         PlacePlayer(10 - c.dx, 10 - c.dy);
         pwallpos = 63;  // left over from an earlier push
         PushWall(10, 10, c.dir);
@@ -310,10 +314,7 @@ TEST_F(PushWallTest, ThePlayerMayStandInTheTilePartTheMovingWallHasLeft) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "direction " << c.dir);
-        WorldReset();
-        Level l = Level::Walled(0);
-        l.Wall(10, 10, PWALLCODE).Object(10, 10, 98);
-        Build(l);
+        BuildLoneSecretWall();
         const int behind = c.dir == 0 || c.dir == 3 ? 11 : 9;  // south or east of it, else north or west
         if (c.alongx)
             PlacePlayer(behind, 10);
