@@ -99,6 +99,7 @@ TEST_F(FireRolls, AChasingEnemyInSightFiresWhenTheNextValueIsBelowItsChance) {
         guard->flags |= FL_ATTACKING;
         guard->movedist = c.movedist;
         guard->dir = dir_none;
+        guard->aux3 = 1;  // as out of sight before
         const objstruct kept = *guard;
         demoplayback = c.demo;
         for (const int t : {1, 2, 3, 10})
@@ -238,6 +239,44 @@ TEST_F(FireRolls, TheKnifeReachesOneAndAHalfTilesAndCutsUpToFifteen) {
     }
 }
 
+TEST_F(FireRolls, AnAttackTakesTheNearestActorInTheAimingBandTheFirstOnATie) {
+    // Three guards in a row east of the player; the band is |screenx - centerx| < shootdelta.
+    maps.reset();
+    playtest::PlayLevel(maps, Level::Walled()
+                                  .Object(12, 30, STAND_GUARD + WEST)
+                                  .Object(13, 30, STAND_GUARD + WEST)
+                                  .Object(14, 30, STAND_GUARD + WEST)
+                                  .Start(11, 30, 1));
+    objstruct *first = player->next, *second = first->next, *third = second->next;
+    ASSERT_NE(third, nullptr);
+    const struct {
+        const char *name;
+        fixed depth[3];
+        int off[3];  // of screenx from centerx
+        int hit;     // which guard takes the cut, -1 none
+    } cases[] = {
+        {"the nearest, listed last", {0x14000, 0x12000, 0x10000}, {0, 0, 0}, 2},
+        {"the nearest, listed first", {0x10000, 0x12000, 0x14000}, {0, 0, 0}, 0},
+        {"a tie: the first listed", {0x12000, 0x10000, 0x10000}, {0, 0, 0}, 1},
+        {"the nearest outside the band", {0x14000, 0x10000, 0x12000}, {0, 10, -10}, 0},
+        {"just inside the band", {0x14000, 0x10000, 0x12000}, {10, 9, -10}, 1},
+        {"none in the band", {0x10000, 0x10000, 0x10000}, {-10, 10, 11}, -1},
+    };
+    objstruct *guards[3] = {first, second, third};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int g = 0; g < 3; g++) {
+            InAim(guards[g], c.depth[g]);
+            guards[g]->screenx = int16_t(centerx + c.off[g]);
+            guards[g]->health = 1000;
+        }
+        rndindex = 0;
+        while (Draw(rndindex) >> 4 == 0) rndindex++;  // a cut of at least one point
+        KnifeAttack(player);
+        for (int g = 0; g < 3; g++) EXPECT_EQ(guards[g]->health < 1000, g == c.hit) << "guard " << g;
+    }
+}
+
 TEST_F(FireRolls, AGunShotsDamageFallsWithDistanceAndMissesFarAwayOnALowValue) {
     // Under two tiles: value / 4; two or three: value / 6; from four on a first value / 12
     // below the distance misses, else a second value / 6.
@@ -249,7 +288,9 @@ TEST_F(FireRolls, AGunShotsDamageFallsWithDistanceAndMissesFarAwayOnALowValue) {
             guard->health = 1000;
             guard->flags |= FL_ATTACKING;  // no double damage for an unaware enemy
             rndindex = position;
+            madenoise = false;
             GunAttack(player);
+            EXPECT_TRUE(madenoise) << "a shot is heard";
             const int r = Draw(position);
             const int expected = dist < 2 ? r / 4 : dist < 4 ? r / 6 : r / 12 < dist ? 0 : Draw(position, 2) / 6;
             ASSERT_EQ(1000 - guard->health, expected) << position;
