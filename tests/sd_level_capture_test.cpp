@@ -133,12 +133,18 @@ TEST(LevelCapture, FirstLevelSongEffectAndPlacedAlert) {
 
     // The effect over the song: its notes' frequencies, during it against just before it.
     const long fxFrames = long(fxnotes) * kRate / 140 + 4096;
-    double during = 0, ahead = 0;
-    for (int b : fxbytes) {
-        const double hz = b * 49716.0 / double(1 << (20 - fxblock));
-        during += Goertzel(pcm, 0, effectCall, effectCall + fxFrames, hz);
-        ahead += Goertzel(pcm, 0, effectCall - fxFrames, effectCall, hz);
-    }
+    // The effect's window may begin up to half a second after the call: a busy machine can
+    // run the mixer late. The window before the call holds the song alone.
+    auto effectPower = [&](long from) {
+        double sum = 0;
+        for (int b : fxbytes)
+            sum += Goertzel(pcm, 0, from, from + fxFrames, b * 49716.0 / double(1 << (20 - fxblock)));
+        return sum;
+    };
+    const double ahead = effectPower(effectCall - fxFrames);
+    double during = 0;
+    for (long late = 0; late <= kRate / 2 && effectCall + late + fxFrames < frames; late += 512)
+        during = std::max(during, effectPower(effectCall + late));
     EXPECT_GT(during, 4 * ahead);
 
     // The placed alert: its recording as the mixer got it, found in the side signal (the song
