@@ -331,6 +331,35 @@ TEST_F(PushWallTest, ThePlayerMayStandInTheTilePartTheMovingWallHasLeft) {
     }
 }
 
+TEST_F(PushWallTest, TheTileAMovingWallLeavesIsTheOnlyGapItOpens) {
+    // Pushed east from (10, 10), 50/64 of a tile on: the wall covers x from 10 + 50/64 to
+    // 11 + 50/64 tiles. Its tile ahead, and any other wall of its row, block the player's
+    // square (0x5800 each way) wherever it reaches into them.
+    constexpr fixed T = 0x10000, R = 0x5800;
+    const struct {
+        const char *name;
+        fixed x, y;
+        bool free;
+    } cases[] = {
+        {"the part left behind", 10 * T + 50 * 1024 - R - 1, 10 * T + T / 2, true},
+        {"into the tile ahead, from the north", 11 * T + R + 0x100, 10 * T - R + 0x100, false},
+        {"north of the tile ahead", 11 * T + R + 0x100, 10 * T - R - 1, true},
+        {"into another wall of the row", 20 * T - R + 0x100, 10 * T + T / 2, false},
+    };
+    BuildLoneSecretWall();
+    actorat[20][10] = CodeCell(1);
+    PlacePlayer(9, 10);
+    PushWall(10, 10, EAST);
+    ASSERT_EQ(pwallstate, 1);
+    pwallpos = 50;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        player->x = c.x;
+        player->y = c.y;
+        EXPECT_EQ(TryMove(player), c.free);
+    }
+}
+
 TEST_F(PushWallTest, APlayerReachingIntoTheSecondTileStopsTheWallAfterOne) {
     // Pushed east from (10, 10): the second tile is (12, 10). The player's square reaches
     // 0x5800 each way from his centre.

@@ -25,17 +25,19 @@ using testmaps::Level;
 
 constexpr word STAND_GUARD_EAST = 108;
 
-// The guard stands at (21, 30) with door 0 (vertical) east of it at (22, 30); the tiles west
-// and north-west of it are what each case puts there.
+// The guard stands at (21, 30) with door 1 (vertical) east of it at (22, 30), door 0 being far
+// off at (10, 10); the tiles west and north-west of it are what each case puts there.
 class Walk : public ::testing::Test {
   protected:
     void SetUp() override {
         playtest::NewGameWorld();
         viewsize = 21;
-        playtest::PlayLevel(maps, Level::Walled().Door(22, 30, true).Object(21, 30, STAND_GUARD_EAST).Start(40, 40, 0));
+        playtest::PlayLevel(
+            maps, Level::Walled().Door(10, 10, true).Door(22, 30, true).Object(21, 30, STAND_GUARD_EAST).Start(40, 40, 0));
         guard = player->next;
         ASSERT_NE(guard, nullptr);
-        ASSERT_EQ(doornum, 1);
+        ASSERT_EQ(doornum, 2);
+        ASSERT_EQ(doorobjlist[1].tx, 22);
     }
     void TearDown() override {
         demoplayback = false;
@@ -84,11 +86,11 @@ TEST_F(Walk, ATileIsClaimedByWhatItHoldsAndTheWalkersClass) {
         {"a diagonal, its own tile taken", cl_guard, dir_northwest, Put::nothing, Put::blocker, Put::nothing, false, false, 21, 30, 0, false},
         {"a diagonal, the row's tile a wall", cl_guard, dir_northwest, Put::wall, Put::nothing, Put::nothing, false, false, 21, 30, 0, false},
         {"a diagonal, the column's tile taken", cl_guard, dir_northwest, Put::nothing, Put::nothing, Put::blocker, false, false, 21, 30, 0, false},
-        // The door east: opened and waited at, or entered at once in a demo; four classes
-        // take it for a wall.
-        {"a door", cl_guard, dir_east, Put::nothing, Put::nothing, Put::nothing, false, true, 21, 30, -1, true},
-        {"a door in a demo", cl_guard, dir_east, Put::nothing, Put::nothing, Put::nothing, true, true, 22, 30, -1, true},
-        {"a door, an officer", cl_officer, dir_east, Put::nothing, Put::nothing, Put::nothing, false, true, 21, 30, -1, true},
+        // Door 1 east: opened and waited at (a distance of -(1 + 1)), or entered at once in a
+        // demo; four classes take it for a wall.
+        {"a door", cl_guard, dir_east, Put::nothing, Put::nothing, Put::nothing, false, true, 21, 30, -2, true},
+        {"a door in a demo", cl_guard, dir_east, Put::nothing, Put::nothing, Put::nothing, true, true, 22, 30, -2, true},
+        {"a door, an officer", cl_officer, dir_east, Put::nothing, Put::nothing, Put::nothing, false, true, 21, 30, -2, true},
         {"a door, a dog", cl_dog, dir_east, Put::nothing, Put::nothing, Put::nothing, false, false, 21, 30, 0, false},
         {"a door, a decoy", cl_decoy, dir_east, Put::nothing, Put::nothing, Put::nothing, false, false, 21, 30, 0, false},
         {"a door, a ghost", cl_ghost, dir_east, Put::nothing, Put::nothing, Put::nothing, false, false, 21, 30, 0, false},
@@ -101,7 +103,7 @@ TEST_F(Walk, ATileIsClaimedByWhatItHoldsAndTheWalkersClass) {
         guard->objclass = c.cls;
         guard->dir = c.dir;
         guard->movedist = 0;
-        doorobjlist[0].motion = dm_closed;
+        doorobjlist[0].motion = doorobjlist[1].motion = dm_closed;
         const auto put = [&](int x, int y, Put what, objstruct &record) {
             record = objstruct{};
             record.flags = what == Put::blocker ? FL_HITTABLE : 0;  // a corpse is not hittable
@@ -118,7 +120,8 @@ TEST_F(Walk, ATileIsClaimedByWhatItHoldsAndTheWalkersClass) {
         if (c.goes) {
             EXPECT_EQ(guard->movedist, c.movedist);
         }
-        EXPECT_EQ(doorobjlist[0].motion, c.dooropens ? dm_opening : dm_closed);
+        EXPECT_EQ(doorobjlist[1].motion, c.dooropens ? dm_opening : dm_closed);
+        EXPECT_EQ(doorobjlist[0].motion, dm_closed);
         put(20, 30, Put::nothing, others[0]);
         put(20, 29, Put::nothing, others[1]);
         put(21, 29, Put::nothing, others[2]);
