@@ -555,6 +555,9 @@ protected:
         set.adlib[NOUSESND] = sdtest::TestEffect(10, notes);
         set.adlib[BLOCKEDSND] = sdtest::TestEffect(10, notes);
         set.adlib[EXTRALIFESND] = sdtest::TestEffect(10, notes);
+        for (const int pickup : {SLURPSND, FOODSND, MEDKITSND, KEYPICKSND, TREASURE1SND, TREASURE2SND, TREASURE3SND,
+                                 TREASURE4SND, AMMOPICKSND})
+            set.adlib[size_t(pickup)] = sdtest::TestEffect(10, notes);
         set.adlib[MENUMOVESND] = sdtest::TestEffect(0, notes);  // below the bump's priority
         Start(set);
         SD_SetSoundMode(SFX_ADLIB);
@@ -657,6 +660,73 @@ TEST_F(PlayerSounds, AnExtraLifeIsHeardAlsoWithNineLives) {
         EXPECT_TRUE(EffectSounding());
         EXPECT_EQ(SoundNumber.load(), EXTRALIFESND);
     }
+}
+
+TEST_F(PlayerSounds, EachPickupIsTakenOnItsConditionWithItsSoundAndEffect) {
+    // A refused pickup stays and does nothing; a taken one plays its sound, takes effect,
+    // flashes (18 tics) and goes.
+    const struct {
+        const char *name;
+        int kind, health, ammo;
+        bool taken;
+        int sound, healthAfter, ammoAfter;
+        int32_t points;
+        int treasures;
+    } cases[] = {
+        {"gibs at 10", st_gibs, 10, 50, true, SLURPSND, 11, 50, 0, 0},
+        {"gibs at 11", st_gibs, 11, 50, false, 0, 11, 50, 0, 0},
+        {"dog food at 99", st_dogfood, 99, 50, true, FOODSND, 100, 50, 0, 0},
+        {"dog food at 90", st_dogfood, 90, 50, true, FOODSND, 94, 50, 0, 0},
+        {"dog food at 100", st_dogfood, 100, 50, false, 0, 100, 50, 0, 0},
+        {"first aid at 60", st_firstaid, 60, 50, true, MEDKITSND, 85, 50, 0, 0},
+        {"first aid at 100", st_firstaid, 100, 50, false, 0, 100, 50, 0, 0},
+        {"food at 50", st_food, 50, 50, true, FOODSND, 60, 50, 0, 0},
+        {"food at 100", st_food, 100, 50, false, 0, 100, 50, 0, 0},
+        {"the first treasure", st_treasure1, 100, 50, true, TREASURE1SND, 100, 50, 100, 1},
+        {"the second treasure", st_treasure2, 100, 50, true, TREASURE2SND, 100, 50, 500, 1},
+        {"the third treasure", st_treasure3, 100, 50, true, TREASURE3SND, 100, 50, 1000, 1},
+        {"the fourth treasure", st_treasure4, 100, 50, true, TREASURE4SND, 100, 50, 5000, 1},
+        {"a clip at 98", st_clip, 100, 98, true, AMMOPICKSND, 100, 99, 0, 0},
+        {"a clip at 50", st_clip, 100, 50, true, AMMOPICKSND, 100, 58, 0, 0},
+        {"a clip at 99", st_clip, 100, 99, false, 0, 100, 99, 0, 0},
+        {"a used clip at 50", st_usedclip, 100, 50, true, AMMOPICKSND, 100, 54, 0, 0},
+        {"a used clip at 99", st_usedclip, 100, 99, false, 0, 100, 99, 0, 0},
+        {"the second key", st_key2, 100, 50, true, KEYPICKSND, 100, 50, 0, 0},
+    };
+    const bool wasIngame = ingame;
+    const int wasViewsize = viewsize;
+    ingame = true;
+    viewsize = 21;  // the bar is not drawn
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gamestate.health = int16_t(c.health);
+        gamestate.ammo = int16_t(c.ammo);
+        gamestate.score = 0;
+        gamestate.nextlife = 40000;
+        gamestate.treasures = 0;
+        gamestate.keys = 0;
+        bonuscount = 0;
+        SD_StopSound();
+        statstruct item{};
+        item.itemkind = uint8_t(c.kind);
+        item.shape = 5;
+        GetBonus(&item);
+        EXPECT_EQ(item.shape, c.taken ? -1 : 5);
+        EXPECT_EQ(bonuscount, c.taken ? 18 : 0);
+        EXPECT_EQ(EffectSounding(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(SoundNumber.load(), c.sound);
+        }
+        EXPECT_EQ(gamestate.health, c.healthAfter);
+        EXPECT_EQ(gamestate.ammo, c.ammoAfter);
+        EXPECT_EQ(gamestate.score, c.points);
+        EXPECT_EQ(gamestate.treasures, c.treasures);
+        EXPECT_EQ(gamestate.keys, c.kind == st_key2 ? 2 : 0);
+    }
+    ingame = wasIngame;
+    viewsize = wasViewsize;
+    bonuscount = 0;
+    gamestate.keys = 0;
 }
 
 TEST_F(PlayerSounds, UseTowardOutsideTheGridIsRefused) {
