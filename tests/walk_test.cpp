@@ -171,6 +171,18 @@ TEST_F(Walk, AnActorNeverEndsAStepWithinATileOfThePlayerWhileHeCanBeReached) {
         EXPECT_EQ(guard->movedist, c.held ? 0x8000 : 0x7000);
         EXPECT_EQ(gamestate.health, 100 - c.hurt);
     }
+    // A diagonal step held back goes back on both axes.
+    *guard = kept;
+    guard->dir = dir_northeast;
+    guard->area = player->area;
+    guard->movedist = 0x8000;
+    guard->aux3 = 0;
+    guard->x = player->x - 0x11000;
+    guard->y = player->y + 0x11000;
+    MoveObj(guard, 0x1000);
+    EXPECT_EQ(guard->x, player->x - 0x11000);
+    EXPECT_EQ(guard->y, player->y + 0x11000);
+    EXPECT_EQ(guard->movedist, 0x8000);
     tics = 1;
 }
 
@@ -212,7 +224,7 @@ TEST_F(Walk, AChaserHeadsAlongTheLongerOffsetThenTheShorterThenOnNeverBackUnless
         {"east and a little south", 3, 1, dir_east, false, dir_east, dir_east},
         {"south and a little east", 1, 3, dir_south, false, dir_south, dir_south},
         {"west, a little south", -3, 1, dir_west, false, dir_west, dir_west},
-        {"as far east as south", 3, 3, dir_north, false, dir_east, dir_east},
+        {"as far east as south", 3, 3, dir_east, false, dir_east, dir_east},
         {"straight north", 0, -2, dir_north, false, dir_north, dir_north},
         {"straight north while going south: on south", 0, -2, dir_south, false, dir_south, dir_south},
         {"east while going west: on west", 3, 0, dir_west, false, dir_west, dir_west},
@@ -232,6 +244,13 @@ TEST_F(Walk, AChaserHeadsAlongTheLongerOffsetThenTheShorterThenOnNeverBackUnless
         }
         Walls({{1, 0}}, false);
     }
+    // Walled in: no direction at all.
+    const std::vector<std::pair<int, int>> around = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    Walls(around, true);
+    At30(3, 1, dir_east);
+    SelectChaseDir(guard);
+    EXPECT_EQ(guard->dir, dir_none);
+    Walls(around, false);
 }
 
 TEST_F(Walk, ADodgerTakesTheDiagonalTowardThePlayerThenTheSidesInTheOrderTheRandomValueSets) {
