@@ -410,6 +410,33 @@ TEST_F(PlayerRules, UseActsOnTheTileTheViewAngleFaces) {
     buttonstate[btn_use] = buttonheld[btn_use] = false;
 }
 
+TEST_F(PlayerRules, UseOnASecretWallPushesItAwayFromThePlayer) {
+    // Secret walls on the four sides of the player: each slides the way he faces it (the push
+    // directions are 0 north, 1 east, 2 south, 3 west).
+    Setup(Open(EAST)
+              .Wall(31, 30, 5).Object(31, 30, 98)
+              .Wall(29, 30, 5).Object(29, 30, 98)
+              .Wall(30, 29, 5).Object(30, 29, 98)
+              .Wall(30, 31, 5).Object(30, 31, 98));
+    const struct {
+        int angle, x, y, dir;
+    } cases[] = {{0, 31, 30, 1}, {90, 30, 29, 0}, {180, 29, 30, 3}, {270, 30, 31, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.angle);
+        pwallstate = 0;
+        buttonheld[btn_use] = false;
+        buttonstate[btn_use] = true;
+        player->angle = int16_t(c.angle);
+        Cmd_Use();
+        ASSERT_EQ(pwallstate, 1);
+        EXPECT_EQ(pwallx, c.x);
+        EXPECT_EQ(pwally, c.y);
+        EXPECT_EQ(pwalldir, c.dir);
+    }
+    pwallstate = 0;
+    buttonstate[btn_use] = buttonheld[btn_use] = false;
+}
+
 TEST_F(PlayerRules, CorpsesNeverBlock) {
     Enemy(31, 30, 0, 0, false);
     player->x = TileCentre(31);
