@@ -227,6 +227,109 @@ TEST_F(Bosses, ThrowersFireWhenTheNextRandomValueIsBelowTheirChanceTimesTheTics)
     }
 }
 
+// The missile bosses and their thinkers.
+const struct MissileBoss {
+    word code;
+    void (*think)(objstruct *);
+} missileBosses[] = {{MORLUNE, T_Morlune}, {VENOM, T_Venom}, {BULK, T_Bulk}};
+
+TEST_F(Bosses, MissileBossesThatSeeThePlayerAndHoldTheirFireZigZagTowardHim) {
+    // East of the boss stands the player: in sight and holding its fire, a missile boss takes
+    // the diagonal toward him first (north and east, whichever order the random value gives),
+    // both when it has no direction and at the next tile centre; out of sight it heads
+    // straight east.
+    for (const MissileBoss &mb : missileBosses) {
+        SCOPED_TRACE(testing::Message() << "code " << mb.code);
+        for (const bool inSight : {true, false}) {
+            Level level = Level::Walled().Object(20, 30, mb.code).Start(40, 30, WEST);
+            if (!inSight) level.Split(30, 1);
+            Play(level);
+            objstruct *boss = player->next;
+            statestruct *chase = boss->state;
+            const objstruct kept = *boss;
+            int chosen = 0;
+            for (const bool atCentre : {false, true})
+                for (const int position : AllPositions()) {
+                    *boss = kept;
+                    boss->state = chase;
+                    boss->dir = atCentre ? dir_east : dir_none;
+                    boss->movedist = atCentre ? 1 : 0;
+                    tics = 1;
+                    rndindex = position;
+                    const int next = rndtable[(position + 1) & 0xFF];
+                    mb.think(boss);
+                    if (inSight && next < 8) continue;  // it fires
+                    EXPECT_EQ(boss->dir, inSight ? dir_northeast : dir_east)
+                        << "position " << position << (atCentre ? " at the centre" : " with no direction");
+                    chosen++;
+                }
+            EXPECT_GT(chosen, 256);
+        }
+    }
+    tics = 1;
+}
+
+TEST_F(Bosses, AMissileBossAtATileCentreUnderFourTilesFromThePlayerTurnsAway) {
+    // The player east of the boss, `apart` tiles: at a tile centre under four tiles it heads
+    // west, away from him, seen or not; from four on it zig-zags toward him when it sees him
+    // and heads straight for him when not. With no direction yet it always makes for him.
+    const struct {
+        int apart;
+        bool inSight, atCentre;
+        dirtype dir;
+    } cases[] = {
+        {3, true, true, dir_west},  {4, true, true, dir_northeast}, {3, false, true, dir_west},
+        {4, false, true, dir_east}, {3, true, false, dir_northeast}, {5, false, false, dir_east},
+    };
+    for (const MissileBoss &mb : missileBosses)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "code " << mb.code << " apart " << c.apart << " in sight "
+                                            << c.inSight << " at the centre " << c.atCentre);
+            Level level = Level::Walled().Object(20, 30, mb.code).Start(20 + c.apart, 30, WEST);
+            if (!c.inSight) level.Split(22, 1);
+            Play(level);
+            objstruct *boss = player->next;
+            const objstruct kept = *boss;
+            for (int position = 0; position < 256; position++) {
+                if (c.inSight && rndtable[(position + 1) & 0xFF] < 8) continue;  // it fires
+                *boss = kept;
+                boss->dir = c.atCentre ? dir_east : dir_none;
+                boss->movedist = c.atCentre ? 1 : 0;
+                tics = 1;
+                rndindex = position;
+                mb.think(boss);
+                ASSERT_EQ(boss->dir, c.dir) << "position " << position;
+            }
+        }
+    tics = 1;
+}
+
+TEST_F(Bosses, AMissileBossWaitsAtADoorItOpensThenStepsIntoTheDoorway) {
+    // The boss at (24, 30) waits for door 0 east of it, in a wall between it and the player.
+    for (const MissileBoss &mb : missileBosses) {
+        SCOPED_TRACE(testing::Message() << "code " << mb.code);
+        Play(Level::Walled().Split(25, 1).Door(25, 30, true).Object(24, 30, mb.code).Start(35, 30, WEST));
+        objstruct *boss = player->next;
+        ASSERT_EQ(doornum, 1);
+        boss->dir = dir_east;
+        boss->movedist = -1;  // waiting for door 0
+        const fixed x0 = boss->x;
+        tics = 1;
+        mb.think(boss);
+        EXPECT_EQ(doorobjlist[0].motion, dm_opening);
+        EXPECT_EQ(boss->x, x0) << "it waits while the door opens";
+        EXPECT_EQ(boss->movedist, -1);
+        for (int i = 0; i < 100 && doorobjlist[0].motion != dm_open; i++) MoveDoors();  // the door alone
+        ASSERT_EQ(doorobjlist[0].motion, dm_open);
+        rndindex = 0;  // the player is in sight now: a value that holds the fire
+        while (rndtable[(rndindex + 1) & 0xFF] < 8) rndindex++;
+        mb.think(boss);
+        EXPECT_EQ(boss->tx, 25) << "it claims the doorway";
+        EXPECT_EQ(boss->x, x0 + boss->speed);
+        EXPECT_EQ(boss->movedist, 0x10000 - boss->speed);
+    }
+}
+
 TEST_F(Bosses, EachProjectileHitDrawsItsDamageFromTheNextRandomValue) {
     const struct {
         word code;

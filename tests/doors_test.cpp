@@ -355,6 +355,27 @@ TEST_F(DoorTest, EnemyRequestKeepsAnOpenDoorOpen) {
     EXPECT_EQ(doorobjlist[0].motion, dm_closing);
 }
 
+TEST_F(DoorTest, ADoorOpenedAgainWaitsItsWholeTimeAgain) {
+    // Open for 100 tics, shut with the use key, and opened again before it closed: once fully
+    // open it stays so for 300 tics, as on its first opening.
+    Build(TwoDoorLevel());
+    PlacePlayer(30, 32);
+    InitAreas();
+    OpenFully(0);
+    Frames(100);
+    OperateDoor(0);
+    ASSERT_EQ(doorobjlist[0].motion, dm_closing);
+    Frames(3);
+    OperateDoor(0);
+    ASSERT_EQ(doorobjlist[0].motion, dm_opening);
+    Frames(3);
+    ASSERT_EQ(doorobjlist[0].motion, dm_open);
+    Frames(299);
+    EXPECT_EQ(doorobjlist[0].motion, dm_open);
+    Frames(1);
+    EXPECT_EQ(doorobjlist[0].motion, dm_closing);
+}
+
 TEST_F(DoorTest, VictoryFreezesDoors) {
     Build(TwoDoorLevel());
     PlacePlayer(30, 32);

@@ -164,7 +164,7 @@ TEST_F(MenuTest, TheMouseReadsAsACursorAndIsCentredAgain) {
     const int cx = int(screenWidth / 2), cy = int(screenHeight / 2);
     const struct {
         int dx, dy, dir;
-    } cases[] = {{0, -61, 0}, {0, 61, 4}, {-61, 0, 6}, {61, 0, 2}, {61, -61, 2}, {0, -60, 8}, {60, 60, 8}};
+    } cases[] = {{0, -61, 0}, {0, 61, 4}, {-61, 0, 6}, {61, 0, 2}, {61, -61, 2}, {0, -60, 8}, {60, 60, 8}, {-60, 0, 8}};
     CursorInfo ci;
     for (const auto &c : cases) {
         s.mx = cx + c.dx;

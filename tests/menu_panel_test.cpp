@@ -242,6 +242,40 @@ TEST_F(Panel, EveryJukeboxItemPlaysItsSongAndOnlyTheLastChosenIsMarked) {
     AdLibPresent = adlib;
 }
 
+TEST_F(Panel, TheSoundMenuDisablesTheChoicesOfTheDevicesThatAreMissing) {
+    // Items 0 None, 2 AdLib (effects); 5 None, 7 the mixer (digitized); 10 None, 11 AdLib
+    // (music). Without the AdLib emulator and the mixer both, 2, 10 and 11 go; without the
+    // mixer, 5 and 7 go as well.
+    const struct {
+        bool adlib, mixer;
+        std::set<int> enabled;
+    } cases[] = {
+        {true, true, {0, 2, 5, 7, 10, 11}},
+        {true, false, {0, 2, 10, 11}},
+        {false, true, {0, 2, 5, 7, 10, 11}},
+        {false, false, {0}},
+    };
+    const bool adlib = AdLibPresent, mixer = SoundBlasterPresent;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "AdLib " << c.adlib << " mixer " << c.mixer);
+        ControlPanelReset();
+        AdLibPresent = c.adlib;
+        SoundBlasterPresent = c.mixer;
+        DrawSoundMenu();
+        std::set<int> enabled;
+        for (int i = 0; i < SndItems.count; i++)
+            if (SndMenu[i].status) enabled.insert(i);
+        EXPECT_EQ(enabled, c.enabled);
+        // A disabled choice is drawn in the disabled colour; the menu's texts start at column
+        // 48 + 52, its rows at 20 + 13 per item.
+        const int disabled = BUILD_A ? 43 : 155, y11 = 20 + 13 * 11;
+        EXPECT_EQ(Holds(100, y11, 102, y11 + 8, disabled), !c.enabled.count(11));
+    }
+    AdLibPresent = adlib;
+    SoundBlasterPresent = mixer;
+    ControlPanelReset();
+}
+
 TEST_F(Panel, WithoutASoundDeviceTheJukeboxReturnsAtOnce) {
     const bool adlib = AdLibPresent, mixer = SoundBlasterPresent;
     AdLibPresent = SoundBlasterPresent = false;

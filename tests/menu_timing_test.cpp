@@ -1,6 +1,7 @@
 // The menus' and the line editor's timings on the scripted clock, tic by tic: the cursor's
 // blink, one move per 20 tics of a held direction, the editor's first button, its direction
-// repeat and its repeating delete button; and the menu's letter jump and item repainting.
+// repeat, its repeating delete button and its cursor shown after a move; and the menu's letter
+// jump, its item repainting and the pause key taken while it waits.
 
 #include <cstring>
 #include <string>
@@ -365,6 +366,89 @@ TEST_F(Timing, AMenuEnteredOnTheItemLeftLastDoesNotRepaintIt) {
         EXPECT_EQ(HandleMenu(&m.info, m.items, CheckEntry), e.cursor);
         EXPECT_EQ(highlightedOnEntry, e.repainted);
     }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// What a menu does between its readings of the controls
+// ---------------------------------------------------------------------------------------------
+
+// The column just left of the editor's text, where the cursor stands at the start of the text.
+int CursorAtTheStart() {
+    for (int y = LINEY; y < LINEY + 8; y++)
+        if (Seen(LINEX - 1, y) == INK) return 1;
+    return 0;
+}
+
+TEST_F(Timing, TheEditorShowsItsCursorAtOnceAfterAMoveOrAChangeOfTheText) {
+    // The cursor shows from the opening for 36 tics, then hides for 36. A key pressed while it
+    // is hidden shows it at once when the key moves it or changes the text, whichever.
+    const struct {
+        const char *name;
+        std::vector<std::pair<int, int>> keys;  // (key, tic pressed)
+        std::vector<int> changes;               // of the cursor at the start, in tics
+        const char *result;
+    } cases[] = {
+        // Home at tic 50: the cursor moves to the start and shows there at once, then blinks.
+        {"moved, the text kept", {{SDLK_HOME, 50}}, {50, 86}, "AB"},
+        // Home at 10 shows it at the start; hidden at 46; Delete at 60 takes the A from under
+        // the cursor, which stays where it is and shows at once.
+        {"the text changed, not moved", {{SDLK_HOME, 10}, {SDLK_DELETE, 60}}, {10, 46, 60, 96}, "B"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        s = menutest::Script{};
+        VL_ClearScreen(0);
+        const int start = Tic(s.clock);
+        for (const auto &[key, at] : c.keys) KeyAt(key, at, at + 2);
+        KeyAt(SDLK_RETURN, 120, 122);
+        Watching(CursorAtTheStart);
+        char buf[MAXLINEINPUT + 1];
+        EXPECT_TRUE(US_LineInput(LINEX, LINEY, buf, "AB", true, 0, 0));
+        EXPECT_STREQ(buf, c.result);
+        EXPECT_EQ(Changes(w, start), c.changes);
+    }
+}
+
+TEST_F(Timing, APauseKeyInAMenuTogglesTheMusicAndIsTakenOnce) {
+    // Each press of Pause while a menu waits flips the music's switch and is used up.
+    const struct {
+        int presses;
+        int32_t status;  // the music's switch afterwards, from on
+    } cases[] = {{0, 1}, {1, 0}, {2, 1}, {3, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.presses << " presses");
+        s = menutest::Script{};
+        SoundStatus = 1;
+        Paused = false;
+        CP_iteminfo info{76, 55, 2, 0, 24};
+        CP_itemtype items[2] = {{1, "Alpha", nullptr}, {1, "Beta", nullptr}};
+        for (int k = 0; k < c.presses; k++) s.Keys({SDLK_PAUSE});
+        s.Keys({SDLK_RETURN});
+        EXPECT_EQ(HandleMenu(&info, items, nullptr), 0);
+        EXPECT_TRUE(s.Done());
+        EXPECT_EQ(SoundStatus, c.status);
+        EXPECT_FALSE(Paused);
+    }
+    SoundStatus = 1;
+}
+
+TEST_F(Timing, ALetterJumpRepaintsTheItemLeftInItsOrdinaryColour) {
+    // From "Alpha" the S jumps to "Sound": the cursor's old item goes back to the ordinary
+    // colour of a normal item, the new one is in the highlight colour.
+    CA_CacheGrChunk(PIC_MENU_CURSOR1);
+    CA_CacheGrChunk(PIC_MENU_CURSOR2);
+    CP_iteminfo info{76, 55, 3, 0, 24};
+    CP_itemtype items[3] = {{1, "Alpha", nullptr}, {1, "Bravo", nullptr}, {1, "Sound", nullptr}};
+    DrawMenu(&info, items);
+    const int x0 = info.x + info.textoffset;
+    ASSERT_TRUE(Holds(x0, info.y, x0 + 2, info.y + 8, color_hlite[1]));
+    s.Keys({SDLK_s, SDLK_RETURN});
+    EXPECT_EQ(HandleMenu(&info, items, nullptr), 2);
+    EXPECT_TRUE(Holds(x0, info.y, x0 + 2, info.y + 8, color_norml[1]));
+    EXPECT_FALSE(Holds(x0, info.y, x0 + 2, info.y + 8, color_hlite[1]));
+    EXPECT_TRUE(Holds(x0, info.y + 26, x0 + 2, info.y + 34, color_hlite[1]));
+    EXPECT_TRUE(Holds(x0, info.y + 13, x0 + 2, info.y + 21, color_norml[1]));
 }
 
 }  // namespace

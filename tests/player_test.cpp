@@ -357,6 +357,86 @@ TEST_F(PlayerRules, ALivingEnemyKeepsThePlayerAFullTileAway) {
     }
 }
 
+TEST_F(PlayerRules, AMoveIntoAWallSlidesAlongTheAxisThatIsFree) {
+    // From the centre of (30, 30): the whole move first, then its x part alone, then its y part.
+    const struct {
+        const char *name;
+        std::vector<std::pair<int, int>> walls;
+        fixed xmove, ymove;
+        fixed xgone, ygone;  // the move made
+    } cases[] = {
+        {"free", {}, 0x4000, -0x4000, 0x4000, -0x4000},
+        {"a wall east: north along it", {{31, 30}}, 0x8000, -0x4000, 0, -0x4000},
+        {"a wall north: east along it", {{30, 29}}, 0x4000, -0x8000, 0x4000, 0},
+        {"a wall west: south along it", {{29, 30}}, -0x8000, 0x4000, 0, 0x4000},
+        {"a corner: no move", {{31, 30}, {30, 29}, {31, 29}}, 0x8000, -0x8000, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[x, y] : c.walls) actorat[x][y] = CodeCell(1);
+        player->x = TileCentre(30);
+        player->y = TileCentre(30);
+        ClipMove(player, c.xmove, c.ymove);
+        EXPECT_EQ(player->x - TileCentre(30), c.xgone);
+        EXPECT_EQ(player->y - TileCentre(30), c.ygone);
+        for (const auto &[x, y] : c.walls) actorat[x][y] = nullptr;
+    }
+}
+
+TEST_F(PlayerRules, UseActsOnTheTileTheViewAngleFaces) {
+    // Doors on all four sides of the player: east below 45 and above 315, north from 45 to
+    // 134, west from 135 to 224, south from 225 to 315.
+    Setup(Open(EAST).Door(31, 30, true).Door(29, 30, true).Door(30, 29, false).Door(30, 31, false));
+    const auto doorAt = [](int x, int y) {
+        for (int d = 0; d < doornum; d++)
+            if (doorobjlist[d].tx == x && doorobjlist[d].ty == y) return d;
+        return -1;
+    };
+    const int east = doorAt(31, 30), west = doorAt(29, 30), north = doorAt(30, 29), south = doorAt(30, 31);
+    ASSERT_TRUE(east >= 0 && west >= 0 && north >= 0 && south >= 0);
+    const struct {
+        int angle, door;
+    } cases[] = {{0, east},    {44, east},   {45, north},  {90, north},  {134, north}, {135, west},
+                 {224, west},  {225, south}, {270, south}, {315, south}, {316, east},  {359, east}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.angle);
+        for (int d = 0; d < doornum; d++) doorobjlist[d].motion = dm_closed;
+        buttonheld[btn_use] = false;
+        buttonstate[btn_use] = true;
+        player->angle = int16_t(c.angle);
+        Cmd_Use();
+        for (int d = 0; d < doornum; d++) EXPECT_EQ(doorobjlist[d].motion, d == c.door ? dm_opening : dm_closed) << d;
+    }
+    buttonstate[btn_use] = buttonheld[btn_use] = false;
+}
+
+TEST_F(PlayerRules, UseOnASecretWallPushesItAwayFromThePlayer) {
+    // Secret walls on the four sides of the player: each slides the way he faces it (the push
+    // directions are 0 north, 1 east, 2 south, 3 west).
+    Setup(Open(EAST)
+              .Wall(31, 30, 5).Object(31, 30, 98)
+              .Wall(29, 30, 5).Object(29, 30, 98)
+              .Wall(30, 29, 5).Object(30, 29, 98)
+              .Wall(30, 31, 5).Object(30, 31, 98));
+    const struct {
+        int angle, x, y, dir;
+    } cases[] = {{0, 31, 30, 1}, {90, 30, 29, 0}, {180, 29, 30, 3}, {270, 30, 31, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.angle);
+        pwallstate = 0;
+        buttonheld[btn_use] = false;
+        buttonstate[btn_use] = true;
+        player->angle = int16_t(c.angle);
+        Cmd_Use();
+        ASSERT_EQ(pwallstate, 1);
+        EXPECT_EQ(pwallx, c.x);
+        EXPECT_EQ(pwally, c.y);
+        EXPECT_EQ(pwalldir, c.dir);
+    }
+    pwallstate = 0;
+    buttonstate[btn_use] = buttonheld[btn_use] = false;
+}
+
 TEST_F(PlayerRules, CorpsesNeverBlock) {
     Enemy(31, 30, 0, 0, false);
     player->x = TileCentre(31);
@@ -500,6 +580,11 @@ protected:
         const std::vector<uint8_t> notes(40, 0x50);
         set.adlib[WALLBUMPSND] = sdtest::TestEffect(10, notes);
         set.adlib[NOUSESND] = sdtest::TestEffect(10, notes);
+        set.adlib[BLOCKEDSND] = sdtest::TestEffect(10, notes);
+        set.adlib[EXTRALIFESND] = sdtest::TestEffect(10, notes);
+        for (const int pickup : {SLURPSND, FOODSND, MEDKITSND, KEYPICKSND, TREASURE1SND, TREASURE2SND, TREASURE3SND,
+                                 TREASURE4SND, AMMOPICKSND})
+            set.adlib[size_t(pickup)] = sdtest::TestEffect(10, notes);
         set.adlib[MENUMOVESND] = sdtest::TestEffect(0, notes);  // below the bump's priority
         Start(set);
         SD_SetSoundMode(SFX_ADLIB);
@@ -562,6 +647,113 @@ TEST_F(PlayerSounds, UseRefusesWallsEveryFrameAndDoorsOnceOpened) {
     Cmd_Use();  // held: refused, the door keeps opening
     EXPECT_EQ(SoundNumber.load(), NOUSESND);
     EXPECT_EQ(doorobjlist[0].motion, dm_opening);
+}
+
+TEST_F(PlayerSounds, UseOnALockedDoorWithoutItsKeySoundsBlockedAndOpensNothing) {
+    const struct {
+        int lock, keys;
+        bool opens;
+    } cases[] = {{1, 0, false}, {1, 1, true}, {2, 1, false}, {4, 7, false}, {4, 8, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "lock " << c.lock << " keys " << c.keys);
+        doorobjlist[0].lock = uint8_t(c.lock);
+        doorobjlist[0].motion = dm_closed;
+        gamestate.keys = int16_t(c.keys);
+        SD_StopSound();
+        player->angle = 270;  // the door south
+        buttonstate[btn_use] = true;
+        buttonheld[btn_use] = false;
+        Cmd_Use();
+        EXPECT_EQ(doorobjlist[0].motion, c.opens ? dm_opening : dm_closed);
+        EXPECT_EQ(EffectSounding(), !c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(SoundNumber.load(), BLOCKEDSND);
+        }
+    }
+    gamestate.keys = 0;
+    doorobjlist[0].lock = 0;
+}
+
+TEST_F(PlayerSounds, AnExtraLifeIsHeardAlsoWithNineLives) {
+    for (const int lives : {3, 9}) {
+        SCOPED_TRACE(lives);
+        gamestate.lives = int16_t(lives);
+        gamestate.score = 0;
+        gamestate.nextlife = 40000;
+        SD_StopSound();
+        GivePoints(39999);
+        EXPECT_FALSE(EffectSounding());
+        GivePoints(1);
+        EXPECT_TRUE(EffectSounding());
+        EXPECT_EQ(SoundNumber.load(), EXTRALIFESND);
+    }
+}
+
+TEST_F(PlayerSounds, EachPickupIsTakenOnItsConditionWithItsSoundAndEffect) {
+    // A refused pickup stays and does nothing; a taken one plays its sound, takes effect,
+    // flashes (18 tics) and goes.
+    const struct {
+        const char *name;
+        int kind, health, ammo;
+        bool taken;
+        int sound, healthAfter, ammoAfter;
+        int32_t points;
+        int treasures;
+    } cases[] = {
+        {"gibs at 10", st_gibs, 10, 50, true, SLURPSND, 11, 50, 0, 0},
+        {"gibs at 11", st_gibs, 11, 50, false, 0, 11, 50, 0, 0},
+        {"dog food at 99", st_dogfood, 99, 50, true, FOODSND, 100, 50, 0, 0},
+        {"dog food at 90", st_dogfood, 90, 50, true, FOODSND, 94, 50, 0, 0},
+        {"dog food at 100", st_dogfood, 100, 50, false, 0, 100, 50, 0, 0},
+        {"first aid at 60", st_firstaid, 60, 50, true, MEDKITSND, 85, 50, 0, 0},
+        {"first aid at 100", st_firstaid, 100, 50, false, 0, 100, 50, 0, 0},
+        {"food at 50", st_food, 50, 50, true, FOODSND, 60, 50, 0, 0},
+        {"food at 100", st_food, 100, 50, false, 0, 100, 50, 0, 0},
+        {"the first treasure", st_treasure1, 100, 50, true, TREASURE1SND, 100, 50, 100, 1},
+        {"the second treasure", st_treasure2, 100, 50, true, TREASURE2SND, 100, 50, 500, 1},
+        {"the third treasure", st_treasure3, 100, 50, true, TREASURE3SND, 100, 50, 1000, 1},
+        {"the fourth treasure", st_treasure4, 100, 50, true, TREASURE4SND, 100, 50, 5000, 1},
+        {"a clip at 98", st_clip, 100, 98, true, AMMOPICKSND, 100, 99, 0, 0},
+        {"a clip at 50", st_clip, 100, 50, true, AMMOPICKSND, 100, 58, 0, 0},
+        {"a clip at 99", st_clip, 100, 99, false, 0, 100, 99, 0, 0},
+        {"a used clip at 50", st_usedclip, 100, 50, true, AMMOPICKSND, 100, 54, 0, 0},
+        {"a used clip at 99", st_usedclip, 100, 99, false, 0, 100, 99, 0, 0},
+        {"the second key", st_key2, 100, 50, true, KEYPICKSND, 100, 50, 0, 0},
+    };
+    const bool wasIngame = ingame;
+    const int wasViewsize = viewsize;
+    ingame = true;
+    viewsize = 21;  // the bar is not drawn
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gamestate.health = int16_t(c.health);
+        gamestate.ammo = int16_t(c.ammo);
+        gamestate.score = 0;
+        gamestate.nextlife = 40000;
+        gamestate.treasures = 0;
+        gamestate.keys = 0;
+        bonuscount = 0;
+        SD_StopSound();
+        statstruct item{};
+        item.itemkind = uint8_t(c.kind);
+        item.shape = 5;
+        GetBonus(&item);
+        EXPECT_EQ(item.shape, c.taken ? -1 : 5);
+        EXPECT_EQ(bonuscount, c.taken ? 18 : 0);
+        EXPECT_EQ(EffectSounding(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(SoundNumber.load(), c.sound);
+        }
+        EXPECT_EQ(gamestate.health, c.healthAfter);
+        EXPECT_EQ(gamestate.ammo, c.ammoAfter);
+        EXPECT_EQ(gamestate.score, c.points);
+        EXPECT_EQ(gamestate.treasures, c.treasures);
+        EXPECT_EQ(gamestate.keys, c.kind == st_key2 ? 2 : 0);
+    }
+    ingame = wasIngame;
+    viewsize = wasViewsize;
+    bonuscount = 0;
+    gamestate.keys = 0;
 }
 
 TEST_F(PlayerSounds, UseTowardOutsideTheGridIsRefused) {

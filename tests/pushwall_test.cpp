@@ -1,4 +1,5 @@
-// Push walls, driven tic by tic: the two-tile slide, stops after one tile, blocked pushes.
+// Push walls, driven tic by tic: the two-tile slide in every direction, stops after one tile,
+// blocked pushes, and the sounds of a push.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,11 @@
 #include <vector>
 
 #include "act1.h"
+#include "agent.h"
+#include "ca.h"
+#include "numbers.h"
+#include "sd.h"
+#include "sd_testutil.h"
 #include "testmaps.h"
 
 namespace {
@@ -40,6 +46,13 @@ protected:
         player->x = TileCentre(tx) + dx;
         player->y = TileCentre(ty) + dy;
         player->area = uint8_t(TileArea(tx, ty));
+    }
+    // A fresh world with one secret wall at (10, 10), floor all round it.
+    void BuildLoneSecretWall() {
+        WorldReset();
+        Level l = Level::Walled(0);
+        l.Wall(10, 10, PWALLCODE).Object(10, 10, 98);
+        Build(l);
     }
     static word Floor(int x, int y) { return mapsegs[0][y * MAPSIZE + x]; }
     static void Frames(int n, int t = 1) {
@@ -252,6 +265,172 @@ TEST_F(PushWallTest, PushedTileOutsideTheGridIsIgnored) {
     PushWall(MAPSIZE, 10, 3);
     EXPECT_EQ(pwallstate, 0);
     EXPECT_EQ(gamestate.secrets, 0);
+}
+
+TEST_F(PushWallTest, SlidesTwoTilesInEachDirection) {
+    // Directions 0 north, 1 east, 2 south, 3 west; the player stands behind the wall.
+    const struct {
+        int dir, dx, dy;
+    } cases[] = {{0, 0, -1}, {1, 1, 0}, {2, 0, 1}, {3, -1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.dir);
+        BuildLoneSecretWall();
+        PlacePlayer(10 - c.dx, 10 - c.dy);
+        pwallpos = 63;  // left over from an earlier push
+        PushWall(10, 10, c.dir);
+        ASSERT_EQ(pwallstate, 1);
+        EXPECT_EQ(pwallpos, 0);
+        EXPECT_EQ(tilemap[10 + c.dx][10 + c.dy], PWALLMARK);
+        EXPECT_EQ(CellValue(actorat[10 + c.dx][10 + c.dy]), PWALLCODE);
+        Frames(127);  // the first crossing
+        EXPECT_EQ(pwallx, 10 + c.dx);
+        EXPECT_EQ(pwally, 10 + c.dy);
+        EXPECT_EQ(tilemap[10][10], 0);
+        EXPECT_EQ(tilemap[10 + 2 * c.dx][10 + 2 * c.dy], PWALLMARK);
+        Frames(128);  // the second
+        EXPECT_EQ(pwallstate, 0);
+        EXPECT_EQ(tilemap[10 + c.dx][10 + c.dy], 0);
+        EXPECT_EQ(actorat[10 + c.dx][10 + c.dy], nullptr);
+        EXPECT_EQ(tilemap[10 + 2 * c.dx][10 + 2 * c.dy], PWALLCODE);
+        EXPECT_EQ(CellValue(actorat[10 + 2 * c.dx][10 + 2 * c.dy]), PWALLCODE);
+    }
+}
+
+TEST_F(PushWallTest, ThePlayerMayStandInTheTilePartTheMovingWallHasLeft) {
+    // The wall moves from (10, 10), p/64 of a tile on; the player's square (0x5800 each way)
+    // comes into its tile from behind. Allowed while strictly clear of the part still covered.
+    constexpr fixed T = 0x10000, R = 0x5800;
+    const fixed row = 10 * T, p = 20 * 1024, q = (63 - 20) * 1024;
+    const struct {
+        int dir;
+        bool alongx;     // the square's edge that counts moves along x
+        fixed clearAt;   // the centre coordinate at which the square is just clear
+        int towardWall;  // the sign of a step of the centre toward the covered part
+    } cases[] = {
+        {0, false, row + q + R + 1, -1},  // north: the player south of the wall
+        {1, true, row + p - R - 1, 1},    // east: the player west of it
+        {2, false, row + p - R - 1, 1},   // south: the player north of it
+        {3, true, row + q + R + 1, -1},   // west: the player east of it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.dir);
+        BuildLoneSecretWall();
+        const int behind = c.dir == 0 || c.dir == 3 ? 11 : 9;  // south or east of it, else north or west
+        if (c.alongx)
+            PlacePlayer(behind, 10);
+        else
+            PlacePlayer(10, behind);
+        PushWall(10, 10, c.dir);
+        ASSERT_EQ(pwallstate, 1);
+        pwallpos = 20;
+        for (const int step : {0, 1}) {
+            const fixed at = c.clearAt + step * c.towardWall;
+            (c.alongx ? player->x : player->y) = at;
+            EXPECT_EQ(TryMove(player), step == 0) << "step " << step;
+        }
+    }
+}
+
+TEST_F(PushWallTest, TheTileAMovingWallLeavesIsTheOnlyGapItOpens) {
+    // Pushed east from (10, 10), 50/64 of a tile on: the wall covers x from 10 + 50/64 to
+    // 11 + 50/64 tiles. Its tile ahead, and any other wall of its row, block the player's
+    // square (0x5800 each way) wherever it reaches into them.
+    constexpr fixed T = 0x10000, R = 0x5800;
+    const struct {
+        const char *name;
+        fixed x, y;
+        bool free;
+    } cases[] = {
+        {"the part left behind", 10 * T + 50 * 1024 - R - 1, 10 * T + T / 2, true},
+        {"into the tile ahead, from the north", 11 * T + R + 0x100, 10 * T - R + 0x100, false},
+        {"north of the tile ahead", 11 * T + R + 0x100, 10 * T - R - 1, true},
+        {"into another wall of the row", 20 * T - R + 0x100, 10 * T + T / 2, false},
+    };
+    BuildLoneSecretWall();
+    actorat[20][10] = CodeCell(1);
+    PlacePlayer(9, 10);
+    PushWall(10, 10, EAST);
+    ASSERT_EQ(pwallstate, 1);
+    pwallpos = 50;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        player->x = c.x;
+        player->y = c.y;
+        EXPECT_EQ(TryMove(player), c.free);
+    }
+}
+
+TEST_F(PushWallTest, APlayerReachingIntoTheSecondTileStopsTheWallAfterOne) {
+    // Pushed east from (10, 10): the second tile is (12, 10). The player's square reaches
+    // 0x5800 each way from his centre.
+    constexpr fixed T = 0x10000, R = 0x5800;
+    const struct {
+        const char *name;
+        fixed x, y;
+        bool stops;
+    } cases[] = {
+        {"east of it, a unit inside", 13 * T + R - 1, 10 * T + T / 2, true},
+        {"east of it, just clear", 13 * T + R, 10 * T + T / 2, false},
+        {"north of it, touching", 12 * T + T / 2, 10 * T - R, true},
+        {"north of it, just clear", 12 * T + T / 2, 10 * T - R - 1, false},
+        {"south of it, a unit inside", 12 * T + T / 2, 11 * T + R - 1, true},
+        {"south of it, just clear", 12 * T + T / 2, 11 * T + R, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldReset();
+        Build(SecretLevel());
+        PlacePlayer(20, 20);
+        PushWall(10, 10, EAST);
+        player->x = c.x;
+        player->y = c.y;
+        Frames(127);  // the first crossing looks at the tile beyond
+        EXPECT_EQ(pwallstate, c.stops ? 0 : 128);
+        EXPECT_EQ(tilemap[11][10], c.stops ? PWALLCODE : PWALLMARK);
+    }
+}
+
+class PushWallSounds : public sdtest::SoundFixture {
+  protected:
+    void SetUp() override {
+        sdtest::aw::AudioSet set = sdtest::EmptySet();
+        set.adlib.resize(SOUNDCOUNT);
+        const std::vector<uint8_t> notes(40, 0x50);
+        set.adlib[WALLSLIDESND] = sdtest::TestEffect(10, notes);
+        set.adlib[BLOCKEDSND] = sdtest::TestEffect(10, notes);
+        Start(set);
+        SD_SetSoundMode(SFX_ADLIB);
+        CA_LoadAllSounds();
+        WorldReset();
+        Level l = Level::Walled(0);
+        l.Wall(10, 10, PWALLCODE).Object(10, 10, 98).Wall(10, 20, PWALLCODE).Object(10, 20, 98).Wall(11, 20);
+        testmaps::LoadPlanes(l);
+        testmaps::FillGrids();
+        player->tx = 9;
+        player->ty = 10;
+        player->x = TileCentre(9);
+        player->y = TileCentre(10);
+        SD_StopSound();
+    }
+    void TearDown() override {
+        testmaps::ReleaseMaps();
+        SoundFixture::TearDown();
+    }
+    // The effect sounding now, or -1.
+    static int Sounding() { return alSound.load() ? int(SoundNumber.load()) : -1; }
+};
+
+TEST_F(PushWallSounds, APushSlidesAudiblyABlockedOneSoundsBlockedAndOneDuringAnotherIsSilent) {
+    PushWall(10, 20, EAST);  // a wall stands behind it
+    EXPECT_EQ(pwallstate, 0);
+    EXPECT_EQ(Sounding(), BLOCKEDSND);
+    SD_StopSound();
+    PushWall(10, 10, EAST);
+    EXPECT_EQ(pwallstate, 1);
+    EXPECT_EQ(Sounding(), WALLSLIDESND);
+    SD_StopSound();
+    PushWall(10, 20, EAST);  // while the other moves: not even the blocked sound
+    EXPECT_EQ(Sounding(), -1);
 }
 
 }  // namespace
