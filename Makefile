@@ -7,7 +7,7 @@ GAME_ARGS ?= --windowed --res 960 600
 FUZZBUILD := build-fuzz
 FUZZ_SECONDS ?= 180
 
-.PHONY: all deps build play test data bench fuzz-build fuzz clean install package web web-deps web-test
+.PHONY: all deps build play test test-build test-compat data bench fuzz-build fuzz clean install package web web-deps web-test
 
 all: build
 
@@ -26,9 +26,11 @@ data: build
 play: data
 	cd $(BUILD)/data/drelkast && ../../talvorn-drelkast $(GAME_ARGS)
 
-test: deps
+test-build: deps
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DTALVORN_SANITIZE=ON -DTALVORN_BENCH=OFF
 	cmake --build $(TESTBUILD) -j $(JOBS)
+
+test: test-build
 	cd $(TESTBUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 	# Each test binary whole in one process too: no test may lean on what another left behind.
@@ -37,6 +39,11 @@ test: deps
 		./talvorn_tests_b > whole_b.log 2>&1; b=$$?; wait $$a; a=$$?; \
 		if [ $$a != 0 ] || [ $$b != 0 ]; then grep -h -A20 -E 'FAILED|ERROR|runtime error' whole_a.log whole_b.log | head -80; \
 		echo "a test binary failed when run whole (logs: $(TESTBUILD)/whole_a.log, whole_b.log)"; exit 1; fi
+
+# The same tests over the SDL 1.2 interface of SDL2 (libsdl1.2-compat), unpacked into the build.
+test-compat: test-build
+	@scripts/install-deps compat
+	scripts/test-compat $(TESTBUILD) $(JOBS)
 
 # Installs the programs, the data sets, manual pages and desktop entries under PREFIX.
 PREFIX ?= /usr/local

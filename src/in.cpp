@@ -96,9 +96,14 @@ static void JoyUpdate() {
 bool IN_JoyPresent() { return Joystick != nullptr || pretendJoystick; }
 bool IN_IsInputGrabbed() { return GrabInput; }
 
+static Uint8 eatenButtons;  // SDL masks of the click that took the mouse, until it is released
+
 int IN_MouseButtons() {
     if (!MousePresent) return 0;
-    const Uint8 b = MouseState(nullptr, nullptr);
+    Uint8 b = MouseState(nullptr, nullptr);
+    // The click that took the mouse does nothing more, however long it is held.
+    eatenButtons &= b;
+    b &= Uint8(~eatenButtons);
     // SDL counts left, middle, right; the game counts left, right, middle.
     return (b & 1) | ((b >> 2) & 1) << 1 | ((b >> 1) & 1) << 2;
 }
@@ -241,10 +246,18 @@ static void HandleEvent(const SDL_Event &event) {
     case SDL_KEYDOWN: KeyDown(int(event.key.keysym.sym)); break;
     case SDL_KEYUP: KeyUp(int(event.key.keysym.sym)); break;
     case SDL_MOUSEBUTTONDOWN:
-        if (clickGrabs && !GrabInput && !fullscreen) {
+        // Only the three buttons take the mouse, not the wheel's steps.
+        if (clickGrabs && !GrabInput && !fullscreen && event.button.button >= SDL_BUTTON_LEFT &&
+            event.button.button <= SDL_BUTTON_RIGHT) {
             SetGrab(true);
             grabbedByClick = true;
+            eatenButtons |= Uint8(SDL_BUTTON(event.button.button));
+            IN_CenterMouse();  // turning starts from where the pointer now stands still
         }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button >= SDL_BUTTON_LEFT && event.button.button <= SDL_BUTTON_RIGHT)
+            eatenButtons &= Uint8(~SDL_BUTTON(event.button.button));
         break;
     case SDL_VIDEORESIZE:
         if (!fullscreen) RelayScreen(unsigned(event.resize.w), unsigned(event.resize.h));
@@ -430,6 +443,7 @@ void IN_Reset() {
     pretendJoystick = false;
     IN_ClearKeysDown();
     Paused = MousePresent = GrabInput = clickGrabs = grabbedByClick = false;
+    eatenButtons = 0;
     JoyNumButtons = JoyNumHats = 0;
     std::memset(btnstate, 0, sizeof btnstate);
     readers = nullptr;

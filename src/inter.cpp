@@ -27,6 +27,18 @@ void (*intermissionHook)();
 static int32_t breathWhich;    // portrait frame shown: 0 or 1
 static int32_t breathMax = 10; // tics between frames: 10 at first, 35 after the first change
 
+// What the level-completed screen shows, so that a window of another size can show it again.
+static struct {
+    int portrait;             // the portrait's picture now
+    bool special;             // a special map's caption and flat bonus
+    bool rows;                // a normal map's rows are up
+    bool numbered[4];         // a number was written on the bonus row and on each ratio row
+    int end[4];               // the column its last digit ends at
+    long number[4];           // the last number written there
+} tally;
+
+static int TallySlot(int row) { return row == 7 ? 0 : row == 14 ? 1 : row == 16 ? 2 : row == 18 ? 3 : -1; }
+
 static constexpr int LEVELGROUP_FIRST = PIC_LEVEL_GUY, LEVELGROUP_LAST = PIC_VICTORY_WINNER;
 
 static int32_t NowTics() { return TicCount(CLK_GetTicks()); }
@@ -135,11 +147,18 @@ void Tavo_Breathe() {
     const int32_t now = NowTics();
     if (now - lastBreathTime > breathMax) {
         breathWhich ^= 1;
-        VWB_DrawPic(0, 16, breathWhich ? PIC_LEVEL_GUY2 : PIC_LEVEL_GUY);
+        tally.portrait = breathWhich ? PIC_LEVEL_GUY2 : PIC_LEVEL_GUY;
+        VWB_DrawPic(0, 16, tally.portrait);
         VH_UpdateScreen();
         lastBreathTime = now;
         breathMax = 35;
     }
+}
+
+void InterReset() {
+    breathWhich = 0;
+    breathMax = 10;
+    lastBreathTime = 0;
 }
 
 static void WaitForSound() {
@@ -153,14 +172,21 @@ static int Digits(long n) {
 
 // A number right-aligned so that its last digit ends at column `end`.
 static void WriteNumber(int end, int row, long n) {
+    if (const int slot = TallySlot(row); slot >= 0) {
+        tally.numbered[slot] = true;
+        tally.end[slot] = end;
+        tally.number[slot] = n;
+    }
     char buf[24];
     std::snprintf(buf, sizeof buf, "%ld", n);
     Write(end - 2 * Digits(n), row, buf);
 }
 
-// The view area above the status bar in the intermissions' colour.
+// The view area above the status bar in the intermissions' colour, across the whole width so
+// that nothing of the last frame stays beside it on a wider window.
 static void PaintViewArea() {
-    VWB_Bar(0, 0, 320, int(screenHeight / scaleFactor) - 39, 127);
+    const int s = int(scaleFactor);
+    VL_BarScaledCoord(0, 0, int(screenWidth), (int(screenHeight) / s - 39) * s, 127);
     if (bordercol != 127) DrawStatusBorder(127);
 }
 
@@ -219,8 +245,20 @@ static bool CountRatio(int32_t ratio, int row, long *bonus, bool breathe) {
     return true;
 }
 
-// Floor number, time against par, the counted bonus and the three ratios of a normal map.
-static void LevelTally() {
+// The time taken, at most 99 minutes, and the whole seconds left of the par time.
+static void TallyTime(int32_t *min, int32_t *sec, int32_t *timeleft) {
+    const float partime = ParTime(gamestate.episode, mapon);
+    const int32_t t = gamestate.playtime;
+    int32_t s = t / 70;
+    if (s > 99 * 60) s = 99 * 60;
+    *timeleft = 0;
+    if (float(t) < partime * 4200) *timeleft = int32_t(partime * 4200 / 70 - float(s));
+    *min = s / 60;
+    *sec = s % 60;
+}
+
+// The rows of a normal map before any count: titles, floor, time and par.
+static void DrawTallyRows() {
     Write(14, 2, "floor\ncompleted");
     Write(14, 7, "bonus     0");
     Write(16, 10, "time");
@@ -234,20 +272,39 @@ static void LevelTally() {
     char par[6];
     ParTimeText(gamestate.episode, mapon, par);
     Write(26, 12, par);
-
-    const float partime = ParTime(gamestate.episode, mapon);
-    const int32_t t = gamestate.playtime;
-    int32_t sec = t / 70;
-    if (sec > 99 * 60) sec = 99 * 60;
-    int32_t timeleft = 0;
-    if (float(t) < partime * 4200) timeleft = int32_t(partime * 4200 / 70 - float(sec));
-    const int32_t min = sec / 60;
-    sec %= 60;
+    int32_t min, sec, timeleft;
+    TallyTime(&min, &sec, &timeleft);
     VWB_DrawPic(208, 80, PIC_LEVEL_NUM0 + min / 10);
     VWB_DrawPic(224, 80, PIC_LEVEL_NUM0 + min % 10);
     Write(30, 10, ":");
     VWB_DrawPic(248, 80, PIC_LEVEL_NUM0 + sec / 10);
     VWB_DrawPic(264, 80, PIC_LEVEL_NUM0 + sec % 10);
+}
+
+// The level-completed screen as it stands: over the play screen, the portrait, then a special
+// map's caption or the rows with every number counted so far.
+static void DrawLevelCompleted() {
+    DrawPlayScreen();
+    PaintViewArea();
+    VWB_DrawPic(0, 16, tally.portrait);
+    if (tally.special) {
+        int x;
+        if (const char *caption = SpecialCaption(mapon, &x)) Write(x, 4, caption);
+        Write(10, 16, "15000 bonus!");
+    }
+    if (!tally.rows) return;
+    DrawTallyRows();
+    static constexpr int rows[4] = {7, 14, 16, 18};
+    for (int i = 0; i < 4; i++)
+        if (tally.numbered[i]) WriteNumber(tally.end[i], rows[i], tally.number[i]);
+}
+
+// Floor number, time against par, the counted bonus and the three ratios of a normal map.
+static void LevelTally() {
+    tally.rows = true;
+    DrawTallyRows();
+    int32_t min, sec, timeleft;
+    TallyTime(&min, &sec, &timeleft);
     VH_UpdateScreen();
     VL_FadeIn(0, 255, gamepal, 30);
 
@@ -290,6 +347,9 @@ static void LevelTally() {
 void LevelCompleted() {
     CacheLevelGroup();
     ClearSplitVWB();
+    tally = {};
+    tally.portrait = PIC_LEVEL_GUY;
+    redrawScreen = DrawLevelCompleted;
     PaintViewArea();
     StartCPMusic(LEVELDONEMUS);
     IN_ClearKeysDown();
@@ -297,6 +357,7 @@ void LevelCompleted() {
     VWB_DrawPic(0, 16, PIC_LEVEL_GUY);
 
     if (SpecialMap(mapon)) {
+        tally.special = true;
         int x;
         if (const char *caption = SpecialCaption(mapon, &x)) Write(x, 4, caption);
         Write(10, 16, "15000 bonus!");
@@ -313,6 +374,7 @@ void LevelCompleted() {
     IN_StartAck();
     while (!IN_CheckAck()) Tavo_Breathe();
     VL_FadeOut(0, 255, 0, 0, 0, 30);
+    redrawScreen = DrawPlayScreen;
     DrawPlayBorder();
     UnCacheLevelGroup();
 }
@@ -340,12 +402,20 @@ void VictoryCode(const int d[4], char code[4]) {
 #endif
 
 #if BUILD_B
+static int finalePicture;  // the opening's picture now
+
+static void DrawFinaleOpening() {
+    VWB_Bar(0, 0, 320, 200, 127);
+    VWB_DrawPic(124, 44, finalePicture);
+}
+
 // The four-picture opening before the totals.
 static void FinaleOpening() {
     StartCPMusic(FINALEMUS);
     for (int k = 0; k < 4; k++) CA_CacheGrChunk(PIC_FINALE_FIRST + k);
-    VWB_Bar(0, 0, 320, 200, 127);
-    VWB_DrawPic(124, 44, PIC_FINALE_FIRST);
+    finalePicture = PIC_FINALE_FIRST;
+    redrawScreen = DrawFinaleOpening;
+    DrawFinaleOpening();
     VH_UpdateScreen();
     VL_FadeIn(0, 255, gamepal, 30);
     static constexpr uint32_t pauses[4] = {1120, 840, 840, 1680};
@@ -353,28 +423,20 @@ static void FinaleOpening() {
         InterStep();
         CLK_Delay(pauses[k - 1]);
         if (k < 4) {
-            VWB_DrawPic(124, 44, PIC_FINALE_FIRST + k);
+            finalePicture = PIC_FINALE_FIRST + k;
+            VWB_DrawPic(124, 44, finalePicture);
             VH_UpdateScreen();
         }
     }
+    redrawScreen = nullptr;  // the pictures are about to go
     for (int k = 0; k < 4; k++) CA_UnCacheGrChunk(PIC_FINALE_FIRST + k);
     VL_FadeOut(0, 255, 0, 17, 17, 5);
     StartCPMusic(VICTORYMUS);
 }
 #endif
 
-void Victory() {
-#if BUILD_B
-    FinaleOpening();
-#else
-    StartCPMusic(VICTORYMUS);
-#endif
-    ClearSplitVWB();
-    CacheLevelGroup();
-    CA_CacheGrChunk(CHUNK_FONT0);
-#if BUILD_A
-    CA_CacheGrChunk(PIC_VICTORY_INSET);
-#endif
+// The totals and averages of every level, and in build A the code from difficulty 2.
+static void DrawVictory() {
     PaintViewArea();
 
     Write(18, 2, "you win!");
@@ -400,7 +462,6 @@ void Victory() {
     Write(18, 8, ":");
     VWB_DrawPic(153, 64, PIC_LEVEL_NUM0 + digits[2]);
     VWB_DrawPic(169, 64, PIC_LEVEL_NUM0 + digits[3]);
-    VH_UpdateScreen();
 
     const int divisor = BUILD_A ? 8 : 14;
     WriteNumber(30, 14, kill / divisor);
@@ -419,12 +480,38 @@ void Victory() {
         VWB_DrawPropString(code);
     }
 #endif
-
     fontnumber = 1;
+}
+
+// The totals over what the game showed before them: the play screen, and in build B the
+// opening's ground.
+static void DrawVictoryOver() {
+    DrawPlayScreen();
+#if BUILD_B
+    VWB_Bar(0, 0, 320, 200, 127);
+#endif
+    DrawVictory();
+}
+
+void Victory() {
+#if BUILD_B
+    FinaleOpening();
+#else
+    StartCPMusic(VICTORYMUS);
+#endif
+    ClearSplitVWB();
+    CacheLevelGroup();
+    CA_CacheGrChunk(CHUNK_FONT0);
+#if BUILD_A
+    CA_CacheGrChunk(PIC_VICTORY_INSET);
+#endif
+    DrawVictory();
+    redrawScreen = DrawVictoryOver;
     VH_UpdateScreen();
     VL_FadeIn(0, 255, gamepal, 30);
     InterAck();
     VL_FadeOut(0, 255, 0, 0, 0, 30);
+    redrawScreen = nullptr;
     if (screenHeight % 200 != 0) VL_ClearScreen(0);
 #if BUILD_A
     CA_UnCacheGrChunk(PIC_VICTORY_INSET);
@@ -437,6 +524,7 @@ void Victory() {
     EndAshveil();
 #endif
 }
+
 
 // ---------------------------------------------------------------------------------------------
 // Build B's end pictures
@@ -465,28 +553,46 @@ void EndScreen(int palette, int screen) {
     VL_FadeOut(0, 255, 0, 0, 0, 30);
 }
 
-void EndAshveil() {
-    EndScreen(CHUNK_ENDPALETTE_FIRST, SCREEN_ENDART_FIRST);
+static int closingLines;  // which closing lines the third end picture shows: 1 or 2
 
-    ShowEndScreen(CHUNK_ENDPALETTE_FIRST + 2, SCREEN_ENDART_FIRST + 2);
-    CA_CacheGrChunk(CHUNK_FONT0);
+// The closing lines in the picture's bottom band; the second pair on a black bar.
+static void DrawClosingLines() {
     fontnumber = 0;
     fontcolor = 208;
     WindowX = 0;
     WindowW = 320;
     PrintX = 0;
     PrintY = 180;
-    US_CPrint("You have our deepest thanks, Tavonek.\n");
-    US_CPrint("Your courage has saved many lives.");
+    if (closingLines == 1) {
+        US_CPrint("You have our deepest thanks, Tavonek.\n");
+        US_CPrint("Your courage has saved many lives.");
+    } else {
+        VWB_Bar(0, 180, 320, 20, 0);
+        US_CPrint("With the ashveil gone, our people will at last\n");
+        US_CPrint("be able to overthrow Vargoth...");
+    }
+}
+
+static void DrawClosingScreen() {
+    CA_CacheScreen(SCREEN_ENDART_FIRST + 2);
+    DrawClosingLines();
+    redrawScreen = DrawClosingScreen;
+}
+
+void EndAshveil() {
+    EndScreen(CHUNK_ENDPALETTE_FIRST, SCREEN_ENDART_FIRST);
+
+    ShowEndScreen(CHUNK_ENDPALETTE_FIRST + 2, SCREEN_ENDART_FIRST + 2);
+    CA_CacheGrChunk(CHUNK_FONT0);
+    redrawScreen = DrawClosingScreen;
+    closingLines = 1;
+    DrawClosingLines();
     VH_UpdateScreen();
     InterStep();
     IN_UserInput(700);
 
-    PrintX = 0;
-    PrintY = 180;
-    VWB_Bar(0, 180, 320, 20, 0);
-    US_CPrint("With the ashveil gone, our people will at last\n");
-    US_CPrint("be able to overthrow Vargoth...");
+    closingLines = 2;
+    DrawClosingLines();
     VH_UpdateScreen();
     InterStep();
     IN_UserInput(700);

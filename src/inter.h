@@ -29,6 +29,8 @@ void ParTimeText(int episode, int mapon, char text[6]);
 
 // The breathing portrait; the split screen's text window over the 320 by 160 view area.
 void Tavo_Breathe();
+// The portrait's breathing as at start-up: the first frame, the quick first change.
+void InterReset();
 void ClearSplitVWB();
 extern int32_t lastBreathTime;  // tic of the portrait's last change
 

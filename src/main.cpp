@@ -533,11 +533,13 @@ int GameMain(int argc, char *argv[]) {
     CheckForEpisodes();
     CheckDisplay();
 
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
         exit(1);
     }
     atexit(SDL_Quit);
+    // A machine without a sound device still plays, silently: the sound manager finds none.
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
 
     const int joysticks = SDL_NumJoysticks();
     if (param_joystickindex && (param_joystickindex < -1 || param_joystickindex >= joysticks)) {

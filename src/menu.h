@@ -179,3 +179,5 @@ void EpisodeMenuActivate(int episodes);
 
 void IntroScreen();
 void DoJukebox();
+// The jukebox screen with the songs of its page as they stand.
+void DrawJukebox();

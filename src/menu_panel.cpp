@@ -749,17 +749,10 @@ int CP_ChangeView(int) {
 // Jukebox
 // ---------------------------------------------------------------------------------------------
 
-void DoJukebox() {
-    IN_ClearKeysDown();
-    if (!AdLibPresent && !SoundBlasterPresent) return;
-    MenuFadeOut();
+static CP_itemtype *jukeboxPage = MusicMenu;  // the songs on the screen
 
-    const int start = BUILD_A ? int((CLK_GetTicks() / 10) % 3) * JUKEBOXPAGE : 0;
-    CP_itemtype *page = MusicMenu + start;
-
-    CA_CacheGrChunk(CHUNK_FONT1);
-    CacheLump(PANELFIRST, PANELLAST);
-    CA_LoadAllSounds();
+void DrawJukebox() {
+    redrawScreen = DrawJukebox;
     fontnumber = 1;
     ClearMScreen();
     VWB_DrawPic(112, 184, PIC_MENU_BOTTOMBAR);
@@ -769,13 +762,28 @@ void DoJukebox() {
         DrawWindow(22, 80, 280, 91, BKGDCOLOR);
     else
         DrawWindow(22, 60, 280, 130, BKGDCOLOR);
-    DrawMenu(&MusicItems, page);
+    DrawMenu(&MusicItems, jukeboxPage);
     SetTextColours(READHCOLOR, BKGDCOLOR);
     PrintY = 15;
     WindowX = 0;
     WindowW = 320;
     US_CPrint("Talvorn Jukebox");
     SetTextColours(TEXTCOLOR, BKGDCOLOR);
+}
+
+void DoJukebox() {
+    IN_ClearKeysDown();
+    if (!AdLibPresent && !SoundBlasterPresent) return;
+    MenuFadeOut();
+
+    const int start = BUILD_A ? int((CLK_GetTicks() / 10) % 3) * JUKEBOXPAGE : 0;
+    CP_itemtype *page = MusicMenu + start;
+    jukeboxPage = page;
+
+    CA_CacheGrChunk(CHUNK_FONT1);
+    CacheLump(PANELFIRST, PANELLAST);
+    CA_LoadAllSounds();
+    DrawJukebox();
     VH_UpdateScreen();
     MenuFadeIn();
 
@@ -792,6 +800,7 @@ void DoJukebox() {
     }
 
     MenuFadeOut();
+    redrawScreen = nullptr;  // its pictures go
     IN_ClearKeysDown();
     UnCacheLump(PANELFIRST, PANELLAST);
 }

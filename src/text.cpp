@@ -27,6 +27,7 @@ int32_t rowon;
 int32_t leftmargin[TEXTROWS], rightmargin[TEXTROWS];
 bool layoutdone;
 int32_t pagenum, numpages;
+bool textRelaying;
 int32_t picx, picy, picnum, picdelay;
 char str[20];
 const char *textcut;
@@ -137,8 +138,10 @@ void ParseTimedCommand() {
 void TimedPicCommand() {
     ParseTimedCommand();
     if (measuring) return;
-    VH_UpdateScreen();
-    if (picdelay > 0) CLK_Delay(uint32_t(picdelay) * 100 / 7);
+    if (!textRelaying) {
+        VH_UpdateScreen();
+        if (picdelay > 0) CLK_Delay(uint32_t(picdelay) * 100 / 7);
+    }
     if (IsPicture(picnum)) TextDrawPic(picx & ~7, picy, picnum);
 }
 

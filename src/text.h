@@ -21,6 +21,7 @@ extern int32_t pagenum, numpages;
 extern int32_t picx, picy, picnum, picdelay;
 extern char str[20];  // the page-number text
 extern const char *textcut;  // where the last full page stopped showing text, null if none did
+extern bool textRelaying;    // a page shown is laid out again: its timed pictures do not wait
 
 // Sets the article the layout routines read: `length` bytes from `article`.
 void TextSetArticle(const char *article, int32_t length);

@@ -6,6 +6,7 @@
 
 #include "ca.h"
 #include "clock.h"
+#include "game.h"
 #include "in.h"
 #include "inter.h"
 #include "menu.h"
@@ -16,6 +17,19 @@
 
 // CursorInfo directions: 0 north, clockwise to 7 north-west; 8 none.
 static constexpr int DIR_NORTH = 0, DIR_EAST = 2, DIR_SOUTH = 4, DIR_WEST = 6;
+
+static const char *shownPage;  // where the page on the screen starts in the article
+
+// The page on the screen laid out again, on a black screen, without its timed pauses.
+static void DrawShownPage() {
+    VL_ClearScreen(0);
+    VWB_Bar(0, 0, 320, 200, TEXTBACKCOLOR);
+    text = shownPage;
+    pagenum--;
+    textRelaying = true;
+    PageLayout(true);
+    textRelaying = false;
+}
 
 void ShowArticle(const char *article, int32_t length) {
     TextSetArticle(article, length);
@@ -30,6 +44,8 @@ void ShowArticle(const char *article, int32_t length) {
     do {
         if (newpage) {
             newpage = false;
+            shownPage = text;
+            redrawScreen = DrawShownPage;
             PageLayout(true);
             VH_UpdateScreen();
             if (firstpage) {
@@ -68,6 +84,7 @@ void ShowArticle(const char *article, int32_t length) {
         }
     } while (LastScan != SDLK_ESCAPE && !ci.button1);
 
+    redrawScreen = nullptr;  // the article's pictures go
     IN_ClearKeysDown();
     fontnumber = oldfontnumber;
     TextUncacheGraphics();

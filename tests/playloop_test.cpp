@@ -199,6 +199,60 @@ TEST_F(Loop, MouseButtonsFollowTheirBindingsOnlyWhileGrabbed) {
     for (bool b : buttonstate) EXPECT_FALSE(b);
 }
 
+void PushButton(Uint8 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+// In a window the click that takes the mouse neither fires nor turns, however long it is held;
+// a click after it fires, whether its release was polled or only queued.
+TEST_F(Loop, TheClickThatTakesTheMouseNeitherFiresNorTurns) {
+    mouseenabled = true;
+    for (const bool releaseQueued : {false, true}) {
+        SCOPED_TRACE(releaseQueued ? "release and press queued between two frames" : "release polled");
+        IN_Reset();
+        IN_SetDeviceReaders(&readers);
+        IN_Startup();
+        IN_SetClickGrab(true);
+        devices.mx = 300;  // the pointer far from the centre
+        devices.my = 20;
+        devices.mouse = SDL_BUTTON_LMASK;
+        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+        for (int frame = 0; frame < 3; frame++) {
+            PollControls();
+            ASSERT_TRUE(IN_IsInputGrabbed());
+            EXPECT_FALSE(buttonstate[btn_fire]) << "held, frame " << frame;
+            EXPECT_EQ(controlx, 0) << frame;
+            EXPECT_EQ(controly, 0) << frame;
+        }
+        if (releaseQueued) {
+            PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+            PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+        } else {
+            devices.mouse = 0;
+            PollControls();
+            EXPECT_FALSE(buttonstate[btn_fire]);
+            devices.mouse = SDL_BUTTON_LMASK;
+        }
+        PollControls();
+        EXPECT_TRUE(buttonstate[btn_fire]) << "the next click fires";
+        PollControls();
+        EXPECT_TRUE(buttonstate[btn_fire]) << "and goes on firing while held";
+    }
+    // The wheel's steps take nothing.
+    IN_Reset();
+    IN_SetDeviceReaders(&readers);
+    IN_Startup();
+    IN_SetClickGrab(true);
+    devices.mouse = 0;
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+    PollControls();
+    EXPECT_FALSE(IN_IsInputGrabbed());
+}
+
 TEST_F(Loop, JoystickButtonsWithoutABindingDoNothing) {
     joystickenabled = true;
     devices.joyButtons = 1u << 0 | 1u << 3;

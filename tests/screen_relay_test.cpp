@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "generated_engine.h"
+#include "inter.h"
 #include "level_scenes.h"
 #include "menu.h"
 #include "numbers.h"
 #include "shot.h"
+#include "text.h"
 #include "vh.h"
 #include "vl.h"
 
@@ -97,6 +99,7 @@ const Shown kShown[] = {
     {"play", [] { DrawPlayScreen(); redrawScreen = DrawPlayScreen; }, true},
     {"main menu", [] { SetupControlPanel(); DrawMainMenu(); }, false},
     {"title picture", [] { CA_CacheScreen(BUILD_A ? 87 : 92); }, false},
+    {"jukebox", [] { SetupControlPanel(); DrawJukebox(); }, false},
 };
 
 TEST_F(ScreenRelay, AResizedWindowDrawsWhatAGameStartedAtThatSizeDraws) {
@@ -109,7 +112,7 @@ TEST_F(ScreenRelay, AResizedWindowDrawsWhatAGameStartedAtThatSizeDraws) {
             shown.draw();
             if (shown.view) ThreeDRefresh();
             VH_UpdateScreen();
-            for (const auto [w, h] : {std::pair{1000u, 700u}, std::pair{1600u, 1000u}, std::pair{640u, 480u}}) {
+            for (const auto &[w, h] : {std::pair{1000u, 700u}, std::pair{1600u, 1000u}, std::pair{640u, 480u}}) {
                 SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
                 Resize(w, h);
                 if (shown.view) ThreeDRefresh();
@@ -130,6 +133,157 @@ TEST_F(ScreenRelay, AResizedWindowDrawsWhatAGameStartedAtThatSizeDraws) {
         }
     }
     CleanupControlPanel();
+    viewsize = 19;
+    StartAt(320, 240);
+}
+
+// The screens that wait between and after levels, run as the game runs them; a step is one pass
+// of their waits. The watcher takes the screen at the step `capture` names, after resizing the
+// window there when it is told to, and then ends the screen with Escape.
+struct Intermission {
+    const char *name;
+    void (*run)();
+    bool (*capture)(int step);
+    int stepKey;   // pressed at each step before the capture to move on, or 0
+    int page;      // the article's page shown at the capture, or 0
+};
+
+struct Watch {
+    const Intermission *screen = nullptr;
+    int step = 0;
+    bool captured = false;
+    bool resize = false;
+    unsigned w = 0, h = 0;
+    uint64_t hash = 0;
+    int page = 0;
+} watch;
+
+void PressKey(int sym) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLKey(sym);
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    SDL_PushEvent(&event);
+}
+
+void Watcher() {
+    if (watch.captured) {
+        PressKey(SDLK_ESCAPE);
+        return;
+    }
+    if (!watch.screen->capture(++watch.step)) {
+        if (watch.screen->stepKey) PressKey(watch.screen->stepKey);
+        return;
+    }
+    if (watch.resize) {
+        SDL_Event event{};
+        event.type = SDL_VIDEORESIZE;
+        event.resize.w = int(watch.w);
+        event.resize.h = int(watch.h);
+        SDL_PushEvent(&event);
+        IN_ProcessEvents();
+    }
+    VH_UpdateScreen();
+    watch.hash = ScreenHash();
+#if BUILD_A
+    watch.page = int(pagenum);
+#endif
+    watch.captured = true;
+    PressKey(SDLK_ESCAPE);
+}
+
+// A finished level: 60 s of a 90 s par, 3 of 4 kills, 1 of 2 secrets, 2 of 3 treasures.
+void FinishedLevel() {
+    gamestate.score = 0;
+    gamestate.nextlife = 40000;
+    gamestate.lives = 3;
+    gamestate.playtime = 60 * 70;
+    gamestate.kills = 3;
+    gamestate.killsmax = 4;
+    gamestate.secrets = 1;
+    gamestate.secretsmax = 2;
+    gamestate.treasures = 2;
+    gamestate.treasuresmax = 3;
+    for (LevelRatio &r : LevelRatios) r = {-1, -1, -1, -1};
+}
+
+bool RatiosStored(int) { return LevelRatios[mapon].killratio != -1; }
+
+const Intermission kIntermissions[] = {
+    // 31 steps of time bonus, then the kill ratio counting up.
+    {"level completed, counting the kills", LevelCompleted, [](int step) { return step == 40; }, 0, 0},
+    {"level completed, counted", LevelCompleted, RatiosStored, 0, 0},
+    {"a special level's caption",
+     [] {
+         const int played = mapon;
+         mapon = BUILD_A ? 9 : 4;
+         LevelCompleted();
+         mapon = played;
+     },
+     [](int step) { return step == 3; }, 0, 0},
+    {"victory",
+     [] {
+         for (LevelRatio &r : LevelRatios) r = {75, 50, 99, 100};
+         gamestate.difficulty = 2;
+         Victory();
+     },
+     [](int step) { return step == (BUILD_A ? 1 : 5); }, 0, 0},  // build B: after the four pictures
+#if BUILD_A
+    {"end text, second page",
+     [] {
+         VL_ClearScreen(0);  // as the totals leave it
+         gamestate.episode = 0;
+         EndText();
+     },
+     [](int step) { return step == 2; }, SDLK_PAGEDOWN, 2},
+#else
+    {"end pictures, the second closing lines",
+     [] {
+         VL_ClearScreen(0);  // as the totals leave it
+         EndAshveil();
+     },
+     [](int step) { return step == 3; }, SDLK_ESCAPE, 0},
+#endif
+};
+
+// The level-completed tally, the victory totals and the end text, resized part way through,
+// draw what they draw in a game started at that size, and go on from there.
+TEST_F(ScreenRelay, IntermissionsResizedDrawWhatAGameStartedAtThatSizeDraws) {
+    StartLevel();
+    viewsize = 20;
+    auto run = [](const Intermission &screen, bool resize, unsigned w, unsigned h) {
+        FinishedLevel();
+        InterReset();
+        DrawPlayScreen();
+        redrawScreen = DrawPlayScreen;
+        ThreeDRefresh();
+        VH_UpdateScreen();
+        watch = Watch{};
+        watch.screen = &screen;
+        watch.resize = resize;
+        watch.w = w;
+        watch.h = h;
+        intermissionHook = Watcher;
+        screen.run();
+        intermissionHook = nullptr;
+        IN_ClearKeysDown();
+        EXPECT_TRUE(watch.captured);
+        return watch.hash;
+    };
+    for (const Intermission &screen : kIntermissions) {
+        for (const auto &[w, h] : {std::pair{1000u, 700u}, std::pair{1600u, 1000u}, std::pair{640u, 480u}}) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + std::to_string(w) + "x" + std::to_string(h));
+            StartAt(640, 400);
+            const uint64_t relaid = run(screen, true, w, h);
+            ASSERT_EQ(screenWidth, w);
+            if (screen.page) {
+                EXPECT_EQ(watch.page, screen.page);
+            }
+            StartAt(w, h);
+            EXPECT_EQ(relaid, run(screen, false, w, h));
+        }
+    }
     viewsize = 19;
     StartAt(320, 240);
 }

@@ -64,7 +64,16 @@ TEST_P(Modes, OpenWithTheGamePaletteAndAnEightBitBuffer) {
     EXPECT_EQ(curPitch, bufferPitch);
     EXPECT_EQ(scaleFactor, VL_ScaleFactorFor(w, h));
     EXPECT_EQ(0, std::memcmp(curpal, gamepal, sizeof curpal));
-    EXPECT_EQ((screen->flags & SDL_HWPALETTE) != 0, bits == 8);  // only 8-bit colours are the device's
+    // Only 8-bit colours are the device's. The SDL 1.2 interface over SDL2 (versions 1.2.50 and
+    // later) keeps the palette itself and reports no hardware palette.
+    if (SDL_Linked_Version()->patch < 50) {
+        EXPECT_EQ((screen->flags & SDL_HWPALETTE) != 0, bits == 8);
+    }
+    ASSERT_EQ(screen->format->palette != nullptr, bits == 8);
+    for (int i = 0; bits == 8 && i < 256; i++) {
+        const SDL_Color &c = screen->format->palette->colors[i];
+        EXPECT_TRUE(c.r == gamepal[i].r && c.g == gamepal[i].g && c.b == gamepal[i].b) << "colour " << i;
+    }
     ASSERT_NE(pixelangle, nullptr);
     pixelangle[w - 1] = 1;  // one entry per physical column
     wallheight[w - 1] = 1;
