@@ -6,6 +6,7 @@
 
 #include "ca.h"
 #include "clock.h"
+#include "game.h"
 #include "in.h"
 #include "menu.h"
 #include "numbers.h"
@@ -408,7 +409,19 @@ void Message(const char *text) {
     VH_UpdateScreen();
 }
 
+// A question stays up while it waits: a resized window draws the screen under it, then it again.
+static void (*confirmUnder)();
+static const char *confirmText;
+
+static void DrawConfirm() {
+    if (confirmUnder) confirmUnder();
+    Message(confirmText);
+}
+
 int Confirm(const char *text) {
+    confirmUnder = redrawScreen;
+    confirmText = text;
+    redrawScreen = DrawConfirm;
     Message(text);
     IN_ClearKeysDown();
     WaitKeyUp();
@@ -436,6 +449,7 @@ int Confirm(const char *text) {
     } while (!Keyboard[SDLK_y] && !Keyboard[SDLK_n] && !Keyboard[SDLK_ESCAPE] && !ci.button0 &&
              !ci.button1);
 
+    redrawScreen = confirmUnder;
     int yes = 0;
     if (Keyboard[SDLK_y] || ci.button0) {
         yes = 1;

@@ -289,6 +289,39 @@ TEST_F(ScreenRelay, IntermissionsResizedDrawWhatAGameStartedAtThatSizeDraws) {
 }
 
 // The same size asked again, or a size outside what the screen serves, lays out nothing new.
+// A question put over a menu stays up when the window is resized while it waits: the screen
+// then shows what a game started at that size shows with the question over the menu.
+TEST_F(ScreenRelay, AQuestionResizedWhileItWaitsIsDrawnAgainOverTheMenu) {
+    const char *question = "Really quit?";
+    for (const auto &[w, h] : {std::pair{1000u, 700u}, std::pair{1600u, 1000u}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        StartAt(640, 400);
+        SetupControlPanel();
+        DrawMainMenu();
+        SDL_Event event{};
+        event.type = SDL_VIDEORESIZE;
+        event.resize.w = int(w);
+        event.resize.h = int(h);
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        event = SDL_Event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_n;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        EXPECT_EQ(Confirm(question), 0);
+        ASSERT_EQ(screenWidth, w);
+        const uint64_t relaid = ScreenHash();
+        EXPECT_EQ(redrawScreen, DrawMainMenu) << "the menu is drawn on a later resize, not the question";
+
+        StartAt(w, h);
+        DrawMainMenu();
+        Message(question);
+        VH_UpdateScreen();
+        EXPECT_EQ(relaid, ScreenHash());
+        CleanupControlPanel();
+    }
+    StartAt(320, 240);
+}
+
 TEST_F(ScreenRelay, ASizeIsKeptWithinTheScreensBounds) {
     StartAt(640, 400);
     int drawn = 0;
